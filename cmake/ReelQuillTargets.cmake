@@ -1,0 +1,37 @@
+# Small helpers so every target of the project is declared the same way.
+
+# rq_add_library(<name> SOURCES ... [DEPS ...])
+# Declares the static library reelquill_<name> with the alias ReelQuill::<name>.
+function(rq_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(target reelquill_${name})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  add_library(ReelQuill::${name} ALIAS ${target})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  rq_set_common_options(${target})
+endfunction()
+
+function(rq_set_common_options target)
+  set_target_properties(${target} PROPERTIES
+    CXX_EXTENSIONS OFF
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wno-unused-parameter)
+  target_compile_definitions(${target} PRIVATE QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER)
+endfunction()
+
+# rq_add_test(<name> SOURCES ... [DEPS ...] [QT] [LABELS ...])
+# A GoogleTest executable registered with CTest. QT tests run on the offscreen platform.
+function(rq_add_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  set(target test_${name})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ReelQuill::testsupport)
+  rq_set_common_options(${target})
+  target_compile_definitions(${target} PRIVATE
+    RQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RQ_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${target}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu" LABELS "${ARG_LABELS}")
+endfunction()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package and npm package that building, running and testing ReelQuill need.
+# Safe to run again: it only installs what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  g++ cmake ninja-build pkg-config git
+  qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev qcoro-qt6-dev
+  libdeflate-dev libbrotli-dev libsimdjson-dev libgumbo-dev libhpdf-dev
+  libhunspell-dev hunspell-en-us
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils
+  unzip zip python3 poppler-utils fonts-dejavu-core
+  librsvg2-bin
+  nodejs npm
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    # npm may come with a Node.js that was not installed from Debian's packages.
+    if { [ "$package" = nodejs ] || [ "$package" = npm ]; } && command -v "${package/nodejs/node}" >/dev/null; then
+      continue
+    fi
+    missing+=("$package")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Fonts and icons, pinned by the lock file, embedded into the executable at build time.
+stamp=node_modules/.package-lock.json
+if [ ! -f "$stamp" ] || ! cmp -s <(python3 -c 'import json,sys; print(json.load(open("package-lock.json"))["packages"].keys())') \
+                              <(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["packages"].keys())' "$stamp"); then
+  npm ci --no-audit --no-fund
+fi
