@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/core/Value.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <stdexcept>
+
+namespace rq::project {
+
+// A project file that cannot be written; what() is the message shown after "Failed to save file: ".
+class ProjectFileError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The bytes of a project file: a ZIP archive whose single deflated entry "project.json" holds the
+// version number 2 followed by the record's keys. Stamped with the given local time.
+// Throws ProjectFileError("date not in range 1980-2099").
+QByteArray encodeProjectFile(const core::Value &record, const QDateTime &localTime = QDateTime::currentDateTime());
+
+// Reads the text of a path as a whole; the host's readFileText in the program.
+using TextReader = std::function<QCoro::Task<QString>(QString path)>;
+
+// The parsed project value of a file's bytes. When the bytes are not a readable project archive,
+// the same path is read again as text and parsed as plain JSON; a failure of that read or parse
+// is thrown (HostError from the reader, core::JsonParseError from the parse).
+QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, TextReader readText);
+
+} // namespace rq::project
