@@ -1,0 +1,24 @@
+#pragma once
+
+#include "ui/views/ListDetailView.h"
+
+namespace rq::views {
+
+// The cast: the project's characters with their portraits.
+class CharactersView : public ListDetailView
+{
+    Q_OBJECT
+
+public:
+    explicit CharactersView(store::AppStore &store, QWidget *parent = nullptr);
+
+    void addCharacter() { addRecord(); }
+    void updateCharacter(const QString &id, const core::Value &changes) { updateRecord(id, changes); }
+    void deleteCharacter(const QString &id) { deleteRecord(id); }
+    QCoro::Task<> uploadCharacterPhoto(QString id) { return uploadPhoto(std::move(id)); }
+};
+
+// A character's second line in the list: the role, or "No role set".
+QString characterSecondLine(const core::Value &character);
+
+} // namespace rq::views

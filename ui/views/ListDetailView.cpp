@@ -1,0 +1,441 @@
+#include "ui/views/ListDetailView.h"
+
+#include "ui/platform/PageServices.h"
+#include "ui/store/AppStore.h"
+#include "ui/views/ImageImport.h"
+#include "ui/views/ListEdits.h"
+#include "ui/views/ListPane.h"
+#include "ui/views/PhotoCache.h"
+#include "ui/views/ViewIcons.h"
+#include "ui/views/ViewTheme.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace rq::views {
+
+namespace {
+
+// The photo box: a dashed frame that runs its action on a click.
+class PhotoBox : public QFrame
+{
+public:
+    std::function<void()> onClick;
+
+    using QFrame::QFrame;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onClick)
+            onClick();
+    }
+};
+
+core::Value listPart(const std::string &key, const core::Value &list)
+{
+    return core::Value::object({{key, list}});
+}
+
+core::Value fieldChange(const QString &key, const QString &text)
+{
+    return core::Value::object({{key.toStdString(), core::Value(text)}});
+}
+
+// Runs after the view may be gone: it works on the store alone and merges the photo into the list
+// the store holds when the file has been read.
+QCoro::Task<> importPhotoInto(store::AppStore *store, std::string listKey, QString id)
+{
+    const std::optional<QStringList> urls = co_await importImageAsDataUrl(false);
+    if (!urls || urls->isEmpty())
+        co_return;
+    const core::Value list = store->state().projectData[listKey];
+    if (const auto next = withRecordChanged(list, id, fieldChange(QStringLiteral("photoDataUrl"), urls->first())))
+        store->updateProjectData(listPart(listKey, *next));
+}
+
+const char *const detailStyle = R"(
+#detailPane { border: none; background: var(--bg-secondary); }
+#detailContent { background: var(--bg-secondary); }
+#detailPrompt { color: var(--text-secondary); font-size: 16px; }
+#photoBox { background: var(--bg-primary); border: 1px dashed var(--border); border-radius: 8px; }
+#photoCaption { font-size: 12px; color: var(--text-secondary); background: transparent; }
+#photoIcon { background: transparent; }
+#recordName { font-size: 32px; font-weight: bold; color: var(--text-primary); background: transparent;
+              border: none; border-bottom: 2px solid transparent; padding: 4px 0px; }
+#fieldLabel { font-size: 12px; font-weight: 500; color: var(--text-secondary); }
+#largeFieldLabel { font-size: 14px; font-weight: 600; color: var(--text-primary); }
+QLineEdit[class~="dashboard-input"], QComboBox[class~="dashboard-input"] {
+    background: transparent; border: 1px solid transparent; border-bottom: 1px solid var(--border);
+    color: var(--text-secondary); padding: 8px; font-size: 14px; }
+QLineEdit[class~="dashboard-input"]:focus, QComboBox[class~="dashboard-input"]:focus {
+    border-bottom: 1px solid var(--accent); }
+QComboBox[class~="dashboard-input"]::drop-down { border: none; width: 20px; }
+QLineEdit#addressField { padding: 12px; }
+QPlainTextEdit#largeField { padding: 12px; border-radius: 8px; border: 1px solid var(--border);
+    background: var(--bg-primary); color: var(--text-primary); font-size: 15px; }
+#deleteRecord { background: rgba(239, 68, 68, 0.1); color: #ef4444; border: none; border-radius: 4px;
+                padding: 8px 16px; }
+)";
+
+} // namespace
+
+ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidget *parent)
+    : QWidget(parent), m_store(store), m_member(std::move(member)), m_photos(std::make_shared<PhotoCache>())
+{
+    RowLook look;
+    look.thumbnail = m_member.circleThumbnail ? RowLook::Thumbnail::Circle : RowLook::Thumbnail::RoundedSquare;
+    look.icon = m_member.icon;
+    m_pane = new ListPane(m_member.heading, look, m_member.emptyText, m_photos, this);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("detailPane"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("detailContent"));
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(40, 40, 40, 40);
+
+    m_detail = new QStackedWidget(content);
+    m_prompt = new QLabel(m_member.prompt);
+    m_prompt->setObjectName(QStringLiteral("detailPrompt"));
+    m_prompt->setAlignment(Qt::AlignCenter);
+    m_detail->addWidget(m_prompt);
+
+    auto *formPage = new QWidget;
+    auto *formRow = new QHBoxLayout(formPage);
+    formRow->setContentsMargins(0, 0, 0, 0);
+    formRow->setSpacing(0);
+    m_form = buildForm();
+    m_form->setMaximumWidth(800);
+    formRow->addStretch(1);
+    formRow->addWidget(m_form, 1000, Qt::AlignTop);
+    formRow->addStretch(1);
+    m_detail->addWidget(formPage);
+    contentLayout->addWidget(m_detail, 1);
+    scroll->setWidget(content);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pane);
+    layout->addWidget(scroll, 1);
+
+    setThemedStyleSheet(this, QString::fromUtf8(detailStyle));
+
+    connect(m_pane, &ListPane::addClicked, this, [this] { addRecord(); });
+    connect(m_pane, &ListPane::rowClicked, this, [this](const QString &id) { select(id); });
+
+    const std::string key = m_member.listKey.toStdString();
+    m_store.subscribe(
+        this, [key](const store::AppState &state) { return state.projectData[key]; },
+        [this](const core::Value &) { refresh(); });
+    refresh();
+}
+
+ListDetailView::~ListDetailView() = default;
+
+QWidget *ListDetailView::buildForm()
+{
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // The top block: photo box beside the name and the two small fields.
+    auto *top = new QHBoxLayout;
+    top->setSpacing(32);
+    auto *box = new PhotoBox(form);
+    box->setObjectName(QStringLiteral("photoBox"));
+    box->setFixedSize(m_member.photoBoxSize);
+    box->setCursor(Qt::PointingHandCursor);
+    box->onClick = [this] {
+        if (m_selected && showsRecord())
+            uploadPhoto(*m_selected);
+    };
+    m_photoBox = box;
+    m_photo = new CoverPhoto(m_photos, box);
+    m_photo->setCornerRadius(7);
+    m_placeholder = new QWidget(box);
+    m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *placeholderLayout = new QVBoxLayout(m_placeholder);
+    placeholderLayout->setContentsMargins(0, 0, 0, 0);
+    placeholderLayout->setSpacing(m_member.placeholderGap);
+    placeholderLayout->addStretch(1);
+    auto *placeholderIcon = new QLabel(m_placeholder);
+    placeholderIcon->setObjectName(QStringLiteral("photoIcon"));
+    placeholderIcon->setAlignment(Qt::AlignCenter);
+    auto *caption = new QLabel(m_member.photoCaption, m_placeholder);
+    caption->setObjectName(QStringLiteral("photoCaption"));
+    caption->setAlignment(Qt::AlignCenter);
+    placeholderLayout->addWidget(placeholderIcon);
+    placeholderLayout->addWidget(caption);
+    placeholderLayout->addStretch(1);
+    auto *boxLayout = new QGridLayout(box);
+    boxLayout->setContentsMargins(1, 1, 1, 1);
+    boxLayout->addWidget(m_photo, 0, 0);
+    boxLayout->addWidget(m_placeholder, 0, 0);
+    connect(m_photo, &CoverPhoto::pictureChanged, m_placeholder, [this](bool shown) { m_placeholder->setVisible(!shown); });
+    auto paintPlaceholderIcon = [this, placeholderIcon] {
+        placeholderIcon->setPixmap(iconPixmap(m_member.icon, 32, themeColors().textSecondary, devicePixelRatioF()));
+    };
+    paintPlaceholderIcon();
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, placeholderIcon, paintPlaceholderIcon);
+    top->addWidget(box, 0, Qt::AlignTop);
+
+    auto *identity = new QVBoxLayout;
+    identity->setSpacing(16);
+    m_name = new QLineEdit(form);
+    m_name->setObjectName(QStringLiteral("recordName"));
+    m_name->setPlaceholderText(m_member.namePlaceholder);
+    connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_selected)
+            updateRecord(*m_selected, fieldChange(QStringLiteral("name"), text));
+    });
+    identity->addWidget(m_name);
+    auto *small = new QGridLayout;
+    small->setHorizontalSpacing(16);
+    small->setColumnStretch(0, 1);
+    small->setColumnStretch(1, 1);
+    int column_ = 0;
+    for (const RecordField &field : {m_member.leftField, m_member.rightField}) {
+        auto *cell = new QVBoxLayout;
+        cell->setSpacing(4);
+        auto *label = new QLabel(field.label, form);
+        label->setObjectName(QStringLiteral("fieldLabel"));
+        cell->addWidget(label);
+        cell->addWidget(buildEditor(field, form));
+        small->addLayout(cell, 0, column_++);
+    }
+    identity->addLayout(small);
+    identity->addStretch(1);
+    top->addLayout(identity, 1);
+    column->addLayout(top);
+    column->addSpacing(32);
+
+    // The lower block: the large fields.
+    auto *lower = new QVBoxLayout;
+    lower->setSpacing(24);
+    for (const RecordField &field : m_member.largeFields) {
+        auto *block = new QVBoxLayout;
+        block->setSpacing(8);
+        auto *label = new QLabel(field.label, form);
+        label->setObjectName(QStringLiteral("largeFieldLabel"));
+        block->addWidget(label);
+        QWidget *editor = buildEditor(field, form);
+        if (field.kind == RecordField::Kind::Text)
+            editor->setObjectName(QStringLiteral("addressField"));
+        block->addWidget(editor);
+        lower->addLayout(block);
+    }
+    column->addLayout(lower);
+    column->addSpacing(40);
+
+    auto *actions = new QHBoxLayout;
+    actions->addStretch(1);
+    m_delete = new QPushButton(m_member.deleteLabel, form);
+    m_delete->setObjectName(QStringLiteral("deleteRecord"));
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setIcon(QIcon(iconPixmap(QStringLiteral("trash-2"), 16, QColor(0xef, 0x44, 0x44), devicePixelRatioF())));
+    m_delete->setIconSize(QSize(16, 16));
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (m_selected && showsRecord())
+            confirmDelete(*m_selected);
+    });
+    actions->addWidget(m_delete);
+    column->addLayout(actions);
+    column->addStretch(1);
+    return form;
+}
+
+QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
+{
+    Editor editor{field, nullptr, 0};
+    const std::size_t slot = m_editors.size();
+    switch (field.kind) {
+    case RecordField::Kind::Text: {
+        auto *line = new QLineEdit(parent);
+        line->setProperty("class", QStringLiteral("dashboard-input"));
+        line->setPlaceholderText(field.placeholder);
+        connect(line, &QLineEdit::textEdited, this, [this, key = field.key](const QString &text) {
+            if (m_selected)
+                updateRecord(*m_selected, fieldChange(key, text));
+        });
+        editor.widget = line;
+        break;
+    }
+    case RecordField::Kind::Select: {
+        auto *select = new QComboBox(parent);
+        select->setProperty("class", QStringLiteral("dashboard-input"));
+        select->addItems(field.options);
+        select->setCursor(Qt::PointingHandCursor);
+        select->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        // Only a pick of another option than the one shown changes the record, so a stored value
+        // outside the options survives a look at the list.
+        connect(select, &QComboBox::activated, this, [this, slot](int index) {
+            Editor &e = m_editors[slot];
+            if (index == e.shownOption || index < 0)
+                return;
+            e.shownOption = index;
+            if (m_selected)
+                updateRecord(*m_selected, fieldChange(e.field.key, e.field.options.value(index)));
+        });
+        editor.widget = select;
+        break;
+    }
+    case RecordField::Kind::TextArea: {
+        auto *area = new QPlainTextEdit(parent);
+        area->setObjectName(QStringLiteral("largeField"));
+        area->setPlaceholderText(field.placeholder);
+        area->setFixedHeight(field.height);
+        area->setTabChangesFocus(true);
+        connect(area, &QPlainTextEdit::textChanged, this, [this, area, key = field.key] {
+            if (!m_filling && m_selected)
+                updateRecord(*m_selected, fieldChange(key, area->toPlainText()));
+        });
+        editor.widget = area;
+        break;
+    }
+    }
+    m_editors.push_back(editor);
+    return editor.widget;
+}
+
+core::Value ListDetailView::currentList() const
+{
+    return m_store.state().projectData[m_member.listKey.toStdString()];
+}
+
+bool ListDetailView::showsRecord() const
+{
+    return m_detail->currentIndex() == 1;
+}
+
+QWidget *ListDetailView::photoBox() const
+{
+    return m_photoBox;
+}
+
+QWidget *ListDetailView::fieldEditor(const QString &key) const
+{
+    for (const Editor &editor : m_editors) {
+        if (editor.field.key == key)
+            return editor.widget;
+    }
+    return key == QLatin1String("name") ? m_name : nullptr;
+}
+
+void ListDetailView::select(const std::optional<QString> &id)
+{
+    m_selected = id;
+    refresh();
+}
+
+void ListDetailView::refresh()
+{
+    const core::Value list = currentList();
+    m_pane->setRecords(list, [this](const core::Value &record) {
+        ListRow row;
+        const core::Value &id = record["id"];
+        if (record.isObject() && id.isString())
+            row.id = id.toQString();
+        row.title = record["name"].toQString();
+        row.detail = m_member.secondLine(record);
+        row.photo = record["photoDataUrl"];
+        return row;
+    });
+    m_pane->setSelectedId(m_selected);
+
+    const core::Value &record = m_selected ? recordWithId(list, *m_selected) : core::Value();
+    if (!record.isObject()) {
+        m_shownRecord = {};
+        m_detail->setCurrentIndex(0);
+        return;
+    }
+    m_detail->setCurrentIndex(1);
+    if (!record.isSameAs(m_shownRecord))
+        fillForm(record);
+}
+
+void ListDetailView::fillForm(const core::Value &record)
+{
+    m_shownRecord = record;
+    m_filling = true;
+    const QString name = record["name"].toQString();
+    if (m_name->text() != name)
+        m_name->setText(name);
+    for (Editor &editor : m_editors) {
+        const core::Value &value = record[editor.field.key.toStdString()];
+        if (auto *line = qobject_cast<QLineEdit *>(editor.widget)) {
+            const QString text = value.toQString();
+            if (line->text() != text)
+                line->setText(text);
+        } else if (auto *select = qobject_cast<QComboBox *>(editor.widget)) {
+            const int index = std::max(0, int(editor.field.options.indexOf(value.toQString())));
+            editor.shownOption = index;
+            if (select->currentIndex() != index)
+                select->setCurrentIndex(index);
+        } else if (auto *area = qobject_cast<QPlainTextEdit *>(editor.widget)) {
+            const QString text = value.toQString();
+            if (area->toPlainText() != text)
+                area->setPlainText(text);
+        }
+    }
+    m_photo->setDataUrl(record["photoDataUrl"]);
+    m_placeholder->setVisible(!m_photo->hasPicture());
+    m_filling = false;
+}
+
+void ListDetailView::addRecord()
+{
+    const core::Value list = currentList();
+    const QString id = newUniqueRecordId(list);
+    m_selected = id;
+    m_store.updateProjectData(listPart(m_member.listKey.toStdString(), withRecordAppended(list, m_member.newRecord(id))));
+    refresh();
+}
+
+void ListDetailView::updateRecord(const QString &id, const core::Value &changes)
+{
+    if (const auto next = withRecordChanged(currentList(), id, changes))
+        m_store.updateProjectData(listPart(m_member.listKey.toStdString(), *next));
+}
+
+void ListDetailView::deleteRecord(const QString &id)
+{
+    const auto next = withRecordRemoved(currentList(), id);
+    if (m_selected == id)
+        m_selected.reset();
+    if (next)
+        m_store.updateProjectData(listPart(m_member.listKey.toStdString(), *next));
+    refresh();
+}
+
+QCoro::Task<> ListDetailView::uploadPhoto(QString id)
+{
+    return importPhotoInto(&m_store, m_member.listKey.toStdString(), std::move(id));
+}
+
+QCoro::Task<> ListDetailView::confirmDelete(QString id)
+{
+    QPointer<ListDetailView> self(this);
+    const QString question = m_member.deleteQuestion;
+    const bool yes = co_await platform::askConfirm(question);
+    if (self && yes)
+        self->deleteRecord(id);
+}
+
+} // namespace rq::views

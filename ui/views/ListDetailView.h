@@ -1,0 +1,132 @@
+#pragma once
+
+#include "ui/core/Value.h"
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+
+namespace rq::store {
+class AppStore;
+}
+
+namespace rq::views {
+
+class CoverPhoto;
+class ListPane;
+class PhotoCache;
+
+// One field of a record's form.
+struct RecordField
+{
+    enum class Kind { Text, Select, TextArea };
+    Kind kind = Kind::Text;
+    QString key;
+    QString label;
+    QString placeholder;
+    QStringList options; // a select's values
+    int height = 0;      // a text area's height
+};
+
+// What makes one production list: its key in the project, its texts, sizes and form.
+struct ListMember
+{
+    QString listKey;
+    QString heading;
+    QString icon;
+    bool circleThumbnail = false;
+    QString emptyText;
+    QString prompt;
+    QSize photoBoxSize;
+    QString photoCaption;
+    int placeholderGap = 0; // space between the placeholder's icon and its caption
+    QString namePlaceholder;
+    RecordField leftField;
+    RecordField rightField;
+    std::vector<RecordField> largeFields;
+    QString deleteLabel;
+    QString deleteQuestion;
+    std::function<QString(const core::Value &record)> secondLine;
+    std::function<core::Value(const QString &id)> newRecord;
+};
+
+// The shared layout of the characters, locations and props views: the list pane on the left and
+// the selected record's photo and form on the right. Every change goes to the store as a new list.
+class ListDetailView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ListDetailView(store::AppStore &store, ListMember member, QWidget *parent = nullptr);
+    ~ListDetailView() override;
+
+    // The view's four actions.
+    void addRecord();
+    void updateRecord(const QString &id, const core::Value &changes);
+    void deleteRecord(const QString &id);
+    QCoro::Task<> uploadPhoto(QString id);
+
+    const std::optional<QString> &selectedId() const { return m_selected; }
+    void select(const std::optional<QString> &id);
+
+    // The parts a person sees, for tests and screenshots.
+    ListPane *listPane() const { return m_pane; }
+    QLabel *promptLabel() const { return m_prompt; }
+    bool showsRecord() const;
+    QWidget *photoBox() const;
+    QLineEdit *nameField() const { return m_name; }
+    // The editor of a record field: a QLineEdit, QComboBox or QPlainTextEdit.
+    QWidget *fieldEditor(const QString &key) const;
+    QPushButton *deleteButton() const { return m_delete; }
+    const std::shared_ptr<PhotoCache> &photoCache() const { return m_photos; }
+
+private:
+    struct Editor
+    {
+        RecordField field;
+        QWidget *widget = nullptr;
+        int shownOption = 0;
+    };
+
+    QWidget *buildForm();
+    QWidget *buildEditor(const RecordField &field, QWidget *parent);
+    void refresh();
+    void fillForm(const core::Value &record);
+    core::Value currentList() const;
+    QCoro::Task<> confirmDelete(QString id);
+
+    store::AppStore &m_store;
+    ListMember m_member;
+    std::shared_ptr<PhotoCache> m_photos;
+    std::optional<QString> m_selected;
+    core::Value m_shownRecord;
+    bool m_filling = false;
+
+    ListPane *m_pane = nullptr;
+    QStackedWidget *m_detail = nullptr;
+    QLabel *m_prompt = nullptr;
+    QWidget *m_form = nullptr;
+    QWidget *m_photoBox = nullptr;
+    CoverPhoto *m_photo = nullptr;
+    QWidget *m_placeholder = nullptr;
+    QLineEdit *m_name = nullptr;
+    std::vector<Editor> m_editors;
+    QPushButton *m_delete = nullptr;
+};
+
+} // namespace rq::views

@@ -1,0 +1,374 @@
+#include "ui/views/ListPane.h"
+
+#include "ui/views/PhotoCache.h"
+#include "ui/views/ViewIcons.h"
+#include "ui/views/ViewTheme.h"
+
+#include <QAbstractListModel>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListView>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+
+namespace rq::views {
+
+namespace Internal {
+
+// The rows of a pane, kept beside the records they were drawn from so that an unchanged record
+// keeps its row.
+class RecordListModel : public QAbstractListModel
+{
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex &, int) const override { return {}; }
+
+    const ListRow &row(int index) const { return m_rows[std::size_t(index)]; }
+    bool isSelected(int index) const
+    {
+        return m_selected && m_selectedRow == index;
+    }
+
+    void setRecords(const core::Value &list, const ListPane::MakeRow &makeRow)
+    {
+        const core::Array &records = list.items();
+        const std::size_t oldCount = m_records.size();
+        const std::size_t newCount = records.size();
+
+        // Appending or removing a single record is told as such, so the view keeps its scroll place.
+        if (newCount == oldCount + 1 && sharesPrefix(records, oldCount)) {
+            beginInsertRows({}, int(oldCount), int(oldCount));
+            m_records.push_back(records.back());
+            m_rows.push_back(makeRow(records.back()));
+            endInsertRows();
+        } else if (newCount + 1 == oldCount && removedIndex(records) >= 0) {
+            const int removed = removedIndex(records);
+            beginRemoveRows({}, removed, removed);
+            m_records.erase(m_records.begin() + removed);
+            m_rows.erase(m_rows.begin() + removed);
+            endRemoveRows();
+        } else if (newCount == oldCount) {
+            for (std::size_t i = 0; i < newCount; ++i) {
+                if (records[i].isSameAs(m_records[i]))
+                    continue;
+                m_records[i] = records[i];
+                m_rows[i] = makeRow(records[i]);
+                const QModelIndex changed = index(int(i));
+                Q_EMIT dataChanged(changed, changed);
+            }
+        } else {
+            beginResetModel();
+            m_records = records;
+            m_rows.clear();
+            m_rows.reserve(newCount);
+            for (const core::Value &record : records)
+                m_rows.push_back(makeRow(record));
+            endResetModel();
+        }
+        updateSelectedRow();
+    }
+
+    void setSelectedId(const std::optional<QString> &id)
+    {
+        m_selected = id;
+        updateSelectedRow();
+    }
+
+    std::vector<core::Value> photos() const
+    {
+        std::vector<core::Value> all;
+        all.reserve(m_rows.size());
+        for (const ListRow &row : m_rows)
+            all.push_back(row.photo);
+        return all;
+    }
+
+private:
+    bool sharesPrefix(const core::Array &records, std::size_t count) const
+    {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!records[i].isSameAs(m_records[i]))
+                return false;
+        }
+        return true;
+    }
+
+    // The index whose record is missing from `records`, the others being the same objects in
+    // order; -1 when the lists differ otherwise.
+    int removedIndex(const core::Array &records) const
+    {
+        std::size_t i = 0;
+        while (i < records.size() && records[i].isSameAs(m_records[i]))
+            ++i;
+        for (std::size_t j = i; j < records.size(); ++j) {
+            if (!records[j].isSameAs(m_records[j + 1]))
+                return -1;
+        }
+        return int(i);
+    }
+
+    void updateSelectedRow()
+    {
+        int next = -1;
+        if (m_selected) {
+            for (std::size_t i = 0; i < m_rows.size(); ++i) {
+                if (m_rows[i].id == m_selected) {
+                    next = int(i);
+                    break;
+                }
+            }
+        }
+        if (next == m_selectedRow)
+            return;
+        const int previous = m_selectedRow;
+        m_selectedRow = next;
+        for (int changedRow : {previous, next}) {
+            if (changedRow >= 0 && changedRow < rowCount())
+                Q_EMIT dataChanged(index(changedRow), index(changedRow));
+        }
+    }
+
+    core::Array m_records;
+    std::vector<ListRow> m_rows;
+    std::optional<QString> m_selected;
+    int m_selectedRow = -1;
+};
+
+namespace {
+
+const int rowPaddingY = 12;
+const int rowPaddingX = 16;
+const int thumbnailSide = 32;
+const int gap = 12;
+
+QFont titleFont(const QFont &base)
+{
+    QFont font = base;
+    font.setPixelSize(16);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+QFont detailFont(const QFont &base)
+{
+    QFont font = base;
+    font.setPixelSize(12);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+// Paints one row: highlight, line below, thumbnail (photo or icon), title and second line.
+class RowDelegate : public QStyledItemDelegate
+{
+public:
+    RowDelegate(RecordListModel *model, RowLook look, std::shared_ptr<PhotoCache> photos, QObject *parent)
+        : QStyledItemDelegate(parent), m_model(model), m_look(std::move(look)), m_photos(std::move(photos))
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        const int text = QFontMetrics(titleFont(option.font)).height() + QFontMetrics(detailFont(option.font)).height();
+        const int thumb = m_look.thumbnail == RowLook::Thumbnail::PlainIcon ? 16 : thumbnailSide;
+        return {option.rect.width(), std::max(text, thumb) + 2 * rowPaddingY + 1};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const ListRow &row = m_model->row(index.row());
+        const bool selected = m_model->isSelected(index.row());
+        const ThemeColors &theme = themeColors();
+        const QColor text = selected ? QColor(Qt::white) : theme.textPrimary;
+        const QRect r = option.rect;
+
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (selected)
+            painter->fillRect(r, theme.accent);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), theme.border);
+
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        const int contentTop = r.top() + rowPaddingY;
+        const int contentHeight = r.height() - 1 - 2 * rowPaddingY;
+        int x = r.left() + rowPaddingX;
+
+        if (m_look.thumbnail == RowLook::Thumbnail::PlainIcon) {
+            const QRect iconRect(x, contentTop + (contentHeight - 16) / 2, 16, 16);
+            painter->setOpacity(0.7);
+            painter->drawPixmap(iconRect, iconPixmap(m_look.icon, 16, text, ratio));
+            painter->setOpacity(1.0);
+            x += 16 + gap;
+        } else {
+            const QRectF thumb(x, contentTop + (contentHeight - thumbnailSide) / 2.0, thumbnailSide, thumbnailSide);
+            QPainterPath shape;
+            if (m_look.thumbnail == RowLook::Thumbnail::Circle)
+                shape.addEllipse(thumb);
+            else
+                shape.addRoundedRect(thumb, 4, 4);
+            painter->fillPath(shape, selected ? QColor(255, 255, 255, 51) : QColor(0, 0, 0, 13));
+            const QPixmap photo = m_photos->cover(row.photo, QSize(qRound(thumbnailSide * ratio), qRound(thumbnailSide * ratio)));
+            if (!photo.isNull()) {
+                painter->save();
+                painter->setClipPath(shape);
+                painter->drawPixmap(thumb.toRect(), photo);
+                painter->restore();
+            } else {
+                const QRectF iconRect(thumb.center() - QPointF(8, 8), QSizeF(16, 16));
+                painter->drawPixmap(iconRect.toRect(), iconPixmap(m_look.icon, 16, text, ratio));
+            }
+            x += thumbnailSide + gap;
+        }
+
+        const int textWidth = std::max(0, r.right() - rowPaddingX - x + 1);
+        const QFont title = titleFont(option.font);
+        const QFont detail = detailFont(option.font);
+        const QFontMetrics titleMetrics(title);
+        const QFontMetrics detailMetrics(detail);
+        const int blockHeight = titleMetrics.height() + detailMetrics.height();
+        const int top = contentTop + (contentHeight - blockHeight) / 2;
+
+        painter->setPen(text);
+        painter->setFont(title);
+        painter->drawText(QRect(x, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                          titleMetrics.elidedText(row.title, Qt::ElideRight, textWidth));
+        painter->setFont(detail);
+        painter->setOpacity(0.8);
+        const QString detailText = m_look.elideDetail ? detailMetrics.elidedText(row.detail, Qt::ElideRight, textWidth)
+                                                      : row.detail;
+        painter->drawText(QRect(x, top + titleMetrics.height(), m_look.elideDetail ? textWidth : r.right() - x,
+                                detailMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter, detailText);
+        painter->restore();
+    }
+
+private:
+    RecordListModel *m_model;
+    RowLook m_look;
+    std::shared_ptr<PhotoCache> m_photos;
+};
+
+const char *const paneStyle = R"(
+#listPane { border: none; border-right: 1px solid var(--border); }
+#listPaneHeader { border: none; border-bottom: 1px solid var(--border); }
+#listPaneHeading { font-size: 19px; font-weight: 500; color: var(--text-primary); }
+#listPaneEmpty { padding: 24px; font-size: 14px; color: var(--text-secondary); }
+#listPaneRows { background: transparent; border: none; }
+)";
+
+} // namespace
+
+} // namespace Internal
+
+ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyText, std::shared_ptr<PhotoCache> photos,
+                   QWidget *parent)
+    : QWidget(parent), m_photos(photos ? std::move(photos) : std::make_shared<PhotoCache>())
+{
+    setObjectName(QStringLiteral("listPane"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedWidth(250);
+
+    auto *header = new QWidget(this);
+    header->setObjectName(QStringLiteral("listPaneHeader"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto *headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(16, 16, 16, 16);
+    auto *title = new QLabel(heading, header);
+    title->setObjectName(QStringLiteral("listPaneHeading"));
+    m_add = new QPushButton(header);
+    m_add->setProperty("class", QStringLiteral("icon-button"));
+    m_add->setObjectName(QStringLiteral("listPaneAdd"));
+    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setIconSize(QSize(16, 16));
+    m_add->setFixedSize(32, 32);
+    headerLayout->addWidget(title, 0, Qt::AlignVCenter);
+    headerLayout->addStretch(1);
+    headerLayout->addWidget(m_add, 0, Qt::AlignVCenter);
+
+    m_model = new Internal::RecordListModel(this);
+    m_list = new QListView(this);
+    m_list->setObjectName(QStringLiteral("listPaneRows"));
+    m_list->setModel(m_model);
+    m_list->setItemDelegate(new Internal::RowDelegate(m_model, std::move(look), m_photos, m_list));
+    m_list->setUniformItemSizes(true);
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setFrameShape(QFrame::NoFrame);
+    m_list->viewport()->setCursor(Qt::PointingHandCursor);
+    m_list->viewport()->setAutoFillBackground(false);
+
+    m_empty = new QLabel(emptyText, this);
+    m_empty->setObjectName(QStringLiteral("listPaneEmpty"));
+    m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_empty->setWordWrap(true);
+
+    m_body = new QStackedWidget(this);
+    m_body->addWidget(m_empty);
+    m_body->addWidget(m_list);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 1, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(m_body, 1);
+
+    setThemedStyleSheet(this, QString::fromUtf8(Internal::paneStyle));
+    auto refreshIcons = [this] {
+        const ThemeColors &theme = themeColors();
+        m_add->setIcon(buttonIcon(QStringLiteral("plus"), 16, theme.textSecondary, theme.textPrimary,
+                                  devicePixelRatioF()));
+        m_list->viewport()->update();
+    };
+    refreshIcons();
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, refreshIcons);
+
+    connect(m_add, &QPushButton::clicked, this, &ListPane::addClicked);
+    connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
+        if (const auto &id = m_model->row(index.row()).id)
+            Q_EMIT rowClicked(*id);
+    });
+}
+
+ListPane::~ListPane() = default;
+
+void ListPane::setRecords(const core::Value &list, const MakeRow &makeRow)
+{
+    m_model->setRecords(list.isArray() ? list : core::Value::emptyArray(), makeRow);
+    m_body->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_list);
+    m_photos->keepOnly(m_model->photos());
+}
+
+void ListPane::setSelectedId(const std::optional<QString> &id)
+{
+    m_model->setSelectedId(id);
+}
+
+int ListPane::rowCount() const
+{
+    return m_model->rowCount();
+}
+
+ListRow ListPane::row(int index) const
+{
+    return m_model->row(index);
+}
+
+bool ListPane::isRowSelected(int index) const
+{
+    return m_model->isSelected(index);
+}
+
+QRect ListPane::rowRect(int index) const
+{
+    return m_list->visualRect(m_model->index(index));
+}
+
+} // namespace rq::views

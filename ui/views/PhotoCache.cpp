@@ -1,0 +1,156 @@
+#include "ui/views/PhotoCache.h"
+
+#include "ui/core/Base64.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSet>
+
+#include <cmath>
+
+namespace rq::views {
+
+QPixmap decodeCoverPicture(const core::Value &dataUrl, QSize target)
+{
+    if (!dataUrl.isString() || dataUrl.toStdString().empty() || target.isEmpty())
+        return {};
+    std::optional<core::DataUrlParts> parts = core::parseDataUrl(dataUrl.toStdString());
+    if (!parts || parts->bytes.isEmpty())
+        return {};
+
+    QBuffer buffer(&parts->bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    QSize stored = reader.size();
+    if (!stored.isValid()) {
+        // No size from the header alone: decode whole and scale afterwards.
+        QImage whole = reader.read();
+        if (whole.isNull())
+            return {};
+        stored = whole.size();
+        const qreal scale = std::max(qreal(target.width()) / stored.width(), qreal(target.height()) / stored.height());
+        const QSize scaled(std::ceil(stored.width() * scale), std::ceil(stored.height() * scale));
+        const QImage covered = whole.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return QPixmap::fromImage(covered.copy(QRect(QPoint((scaled.width() - target.width()) / 2,
+                                                            (scaled.height() - target.height()) / 2),
+                                                     target)));
+    }
+
+    // The picture as shown may be turned a quarter by its orientation tag; scale in that frame.
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QSize shown = turned ? stored.transposed() : stored;
+    const qreal scale = std::max(qreal(target.width()) / shown.width(), qreal(target.height()) / shown.height());
+    const QSize scaledShown(std::max(1, int(std::ceil(shown.width() * scale))),
+                            std::max(1, int(std::ceil(shown.height() * scale))));
+    reader.setScaledSize(turned ? scaledShown.transposed() : scaledShown);
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    const QRect crop(QPoint(std::max(0, (image.width() - target.width()) / 2),
+                            std::max(0, (image.height() - target.height()) / 2)),
+                     target);
+    return QPixmap::fromImage(image.copy(crop));
+}
+
+QPixmap PhotoCache::cover(const core::Value &dataUrl, QSize devicePixels)
+{
+    if (!dataUrl.isString() || dataUrl.toStdString().empty())
+        return {};
+    const void *key = dataUrl.identity();
+    for (auto it = m_entries.constFind(key); it != m_entries.constEnd() && it.key() == key; ++it) {
+        if (it->size == devicePixels)
+            return it->picture;
+    }
+    ++m_decodes;
+    QPixmap picture = decodeCoverPicture(dataUrl, devicePixels);
+    m_entries.insert(key, Entry{dataUrl, devicePixels, picture});
+    return picture;
+}
+
+void PhotoCache::keepOnly(const std::vector<core::Value> &live)
+{
+    if (m_entries.isEmpty())
+        return;
+    QSet<const void *> kept;
+    kept.reserve(qsizetype(live.size()));
+    for (const core::Value &url : live)
+        kept.insert(url.identity());
+    for (auto it = m_entries.begin(); it != m_entries.end();) {
+        if (kept.contains(it.key()))
+            ++it;
+        else
+            it = m_entries.erase(it);
+    }
+}
+
+CoverPhoto::CoverPhoto(std::shared_ptr<PhotoCache> cache, QWidget *parent)
+    : QWidget(parent), m_cache(cache ? std::move(cache) : std::make_shared<PhotoCache>())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void CoverPhoto::setDataUrl(const core::Value &dataUrl)
+{
+    if (dataUrl.isSameAs(m_dataUrl) && dataUrl.kind() == m_dataUrl.kind())
+        return;
+    m_dataUrl = dataUrl;
+    refresh();
+}
+
+void CoverPhoto::setCornerRadius(qreal radius)
+{
+    m_radius = radius;
+    update();
+}
+
+void CoverPhoto::setCircle(bool circle)
+{
+    m_circle = circle;
+    update();
+}
+
+bool CoverPhoto::hasPicture()
+{
+    return m_hasPicture;
+}
+
+void CoverPhoto::refresh()
+{
+    const qreal ratio = devicePixelRatioF();
+    m_pictureSize = QSize(qRound(width() * ratio), qRound(height() * ratio));
+    m_picture = m_cache->cover(m_dataUrl, m_pictureSize);
+    m_picture.setDevicePixelRatio(ratio);
+    const bool had = m_hasPicture;
+    m_hasPicture = !m_picture.isNull();
+    if (had != m_hasPicture)
+        Q_EMIT pictureChanged(m_hasPicture);
+    update();
+}
+
+void CoverPhoto::resizeEvent(QResizeEvent *)
+{
+    const qreal ratio = devicePixelRatioF();
+    if (QSize(qRound(width() * ratio), qRound(height() * ratio)) != m_pictureSize)
+        refresh();
+}
+
+void CoverPhoto::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath clip;
+    if (m_circle)
+        clip.addEllipse(QRectF(rect()));
+    else
+        clip.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    painter.setClipPath(clip);
+    painter.drawPixmap(rect(), m_picture);
+}
+
+} // namespace rq::views

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ui/core/Value.h"
+
+#include <QHash>
+#include <QPixmap>
+#include <QSize>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+namespace rq::views {
+
+// Pictures decoded from data URLs, scaled to cover a box and cropped to it. A data URL is decoded
+// once per box size and kept while it is the same string object: edits elsewhere in a record share
+// the photo's string, so they never decode again. Each entry holds its data URL, so the identity
+// cannot be taken by another string while cached.
+class PhotoCache
+{
+public:
+    // The picture of `dataUrl` covering `devicePixels` (never distorted, centred); null when the
+    // value is no data URL or its bytes are no picture.
+    QPixmap cover(const core::Value &dataUrl, QSize devicePixels);
+
+    // Forgets every picture whose data URL is none of `live` (the photos still shown).
+    void keepOnly(const std::vector<core::Value> &live);
+
+    // How many decodes were made, for tests and benchmarks.
+    int decodeCount() const { return m_decodes; }
+
+private:
+    struct Entry
+    {
+        core::Value dataUrl;
+        QSize size;
+        QPixmap picture;
+    };
+    QMultiHash<const void *, Entry> m_entries;
+    int m_decodes = 0;
+};
+
+// Decodes and scales one data URL's picture to cover `devicePixels`; null when it holds none.
+QPixmap decodeCoverPicture(const core::Value &dataUrl, QSize devicePixels);
+
+// A widget that shows a photo scaled to cover its whole area, clipped to rounded corners or a
+// circle. It decodes only when it is given another data URL object or another size.
+class CoverPhoto : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CoverPhoto(std::shared_ptr<PhotoCache> cache, QWidget *parent = nullptr);
+
+    void setDataUrl(const core::Value &dataUrl);
+    const core::Value &dataUrl() const { return m_dataUrl; }
+    void setCornerRadius(qreal radius);
+    void setCircle(bool circle);
+    // True while the data URL decodes to a picture.
+    bool hasPicture();
+
+Q_SIGNALS:
+    void pictureChanged(bool hasPicture);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void refresh();
+
+    std::shared_ptr<PhotoCache> m_cache;
+    core::Value m_dataUrl;
+    QPixmap m_picture;
+    QSize m_pictureSize;
+    qreal m_radius = 0;
+    bool m_circle = false;
+    bool m_hasPicture = false;
+};
+
+} // namespace rq::views
