@@ -1,0 +1,535 @@
+#include "ui/views/ChecklistsView.h"
+
+#include "ui/platform/PageServices.h"
+#include "ui/project/ProjectRecord.h"
+#include "ui/store/AppStore.h"
+#include "ui/views/ListEdits.h"
+#include "ui/views/ListPane.h"
+#include "ui/views/ViewIcons.h"
+#include "ui/views/ViewTheme.h"
+
+#include <QAbstractButton>
+#include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace rq::views {
+
+namespace Internal {
+
+// The tick box of a task: an open square, or the accent square with a white tick.
+class TickBox : public QAbstractButton
+{
+public:
+    explicit TickBox(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFixedSize(24, 24);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+    void setDone(bool done)
+    {
+        if (done != m_done) {
+            m_done = done;
+            update();
+        }
+    }
+    bool isDone() const { return m_done; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemeColors &theme = themeColors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+        painter.setPen(QPen(m_done ? theme.accent : theme.border, 2));
+        painter.setBrush(m_done ? QBrush(theme.accent) : Qt::NoBrush);
+        painter.drawRoundedRect(box, 3, 3);
+        if (m_done)
+            painter.drawPixmap(QRect(4, 4, 16, 16),
+                               iconPixmap(QStringLiteral("check"), 16, Qt::white, devicePixelRatioF(), 3));
+    }
+
+private:
+    bool m_done = false;
+};
+
+// A button showing only an icon that takes another colour while the pointer is over it.
+class HoverIconButton : public QPushButton
+{
+public:
+    HoverIconButton(QString icon, int size, QWidget *parent) : QPushButton(parent), m_icon(std::move(icon)), m_size(size)
+    {
+        setCursor(Qt::PointingHandCursor);
+        setIconSize(QSize(size, size));
+        setFlat(true);
+    }
+
+    void setColors(QColor normal, QColor hover)
+    {
+        m_normal = normal;
+        m_hover = hover;
+        paintIcon();
+    }
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        m_hovered = true;
+        paintIcon();
+        QPushButton::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        m_hovered = false;
+        paintIcon();
+        QPushButton::leaveEvent(event);
+    }
+
+private:
+    void paintIcon() { setIcon(QIcon(iconPixmap(m_icon, m_size, m_hovered ? m_hover : m_normal, devicePixelRatioF()))); }
+
+    QString m_icon;
+    int m_size;
+    QColor m_normal;
+    QColor m_hover;
+    bool m_hovered = false;
+};
+
+// One task: tick box, text field and a delete button that shows fully only while the pointer is
+// over the row.
+class TaskRow : public QFrame
+{
+public:
+    std::function<void()> onToggle;
+    std::function<void(const QString &)> onEdit;
+    std::function<void()> onDelete;
+
+    explicit TaskRow(QWidget *parent) : QFrame(parent)
+    {
+        setObjectName(QStringLiteral("taskRow"));
+        setProperty("class", QStringLiteral("task-row"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(16, 12, 16, 12);
+        layout->setSpacing(12);
+
+        tick = new TickBox(this);
+        text = new QLineEdit(this);
+        text->setObjectName(QStringLiteral("taskText"));
+        text->setPlaceholderText(QStringLiteral("Task description..."));
+        remove = new HoverIconButton(QStringLiteral("trash-2"), 16, this);
+        remove->setObjectName(QStringLiteral("taskDelete"));
+        remove->setProperty("class", QStringLiteral("task-delete-btn"));
+        m_faint = new QGraphicsOpacityEffect(remove);
+        m_faint->setOpacity(0.3);
+        remove->setGraphicsEffect(m_faint);
+        layout->addWidget(tick);
+        layout->addWidget(text, 1);
+        layout->addWidget(remove);
+        applyTheme();
+
+        connect(tick, &QAbstractButton::clicked, this, [this] {
+            if (onToggle)
+                onToggle();
+        });
+        connect(text, &QLineEdit::textEdited, this, [this](const QString &t) {
+            if (onEdit)
+                onEdit(t);
+        });
+        connect(remove, &QPushButton::clicked, this, [this] {
+            if (onDelete)
+                onDelete();
+        });
+    }
+
+    void display(const core::Value &task)
+    {
+        const QString t = task["text"].toQString();
+        if (text->text() != t)
+            text->setText(t);
+        const bool done = task["completed"].toBool();
+        if (done != tick->isDone() || !m_shown) {
+            m_shown = true;
+            tick->setDone(done);
+            QFont font = text->font();
+            font.setPixelSize(15);
+            font.setStrikeOut(done);
+            text->setFont(font);
+            text->setProperty("done", done);
+            text->style()->unpolish(text);
+            text->style()->polish(text);
+        }
+    }
+
+    void applyTheme()
+    {
+        const ThemeColors &theme = themeColors();
+        remove->setColors(theme.textSecondary, QColor(0xef, 0x44, 0x44));
+        tick->update();
+    }
+
+    double deleteOpacity() const { return m_faint->opacity(); }
+
+    TickBox *tick;
+    QLineEdit *text;
+    HoverIconButton *remove;
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        m_faint->setOpacity(1.0);
+        QFrame::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        m_faint->setOpacity(0.3);
+        QFrame::leaveEvent(event);
+    }
+
+private:
+    QGraphicsOpacityEffect *m_faint;
+    bool m_shown = false;
+};
+
+} // namespace Internal
+
+namespace {
+
+core::Value checklistsPart(const core::Value &list)
+{
+    return core::Value::object({{"checklists", list}});
+}
+
+core::Value titleChange(const QString &title)
+{
+    return core::Value::object({{"title", core::Value(title)}});
+}
+
+core::Value itemsChange(const core::Value &items)
+{
+    return core::Value::object({{"items", items}});
+}
+
+core::Value textChange(const QString &text)
+{
+    return core::Value::object({{"text", core::Value(text)}});
+}
+
+core::Value completedChange(bool completed)
+{
+    return core::Value::object({{"completed", core::Value(completed)}});
+}
+
+const char *const checklistsStyle = R"(
+#detailPane { border: none; background: var(--bg-secondary); }
+#detailContent { background: var(--bg-secondary); }
+#detailPrompt { color: var(--text-secondary); font-size: 16px; }
+#checklistTitle { font-size: 32px; font-weight: bold; color: var(--text-primary); background: transparent;
+                  border: none; border-bottom: 2px solid transparent; padding: 4px 0px; }
+#deleteChecklist { background: transparent; border: none; padding: 0px; }
+QFrame#taskRow { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 8px; }
+QLineEdit#taskText { border: none; background: transparent; color: var(--text-primary); padding: 0px; }
+QLineEdit#taskText[done="true"] { color: var(--text-secondary); }
+#taskDelete { background: transparent; border: none; padding: 0px; }
+#taskAdd { background: transparent; border: 1px dashed var(--border); border-radius: 8px;
+           color: var(--text-secondary); padding: 12px 16px; }
+#taskAdd:hover { border: 1px dashed var(--accent); }
+)";
+
+} // namespace
+
+QString checklistProgress(const core::Value &checklist)
+{
+    const core::Array &items = checklist["items"].items();
+    if (items.empty())
+        return QStringLiteral("Empty");
+    std::size_t done = 0;
+    for (const core::Value &item : items)
+        done += item["completed"].toBool() ? 1 : 0;
+    return QString::number(done) + QStringLiteral(" / ") + QString::number(items.size()) + QStringLiteral(" completed");
+}
+
+ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("ChecklistsView"));
+    RowLook look;
+    look.thumbnail = RowLook::Thumbnail::PlainIcon;
+    look.icon = QStringLiteral("square-check-big");
+    look.elideDetail = false;
+    m_pane = new ListPane(QStringLiteral("Checklists"), look, QStringLiteral("No checklists yet."), nullptr, this);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("detailPane"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("detailContent"));
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(40, 40, 40, 40);
+
+    m_detail = new QStackedWidget(content);
+    m_prompt = new QLabel(QStringLiteral("Select a checklist or create a new one."));
+    m_prompt->setObjectName(QStringLiteral("detailPrompt"));
+    m_prompt->setAlignment(Qt::AlignCenter);
+    m_detail->addWidget(m_prompt);
+
+    auto *page = new QWidget;
+    auto *pageRow = new QHBoxLayout(page);
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    auto *form = new QWidget(page);
+    form->setMaximumWidth(800);
+    pageRow->addStretch(1);
+    pageRow->addWidget(form, 1000, Qt::AlignTop);
+    pageRow->addStretch(1);
+    auto *column = new QVBoxLayout(form);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *titleRow = new QHBoxLayout;
+    m_title = new QLineEdit(form);
+    m_title->setObjectName(QStringLiteral("checklistTitle"));
+    m_title->setPlaceholderText(QStringLiteral("Checklist Title"));
+    m_delete = new QPushButton(form);
+    m_delete->setObjectName(QStringLiteral("deleteChecklist"));
+    m_delete->setToolTip(QStringLiteral("Delete Checklist"));
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setIconSize(QSize(20, 20));
+    QColor faintRed(0xef, 0x44, 0x44);
+    faintRed.setAlphaF(0.7);
+    m_delete->setIcon(QIcon(iconPixmap(QStringLiteral("trash-2"), 20, faintRed, devicePixelRatioF())));
+    titleRow->addWidget(m_title, 1, Qt::AlignVCenter);
+    titleRow->addWidget(m_delete, 0, Qt::AlignVCenter);
+    column->addLayout(titleRow);
+    column->addSpacing(32);
+
+    m_tasksLayout = new QVBoxLayout;
+    m_tasksLayout->setSpacing(8);
+    m_addTask = new QPushButton(QStringLiteral(" Add Task"), form);
+    m_addTask->setObjectName(QStringLiteral("taskAdd"));
+    m_addTask->setProperty("class", QStringLiteral("task-add-btn"));
+    m_addTask->setCursor(Qt::PointingHandCursor);
+    m_addTask->setIconSize(QSize(16, 16));
+    m_tasksLayout->addSpacing(8);
+    m_tasksLayout->addWidget(m_addTask);
+    column->addLayout(m_tasksLayout);
+    column->addStretch(1);
+    m_detail->addWidget(page);
+    contentLayout->addWidget(m_detail, 1);
+    scroll->setWidget(content);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_pane);
+    layout->addWidget(scroll, 1);
+
+    setThemedStyleSheet(this, QString::fromUtf8(checklistsStyle));
+    auto repaintIcons = [this] {
+        m_addTask->setIcon(QIcon(iconPixmap(QStringLiteral("plus"), 16, themeColors().textSecondary, devicePixelRatioF())));
+        for (Internal::TaskRow *row : m_rows)
+            row->applyTheme();
+    };
+    repaintIcons();
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, repaintIcons);
+
+    connect(m_pane, &ListPane::addClicked, this, [this] { addChecklist(); });
+    connect(m_pane, &ListPane::rowClicked, this, [this](const QString &id) { select(id); });
+    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (m_selected)
+            renameChecklist(*m_selected, text);
+    });
+    connect(m_delete, &QPushButton::clicked, this, [this] {
+        if (m_selected && showsChecklist())
+            deleteChecklist(*m_selected);
+    });
+    connect(m_addTask, &QPushButton::clicked, this, [this] {
+        if (m_selected && showsChecklist())
+            addChecklistItem(*m_selected);
+    });
+
+    m_store.subscribe(
+        this, [](const store::AppState &state) { return state.projectData["checklists"]; },
+        [this](const core::Value &) { refresh(); });
+    refresh();
+}
+
+ChecklistsView::~ChecklistsView() = default;
+
+core::Value ChecklistsView::currentList() const
+{
+    return m_store.state().projectData["checklists"];
+}
+
+void ChecklistsView::writeList(const core::Value &list)
+{
+    m_store.updateProjectData(checklistsPart(list));
+}
+
+bool ChecklistsView::showsChecklist() const
+{
+    return m_detail->currentIndex() == 1;
+}
+
+QWidget *ChecklistsView::taskRow(int index) const
+{
+    return m_rows.at(std::size_t(index));
+}
+
+QWidget *ChecklistsView::taskTickBox(int index) const
+{
+    return m_rows.at(std::size_t(index))->tick;
+}
+
+QLineEdit *ChecklistsView::taskTextField(int index) const
+{
+    return m_rows.at(std::size_t(index))->text;
+}
+
+QPushButton *ChecklistsView::taskDeleteButton(int index) const
+{
+    return m_rows.at(std::size_t(index))->remove;
+}
+
+void ChecklistsView::select(const std::optional<QString> &id)
+{
+    m_selected = id;
+    refresh();
+}
+
+void ChecklistsView::addChecklist()
+{
+    const core::Value list = currentList();
+    const QString id = newUniqueRecordId(list);
+    m_selected = id;
+    writeList(withRecordAppended(list, project::newChecklist(id)));
+    refresh();
+}
+
+void ChecklistsView::changeChecklist(const QString &checklistId, const core::Value &changes)
+{
+    if (const auto next = withRecordChanged(currentList(), checklistId, changes))
+        writeList(*next);
+}
+
+void ChecklistsView::renameChecklist(const QString &checklistId, const QString &title)
+{
+    changeChecklist(checklistId, titleChange(title));
+}
+
+QCoro::Task<> ChecklistsView::deleteChecklist(QString checklistId)
+{
+    QPointer<ChecklistsView> self(this);
+    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this checklist?"));
+    if (!self || !yes)
+        co_return;
+    const auto next = withRecordRemoved(self->currentList(), checklistId);
+    if (self->m_selected == checklistId)
+        self->m_selected.reset();
+    if (next)
+        self->writeList(*next);
+    self->refresh();
+}
+
+void ChecklistsView::changeTasks(const QString &checklistId, const std::optional<core::Value> &items)
+{
+    if (items)
+        changeChecklist(checklistId, itemsChange(*items));
+}
+
+void ChecklistsView::addChecklistItem(const QString &checklistId)
+{
+    const core::Value &checklist = recordWithId(currentList(), checklistId);
+    if (!checklist.isObject())
+        return;
+    const core::Value items = checklist["items"];
+    changeTasks(checklistId, withRecordAppended(items, project::newChecklistItem(newUniqueRecordId(items))));
+}
+
+void ChecklistsView::updateChecklistItem(const QString &checklistId, const QString &taskId, const core::Value &changes)
+{
+    const core::Value &checklist = recordWithId(currentList(), checklistId);
+    changeTasks(checklistId, withRecordChanged(checklist["items"], taskId, changes));
+}
+
+void ChecklistsView::deleteChecklistItem(const QString &checklistId, const QString &taskId)
+{
+    const core::Value &checklist = recordWithId(currentList(), checklistId);
+    changeTasks(checklistId, withRecordRemoved(checklist["items"], taskId));
+}
+
+void ChecklistsView::refresh()
+{
+    const core::Value list = currentList();
+    m_pane->setRecords(list, [](const core::Value &checklist) {
+        ListRow row;
+        const core::Value &id = checklist["id"];
+        if (checklist.isObject() && id.isString())
+            row.id = id.toQString();
+        row.title = checklist["title"].toQString();
+        row.detail = checklistProgress(checklist);
+        return row;
+    });
+    m_pane->setSelectedId(m_selected);
+
+    const core::Value &checklist = m_selected ? recordWithId(list, *m_selected) : core::Value();
+    if (!checklist.isObject()) {
+        m_shownChecklist = {};
+        m_detail->setCurrentIndex(0);
+        return;
+    }
+    m_detail->setCurrentIndex(1);
+    if (checklist.isSameAs(m_shownChecklist))
+        return;
+    m_shownChecklist = checklist;
+    const QString title = checklist["title"].toQString();
+    if (m_title->text() != title)
+        m_title->setText(title);
+    showTasks(checklist);
+}
+
+void ChecklistsView::showTasks(const core::Value &checklist)
+{
+    const core::Array &items = checklist["items"].items();
+    // Rows are kept by position, so a field being typed in stays the same widget.
+    while (m_rows.size() > items.size()) {
+        delete m_rows.back();
+        m_rows.pop_back();
+    }
+    while (m_rows.size() < items.size()) {
+        auto *row = new Internal::TaskRow(m_addTask->parentWidget());
+        const std::size_t index = m_rows.size();
+        m_tasksLayout->insertWidget(int(index), row);
+        row->onToggle = [this, index] {
+            const core::Value task = m_shownChecklist["items"].at(index);
+            if (m_selected && task.isObject())
+                updateChecklistItem(*m_selected, task["id"].toQString(), completedChange(!task["completed"].toBool()));
+        };
+        row->onEdit = [this, index](const QString &text) {
+            const core::Value task = m_shownChecklist["items"].at(index);
+            if (m_selected && task.isObject())
+                updateChecklistItem(*m_selected, task["id"].toQString(), textChange(text));
+        };
+        row->onDelete = [this, index] {
+            const core::Value task = m_shownChecklist["items"].at(index);
+            if (m_selected && task.isObject())
+                deleteChecklistItem(*m_selected, task["id"].toQString());
+        };
+        m_rows.push_back(row);
+    }
+    for (std::size_t i = 0; i < items.size(); ++i)
+        m_rows[i]->display(items[i]);
+}
+
+} // namespace rq::views

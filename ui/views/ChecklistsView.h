@@ -1,0 +1,91 @@
+#pragma once
+
+#include "ui/core/Value.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace rq::store {
+class AppStore;
+}
+
+namespace rq::views {
+
+class ListPane;
+
+namespace Internal {
+class TaskRow;
+}
+
+// The project's checklists: the list of checklists with their progress on the left, the selected
+// checklist's title and tasks on the right.
+class ChecklistsView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ChecklistsView(store::AppStore &store, QWidget *parent = nullptr);
+    ~ChecklistsView() override;
+
+    void addChecklist();
+    void renameChecklist(const QString &checklistId, const QString &title);
+    // Asks first; removes the checklist only on yes.
+    QCoro::Task<> deleteChecklist(QString checklistId);
+    void addChecklistItem(const QString &checklistId);
+    void updateChecklistItem(const QString &checklistId, const QString &taskId, const core::Value &changes);
+    void deleteChecklistItem(const QString &checklistId, const QString &taskId);
+
+    const std::optional<QString> &selectedId() const { return m_selected; }
+    void select(const std::optional<QString> &id);
+
+    // The parts a person sees, for tests and screenshots.
+    ListPane *listPane() const { return m_pane; }
+    QLabel *promptLabel() const { return m_prompt; }
+    bool showsChecklist() const;
+    QLineEdit *titleField() const { return m_title; }
+    QPushButton *deleteButton() const { return m_delete; }
+    QPushButton *addTaskButton() const { return m_addTask; }
+    int taskRowCount() const { return int(m_rows.size()); }
+    QWidget *taskRow(int index) const;
+    QWidget *taskTickBox(int index) const;
+    QLineEdit *taskTextField(int index) const;
+    QPushButton *taskDeleteButton(int index) const;
+
+private:
+    core::Value currentList() const;
+    void writeList(const core::Value &list);
+    void changeChecklist(const QString &checklistId, const core::Value &changes);
+    void changeTasks(const QString &checklistId, const std::optional<core::Value> &items);
+    void refresh();
+    void showTasks(const core::Value &checklist);
+
+    store::AppStore &m_store;
+    std::optional<QString> m_selected;
+    core::Value m_shownChecklist;
+
+    ListPane *m_pane = nullptr;
+    QStackedWidget *m_detail = nullptr;
+    QLabel *m_prompt = nullptr;
+    QLineEdit *m_title = nullptr;
+    QPushButton *m_delete = nullptr;
+    QVBoxLayout *m_tasksLayout = nullptr;
+    QPushButton *m_addTask = nullptr;
+    std::vector<Internal::TaskRow *> m_rows;
+};
+
+// A checklist's progress line: "Empty", or "2 / 5 completed".
+QString checklistProgress(const core::Value &checklist);
+
+} // namespace rq::views
