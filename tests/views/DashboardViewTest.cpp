@@ -1,0 +1,168 @@
+#include "ui/views/DashboardView.h"
+#include "ui/views/StatCard.h"
+
+#include "tests/views/ViewTestSupport.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using rq::core::Value;
+using rq::views::DashboardView;
+using rq::views::estimatePageCount;
+
+namespace {
+
+Value textNode(const QString &text)
+{
+    return Value::object({{"type", "text"}, {"text", Value(text)}});
+}
+
+Value paragraph(Value content)
+{
+    return Value::object({{"type", "paragraph"}, {"content", std::move(content)}});
+}
+
+Value doc(Value blocks)
+{
+    return Value::object({{"type", "doc"}, {"content", std::move(blocks)}});
+}
+
+// A script of `words` words spread over blocks of seven words each.
+Value scriptOfWords(int words)
+{
+    rq::core::Array blocks;
+    for (int done = 0; done < words;) {
+        QStringList line;
+        for (int i = 0; i < 7 && done < words; ++i, ++done)
+            line << QStringLiteral("word");
+        blocks.push_back(paragraph(Value::array({textNode(line.join(QLatin1Char(' ')))})));
+    }
+    return doc(Value(std::move(blocks)));
+}
+
+} // namespace
+
+TEST(PageEstimate, CountsWordsAtTwoHundredFiftyAPage)
+{
+    struct Case
+    {
+        const char *name;
+        Value script;
+        int pages;
+    };
+    const Value mention = Value::object({{"type", "mention"}, {"attrs", Value::object({{"label", "ANNA BELL"}})}});
+    const Case cases[] = {
+        {"no script", Value(nullptr), 1},
+        {"empty document", doc(Value::array({Value::object({{"type", "paragraph"}})})), 1},
+        {"250 words", scriptOfWords(250), 1},
+        {"251 words", scriptOfWords(251), 2},
+        {"500 words", scriptOfWords(500), 2},
+        {"501 words", scriptOfWords(501), 3},
+        {"not a script", Value(42), 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(estimatePageCount(c.script), c.pages) << c.name;
+
+    // Word counts show through the text that the page estimate is made from.
+    const Value split = doc(Value::array({paragraph(Value::array({textNode("bo"), textNode("ld")}))}));
+    EXPECT_EQ(rq::views::flattenScriptText(split), QStringLiteral("bo ld "));
+    const Value blocks = doc(Value::array({paragraph(Value::array({textNode("end")})),
+                                           paragraph(Value::array({mention, textNode("start")}))}));
+    EXPECT_EQ(rq::views::flattenScriptText(blocks), QStringLiteral("end  start "));
+    EXPECT_EQ(rq::views::flattenScriptText(Value("plain")), QStringLiteral("plain"));
+    EXPECT_EQ(rq::views::flattenScriptText(Value()), QString());
+}
+
+TEST(PageEstimate, HtmlScriptsLoseTheirTags)
+{
+    QString words;
+    for (int i = 0; i < 251; ++i)
+        words += QStringLiteral("w\u00A0");
+    EXPECT_EQ(estimatePageCount(Value(QStringLiteral("<p>") + words + QStringLiteral("</p>"))), 2);
+    // Two paragraphs of one word each with nothing between them make one word.
+    QString glued = QStringLiteral("<p>one</p><p>two</p>");
+    for (int i = 0; i < 249; ++i)
+        glued += QStringLiteral(" x");
+    EXPECT_EQ(estimatePageCount(Value(glued)), 1);
+    EXPECT_EQ(estimatePageCount(Value(QStringLiteral("<p>one two</p>") + glued.mid(20))), 2);
+    // Everything after a "<" that no ">" follows is gone.
+    EXPECT_EQ(estimatePageCount(Value(QStringLiteral("a <b") + words)), 1);
+    EXPECT_EQ(estimatePageCount(Value("")), 1);
+}
+
+namespace {
+
+class DashboardViewTest : public ::testing::Test
+{
+protected:
+    void open(const Value &project)
+    {
+        store = rq::testing::makeStore(project);
+        view = std::make_unique<DashboardView>(*store);
+        view->resize(1100, 800);
+        view->show();
+    }
+
+    rq::testing::FakeHost host;
+    std::unique_ptr<rq::store::AppStore> store;
+    std::unique_ptr<DashboardView> view;
+};
+
+} // namespace
+
+TEST_F(DashboardViewTest, EachCountCardOpensItsView)
+{
+    open(Value::object({{"metadata", Value::emptyObject()}}));
+    const std::pair<QString, QString> cards[] = {
+        {QStringLiteral("Pages"), QStringLiteral("script")},
+        {QStringLiteral("Characters"), QStringLiteral("characters")},
+        {QStringLiteral("Locations"), QStringLiteral("locations")},
+        {QStringLiteral("Props"), QStringLiteral("props")},
+    };
+    ASSERT_EQ(view->statCards().size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        store->setCurrentView(QStringLiteral("dashboard"));
+        EXPECT_EQ(view->statCards()[i]->label(), cards[i].first);
+        QTest::mouseClick(view->statCards()[i], Qt::LeftButton);
+        EXPECT_EQ(store->state().currentView, cards[i].second) << cards[i].first.toStdString();
+    }
+    store->setCurrentView(QStringLiteral("dashboard"));
+    QTest::mouseClick(view->continueButton(), Qt::LeftButton);
+    EXPECT_EQ(store->state().currentView, QStringLiteral("script"));
+}
+
+TEST_F(DashboardViewTest, CountsFollowTheStoreAndMissingListsCountZero)
+{
+    open(Value::object({{"scriptContent", nullptr}, {"characters", Value::array({Value::emptyObject(), Value::emptyObject()})},
+                        {"locations", "broken"}}));
+    EXPECT_EQ(view->statCards()[0]->valueText(), QStringLiteral("1"));
+    EXPECT_EQ(view->statCards()[1]->valueText(), QStringLiteral("2"));
+    EXPECT_EQ(view->statCards()[2]->valueText(), QStringLiteral("0"));
+    EXPECT_EQ(view->statCards()[3]->valueText(), QStringLiteral("0"));
+    EXPECT_EQ(view->metadataField(QStringLiteral("title"))->text(), QString());
+
+    store->updateScriptContent(scriptOfWords(600));
+    store->updateProjectData(Value::object({{"props", Value::array({Value::emptyObject()})}}));
+    EXPECT_EQ(view->statCards()[0]->valueText(), QStringLiteral("3"));
+    EXPECT_EQ(view->statCards()[3]->valueText(), QStringLiteral("1"));
+}
+
+TEST_F(DashboardViewTest, TypingInAFieldWritesTheMetadataAtOnce)
+{
+    open(Value::object({{"metadata", Value::object({{"title", "Dune"}, {"genre", "Drama"}})}}));
+    EXPECT_EQ(view->metadataField(QStringLiteral("title"))->text(), QStringLiteral("Dune"));
+    QLineEdit *genre = view->metadataField(QStringLiteral("genre"));
+    genre->setFocus();
+    genre->end(false);
+    QTest::keyClick(genre, Qt::Key_S);
+    EXPECT_TRUE(store->state().isDirty);
+    EXPECT_EQ(store->state().projectData["metadata"]["genre"].toQString(), QStringLiteral("Dramas"));
+    genre->selectAll();
+    QTest::keyClick(genre, Qt::Key_Delete);
+    EXPECT_EQ(store->state().projectData["metadata"]["genre"], Value(""));
+
+    QTest::keyClicks(view->metadataField(QStringLiteral("language")), QStringLiteral("English"));
+    EXPECT_EQ(store->state().projectData["metadata"]["language"].toQString(), QStringLiteral("English"));
+}

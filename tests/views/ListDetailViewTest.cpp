@@ -1,0 +1,266 @@
+#include "ui/views/CharactersView.h"
+#include "ui/views/LocationsView.h"
+#include "ui/views/PhotoCache.h"
+#include "ui/views/PropsView.h"
+
+#include "tests/views/ViewTestSupport.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using rq::core::Value;
+using rq::testing::FakeHost;
+using rq::testing::clickRow;
+using rq::testing::settle;
+using namespace rq::views;
+
+namespace {
+
+Value projectWith(const char *key, Value list)
+{
+    return Value::object({{"metadata", Value::object({{"title", "T"}})}, {key, std::move(list)}});
+}
+
+Value character(const char *id, const char *name, const char *role = "")
+{
+    return Value::object({{"id", id}, {"name", name}, {"role", role}, {"age", ""}, {"description", ""},
+                          {"notes", ""}, {"photoDataUrl", nullptr}});
+}
+
+class CharactersViewTest : public ::testing::Test
+{
+protected:
+    void open(const Value &characters)
+    {
+        store = rq::testing::makeStore(projectWith("characters", characters));
+        view = std::make_unique<CharactersView>(*store);
+        view->resize(1200, 800);
+        view->show();
+    }
+
+    const Value &list() const { return store->state().projectData["characters"]; }
+    QPlainTextEdit *notes() const { return qobject_cast<QPlainTextEdit *>(view->fieldEditor(QStringLiteral("notes"))); }
+
+    FakeHost host;
+    QTemporaryDir dir;
+    std::unique_ptr<rq::store::AppStore> store;
+    std::unique_ptr<CharactersView> view;
+};
+
+} // namespace
+
+TEST_F(CharactersViewTest, EmptyListShowsItsTextAndThePrompt)
+{
+    open(Value::emptyArray());
+    EXPECT_EQ(view->listPane()->rowCount(), 0);
+    EXPECT_TRUE(view->listPane()->emptyLabel()->isVisible());
+    EXPECT_EQ(view->listPane()->emptyLabel()->text(), QStringLiteral("No characters yet. Click + to add one."));
+    EXPECT_FALSE(view->showsRecord());
+    EXPECT_EQ(view->promptLabel()->text(), QStringLiteral("Select a character or add a new one."));
+}
+
+TEST_F(CharactersViewTest, AddTwiceAppendsDefaultsAndSelectsTheSecond)
+{
+    open(Value::emptyArray());
+    QTest::mouseClick(view->listPane()->addButton(), Qt::LeftButton);
+    QTest::mouseClick(view->listPane()->addButton(), Qt::LeftButton);
+
+    ASSERT_EQ(list().size(), 2u);
+    for (const Value &record : list().items()) {
+        EXPECT_EQ(record["name"].toQString(), QStringLiteral("New Character"));
+        EXPECT_TRUE(record["photoDataUrl"].isNull());
+    }
+    EXPECT_NE(list().at(0)["id"].toQString(), list().at(1)["id"].toQString());
+    EXPECT_EQ(view->selectedId(), list().at(1)["id"].toQString());
+    EXPECT_FALSE(view->listPane()->isRowSelected(0));
+    EXPECT_TRUE(view->listPane()->isRowSelected(1));
+    EXPECT_TRUE(view->showsRecord());
+    EXPECT_EQ(view->nameField()->text(), QStringLiteral("New Character"));
+    EXPECT_TRUE(store->state().isDirty);
+}
+
+TEST_F(CharactersViewTest, RowClickSelectsAndTypingWritesEachKeystroke)
+{
+    open(Value::array({character("1", "Ann", "Hero"), character("2", "Bob")}));
+    clickRow(view->listPane(), 1);
+    EXPECT_EQ(view->selectedId(), QStringLiteral("2"));
+
+    notes()->setFocus();
+    QTest::keyClicks(notes(), QStringLiteral("shy"));
+    EXPECT_EQ(list().at(1)["notes"].toQString(), QStringLiteral("shy"));
+    EXPECT_EQ(notes()->textCursor().position(), 3);
+
+    view->nameField()->selectAll();
+    QTest::keyClick(view->nameField(), Qt::Key_Backspace);
+    EXPECT_EQ(list().at(1)["name"], Value(""));
+    EXPECT_EQ(view->listPane()->row(1).title, QString());
+    EXPECT_TRUE(list().at(0).isSameAs(store->state().projectData["characters"].at(0))); // the other record is shared
+}
+
+TEST_F(CharactersViewTest, DeleteAnsweredNoKeepsEverythingAndYesRemovesTheRecord)
+{
+    open(Value::array({character("1", "Ann")}));
+    clickRow(view->listPane(), 0);
+    store->setIsDirty(false);
+    const Value before = list();
+
+    host.confirmAnswers.enqueue(false);
+    QTest::mouseClick(view->deleteButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this character?")});
+    EXPECT_TRUE(list().isSameAs(before));
+    EXPECT_EQ(view->selectedId(), QStringLiteral("1"));
+    EXPECT_FALSE(store->state().isDirty);
+
+    host.confirmAnswers.enqueue(true);
+    QTest::mouseClick(view->deleteButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(list().size(), 0u);
+    EXPECT_FALSE(view->showsRecord());
+    EXPECT_EQ(view->selectedId(), std::nullopt);
+    EXPECT_TRUE(store->state().isDirty);
+}
+
+TEST_F(CharactersViewTest, CancelledPhotoImportChangesNothing)
+{
+    open(Value::array({character("1", "Ann")}));
+    clickRow(view->listPane(), 0);
+    store->setIsDirty(false);
+    host.openDialogAnswers.enqueue({});
+    QTest::mouseClick(view->photoBox(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(host.openDialogCount, 1);
+    EXPECT_TRUE(host.alerts.isEmpty());
+    EXPECT_TRUE(list().at(0)["photoDataUrl"].isNull());
+    EXPECT_FALSE(store->state().isDirty);
+}
+
+TEST_F(CharactersViewTest, FailedPhotoImportAlertsAndKeepsTheRecord)
+{
+    open(Value::array({character("1", "Ann")}));
+    clickRow(view->listPane(), 0);
+    const Value before = list();
+    host.openDialogAnswers.enqueue({dir.filePath(QStringLiteral("gone.png"))});
+    QTest::mouseClick(view->photoBox(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(host.alerts, QStringList{QStringLiteral("Failed to load image")});
+    EXPECT_TRUE(list().isSameAs(before));
+}
+
+TEST_F(CharactersViewTest, PhotoMergesIntoEditsMadeWhileReadingAndIsDecodedOnce)
+{
+    open(Value::array({character("1", "Ann")}));
+    clickRow(view->listPane(), 0);
+    host.openDialogAnswers.enqueue({rq::testing::writePicture(dir, QStringLiteral("face.png"), {40, 20}, Qt::red)});
+    QTest::mouseClick(view->photoBox(), Qt::LeftButton);
+    // Typed before the host has answered the dialog and the read.
+    QTest::keyClicks(view->nameField(), QStringLiteral("e"));
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return list().at(0)["photoDataUrl"].isString(); }));
+
+    EXPECT_EQ(list().at(0)["name"].toQString(), QStringLiteral("Anne"));
+    EXPECT_TRUE(list().at(0)["photoDataUrl"].toQString().startsWith(QStringLiteral("data:image/png;base64,")));
+    auto *placeholder = view->photoBox()->findChild<QLabel *>(QStringLiteral("photoCaption"));
+    EXPECT_FALSE(placeholder->isVisible());
+
+    view->grab(); // paints the row's thumbnail
+    const int decodes = view->photoCache()->decodeCount();
+    QTest::keyClicks(notes(), QStringLiteral("calm"));
+    view->grab();
+    EXPECT_EQ(view->photoCache()->decodeCount(), decodes);
+}
+
+TEST_F(CharactersViewTest, ViewMadeAgainStartsWithoutSelection)
+{
+    open(Value::array({character("1", "Ann")}));
+    clickRow(view->listPane(), 0);
+    ASSERT_TRUE(view->showsRecord());
+    // The shell discards a view when another becomes current and makes a new one on return.
+    view = std::make_unique<CharactersView>(*store);
+    EXPECT_EQ(view->selectedId(), std::nullopt);
+    EXPECT_FALSE(view->showsRecord());
+    EXPECT_FALSE(view->listPane()->isRowSelected(0));
+}
+
+TEST_F(CharactersViewTest, OddRecordsAndListsDoNotStopTheView)
+{
+    // A record without fields, one whose photo is no picture, and an entry that is no record.
+    open(Value::array({Value::object({{"id", "1"}}),
+                       Value::object({{"id", "2"}, {"name", "Pix"}, {"photoDataUrl", "data:image/png;base64,AAAA"}}),
+                       Value(5)}));
+    ASSERT_EQ(view->listPane()->rowCount(), 3);
+    EXPECT_EQ(view->listPane()->row(0).detail, QStringLiteral("No role set"));
+
+    clickRow(view->listPane(), 0);
+    EXPECT_EQ(view->nameField()->text(), QString());
+    QTest::keyClicks(view->fieldEditor(QStringLiteral("age")), QStringLiteral("30s"));
+    EXPECT_EQ(list().at(0)["age"].toQString(), QStringLiteral("30s"));
+
+    clickRow(view->listPane(), 1);
+    auto *placeholder = view->photoBox()->findChild<QLabel *>(QStringLiteral("photoCaption"));
+    EXPECT_TRUE(placeholder->isVisible());
+    view->grab();
+
+    store->updateProjectData(Value::object({{"characters", "not a list"}}));
+    EXPECT_EQ(view->listPane()->rowCount(), 0);
+    EXPECT_FALSE(view->showsRecord());
+    QTest::mouseClick(view->listPane()->addButton(), Qt::LeftButton);
+    EXPECT_EQ(list().size(), 1u);
+}
+
+TEST(ListMembers, SecondLinesFollowEachMember)
+{
+    FakeHost host;
+    struct Case
+    {
+        const char *key;
+        Value record;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"characters", Value::object({{"id", "1"}, {"name", "A"}, {"role", ""}}), QStringLiteral("No role set")},
+        {"characters", Value::object({{"id", "1"}, {"name", "A"}, {"role", "Mentor"}}), QStringLiteral("Mentor")},
+        {"locations", Value::object({{"id", "1"}, {"name", "Kitchen"}, {"type", "EXT."}, {"timeOfDay", "NIGHT"}}),
+         QStringLiteral("EXT. Kitchen - NIGHT")},
+        {"props", Value::object({{"id", "1"}, {"name", "Hat"}, {"category", "Costume"}, {"owner", "Anna"}}),
+         QStringLiteral("Costume (Anna)")},
+        {"props", Value::object({{"id", "1"}, {"name", "Hat"}, {"category", "Costume"}, {"owner", ""}}),
+         QStringLiteral("Costume ")},
+    };
+    for (const Case &c : cases) {
+        auto store = rq::testing::makeStore(projectWith(c.key, Value::array({c.record})));
+        std::unique_ptr<ListDetailView> view;
+        if (QString::fromUtf8(c.key) == QLatin1String("characters"))
+            view = std::make_unique<CharactersView>(*store);
+        else if (QString::fromUtf8(c.key) == QLatin1String("locations"))
+            view = std::make_unique<LocationsView>(*store);
+        else
+            view = std::make_unique<PropsView>(*store);
+        EXPECT_EQ(view->listPane()->row(0).detail, c.expected) << c.key;
+    }
+}
+
+TEST(ListMembers, SelectKeepsAValueOutsideItsOptionsUntilAnotherIsPicked)
+{
+    FakeHost host;
+    auto store = rq::testing::makeStore(projectWith(
+        "locations", Value::array({Value::object({{"id", "1"}, {"name", "Roof"}, {"type", "UNDERWATER"}})})));
+    LocationsView view(*store);
+    view.resize(1200, 800);
+    view.show();
+    clickRow(view.listPane(), 0);
+    auto *type = qobject_cast<QComboBox *>(view.fieldEditor(QStringLiteral("type")));
+    ASSERT_TRUE(type);
+    EXPECT_EQ(type->currentText(), QStringLiteral("INT."));
+    EXPECT_EQ(view.listPane()->row(0).detail, QStringLiteral("UNDERWATER Roof - "));
+
+    Q_EMIT type->activated(0); // the option already shown
+    EXPECT_EQ(store->state().projectData["locations"].at(0)["type"].toQString(), QStringLiteral("UNDERWATER"));
+    type->setFocus();
+    QTest::keyClick(type, Qt::Key_Down);
+    EXPECT_EQ(store->state().projectData["locations"].at(0)["type"].toQString(), QStringLiteral("EXT."));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "tests/support/FakeHost.h"
+#include "ui/core/Value.h"
+#include "ui/store/AppStore.h"
+#include "ui/views/ListPane.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QListView>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace rq::testing {
+
+inline std::unique_ptr<store::AppStore> makeStore(const core::Value &project)
+{
+    return std::make_unique<store::AppStore>(project, core::Value::emptyObject(), [](const core::Value &) {});
+}
+
+// Clicks a row of a list pane where a person would.
+inline void clickRow(views::ListPane *pane, int index)
+{
+    QTest::mouseClick(pane->listView()->viewport(), Qt::LeftButton, {}, pane->rowRect(index).center());
+}
+
+// A real picture file of the given size in `dir`.
+inline QString writePicture(const QTemporaryDir &dir, const QString &name, QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, name.endsWith(QLatin1String(".png")) ? "PNG" : "JPG");
+    const QString path = dir.filePath(name);
+    QSaveFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write(bytes);
+    out.commit();
+    return path;
+}
+
+// Lets queued host answers and the steps after them run.
+inline void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace rq::testing
