@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QObject>
 #include <QString>
 
 namespace rq::shell {
@@ -17,6 +18,21 @@ void applyTheme(const QString &theme);
 
 // The theme last applied: "light" or "dark".
 QString currentTheme();
+
+// A theme property's value in the theme in force; any other text (a colour) is returned as it is.
+QString themeValue(const QString &nameOrColor);
+
+// Tells the widgets that draw their own icons when another theme has been applied.
+class ThemeSignals : public QObject
+{
+    Q_OBJECT
+
+public:
+    static ThemeSignals &instance();
+
+Q_SIGNALS:
+    void themeApplied(const QString &theme);
+};
 
 // Registers the embedded "Outfit" and "Courier Prime" fonts; returns how many faces were added.
 int registerEmbeddedFonts();

@@ -1,0 +1,204 @@
+#include "ui/shell/App.h"
+
+#include "ui/project/ProjectLifecycle.h"
+#include "ui/shell/ErrorBoundary.h"
+#include "ui/shell/HomeScreen.h"
+#include "ui/shell/RootViewState.h"
+#include "ui/shell/SettingsDialog.h"
+#include "ui/shell/Sidebar.h"
+#include "ui/shell/Titlebar.h"
+#include "ui/shell/ViewFactory.h"
+#include "ui/store/AppStore.h"
+#include "ui/store/ViewId.h"
+
+#ifdef RQ_HAVE_TOOLBAR
+#include "ui/shell/Toolbar.h"
+#endif
+
+#include <QHBoxLayout>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace rq::shell {
+
+App::App(store::AppStore &store, QWidget *parent)
+    : QWidget(parent),
+      m_store(store),
+      m_state(new RootViewState(this)),
+      m_lifecycle(new project::ProjectLifecycle(store, this))
+{
+    setObjectName(QStringLiteral("appRoot"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    // The toolbar's theme toggle starts from the theme applied at start.
+    const QString storedTheme = store.state().globalSettings["theme"].toQString();
+    m_state->setToggledTheme(storedTheme == QLatin1String("dark") ? QStringLiteral("dark") : QStringLiteral("light"));
+
+    auto *container = new QVBoxLayout(this);
+    container->setContentsMargins(0, 0, 0, 0);
+    container->setSpacing(0);
+    m_titlebar = new Titlebar(this);
+    container->addWidget(m_titlebar);
+    auto *frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("appContainer"));
+    frame->setProperty("class", QStringLiteral("app-container"));
+    frame->setAttribute(Qt::WA_StyledBackground);
+    m_column = new QVBoxLayout(frame);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    container->addWidget(frame, 1);
+
+    store.subscribe(this, [](const store::AppState &state) { return state.currentView; },
+                    [this](const QString &view) {
+                        ErrorBoundary::guard(this, "App", [&] { showCurrentView(view); });
+                    });
+    store.subscribe(this, [](const store::AppState &state) { return state.isSettingsOpen; },
+                    [this](bool open) { ErrorBoundary::guard(this, "App", [&] { showSettings(open); }); });
+    connect(m_state, &RootViewState::pdfDialogOpenChanged, this, &App::showPdfExportDialog);
+
+    showCurrentView(store.state().currentView);
+    showSettings(store.state().isSettingsOpen);
+}
+
+App::~App() = default;
+
+void App::start()
+{
+    m_lifecycle->start();
+}
+
+void App::discard(QWidget *widget)
+{
+    // Gone from the screen at once; deleted once the event that led here has been handled, since
+    // the press that switched views may come from inside the widget itself.
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+void App::showCurrentView(const QString &view)
+{
+    if (view == store::ViewId::home) {
+        if (m_workspace) {
+            discard(m_workspace);
+            m_workspace = nullptr;
+            m_view = nullptr;
+            m_contentArea = nullptr;
+        }
+        if (!m_home) {
+            BuildScope scope("HomeScreen");
+            m_home = new HomeScreen(m_store, *m_lifecycle, this);
+            m_column->addWidget(m_home, 1);
+        }
+        m_shownView = view;
+        return;
+    }
+
+    if (m_home) {
+        discard(m_home);
+        m_home = nullptr;
+    }
+    if (!m_workspace)
+        showWorkspace();
+    if (m_view && m_shownView == view)
+        return;
+    if (m_view) {
+        discard(m_view);
+        m_view = nullptr;
+    }
+    m_shownView = view;
+
+    auto *holder = m_contentArea->widget();
+    auto *row = static_cast<QHBoxLayout *>(holder->layout());
+    QWidget *created = nullptr;
+    {
+        BuildScope scope("renderCurrentView");
+        created = renderCurrentView(view, m_store, *m_state, *m_lifecycle, holder);
+    }
+    m_view = created;
+    const bool capped = created->maximumWidth() < QWIDGETSIZE_MAX;
+    row->addWidget(created, 1, capped ? Qt::AlignHCenter : Qt::Alignment());
+    created->show();
+}
+
+void App::showWorkspace()
+{
+    BuildScope scope("Workspace");
+    auto *workspace = new QWidget(this);
+    workspace->setObjectName(QStringLiteral("workspace"));
+    auto *row = new QHBoxLayout(workspace);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    {
+        BuildScope sidebarScope("Sidebar");
+        row->addWidget(new Sidebar(m_store, workspace));
+    }
+
+    auto *main = new QWidget(workspace);
+    main->setObjectName(QStringLiteral("mainContent"));
+    main->setProperty("class", QStringLiteral("main-content"));
+    main->setAttribute(Qt::WA_StyledBackground);
+    auto *mainColumn = new QVBoxLayout(main);
+    mainColumn->setContentsMargins(0, 0, 0, 0);
+    mainColumn->setSpacing(0);
+    {
+        BuildScope toolbarScope("Toolbar");
+#ifdef RQ_HAVE_TOOLBAR
+        mainColumn->addWidget(new Toolbar(m_store, *m_state, *m_lifecycle, main));
+#else
+        auto *strip = new QWidget(main);
+        strip->setObjectName(QStringLiteral("toolbar"));
+        strip->setProperty("class", QStringLiteral("toolbar"));
+        strip->setAttribute(Qt::WA_StyledBackground);
+        strip->setFixedHeight(48);
+        mainColumn->addWidget(strip);
+#endif
+    }
+
+    m_contentArea = new QScrollArea(main);
+    m_contentArea->setObjectName(QStringLiteral("contentArea"));
+    m_contentArea->setProperty("class", QStringLiteral("content-area"));
+    m_contentArea->setWidgetResizable(true);
+    m_contentArea->setFrameShape(QFrame::NoFrame);
+    m_contentArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto *holder = new QWidget(m_contentArea);
+    holder->setProperty("class", QStringLiteral("content-area"));
+    holder->setAttribute(Qt::WA_StyledBackground);
+    auto *holderRow = new QHBoxLayout(holder);
+    holderRow->setContentsMargins(0, 0, 0, 0);
+    holderRow->setSpacing(0);
+    m_contentArea->setWidget(holder);
+    mainColumn->addWidget(m_contentArea, 1);
+    row->addWidget(main, 1);
+
+    m_workspace = workspace;
+    m_column->addWidget(workspace, 1);
+}
+
+void App::showSettings(bool open)
+{
+    if (!open) {
+        if (m_settings) {
+            discard(m_settings);
+            m_settings = nullptr;
+        }
+        return;
+    }
+    if (m_settings)
+        return;
+    BuildScope scope("SettingsDialog");
+    m_settings = new SettingsDialog(m_store, this);
+    m_settings->setGeometry(rect());
+    m_settings->raise();
+    m_settings->show();
+}
+
+void App::showPdfExportDialog(bool open)
+{
+    // The PDF export dialog opens here when the export's dialog is part of the program; until then
+    // the request is dropped so the toolbar's entry can be pressed again.
+    if (open)
+        m_state->setPdfDialogOpen(false);
+}
+
+} // namespace rq::shell

@@ -1,0 +1,331 @@
+#include "ui/shell/HomeScreen.h"
+
+#include "ui/platform/HostError.h"
+#include "ui/platform/HostOperations.h"
+#include "ui/platform/KeyValueStore.h"
+#include "ui/platform/PageServices.h"
+#include "ui/project/ProjectLifecycle.h"
+#include "ui/project/RecentProjects.h"
+#include "ui/shell/Logo.h"
+#include "ui/shell/ShellIcons.h"
+#include "ui/shell/Theme.h"
+#include "ui/store/AppStore.h"
+
+#include <QEnterEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QGridLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace rq::shell {
+
+namespace {
+
+void repolish(QWidget *widget)
+{
+    widget->style()->unpolish(widget);
+    widget->style()->polish(widget);
+    widget->update();
+}
+
+// A block that reacts to the pointer and to presses: the two cards and the recent rows.
+class PressableBlock : public QWidget
+{
+public:
+    PressableBlock(const QString &styleClass, std::function<void()> onPress, QWidget *parent)
+        : QWidget(parent), m_onPress(std::move(onPress))
+    {
+        setProperty("class", styleClass);
+        setProperty("hovered", false);
+        setAttribute(Qt::WA_StyledBackground);
+        setAttribute(Qt::WA_Hover);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    std::function<void(bool)> onHover;
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        setHovered(true);
+        QWidget::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        setHovered(false);
+        QWidget::leaveEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onPress)
+            m_onPress();
+    }
+    void mousePressEvent(QMouseEvent *event) override { event->accept(); }
+    void paintEvent(QPaintEvent *) override
+    {
+        QStyleOption option;
+        option.initFrom(this);
+        QPainter painter(this);
+        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    }
+
+private:
+    void setHovered(bool hovered)
+    {
+        setProperty("hovered", hovered);
+        repolish(this);
+        if (onHover)
+            onHover(hovered);
+    }
+
+    std::function<void()> m_onPress;
+};
+
+// An icon in a filled circle, as the cards show it.
+class CircleIcon : public QWidget
+{
+public:
+    CircleIcon(const QString &icon, const QString &iconColor, const QString &circleColor, QWidget *parent)
+        : QWidget(parent), m_icon(icon), m_iconColor(iconColor), m_circleColor(circleColor)
+    {
+        setFixedSize(56, 56);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        connect(&ThemeSignals::instance(), &ThemeSignals::themeApplied, this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(themeValue(m_circleColor)));
+        painter.drawEllipse(rect());
+        const QPixmap icon = iconPixmap(m_icon, 28, QColor(themeValue(m_iconColor)), devicePixelRatioF());
+        painter.drawPixmap(14, 14, icon);
+    }
+
+private:
+    QString m_icon;
+    QString m_iconColor;
+    QString m_circleColor;
+};
+
+QLabel *styledLabel(const QString &text, const QString &styleClass, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setProperty("class", styleClass);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+} // namespace
+
+HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecycle, QWidget *parent)
+    : QWidget(parent), m_store(store), m_lifecycle(lifecycle)
+{
+    setObjectName(QStringLiteral("homeScreen"));
+    setProperty("class", QStringLiteral("home-screen"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll);
+
+    auto *page = new QWidget(scroll);
+    page->setProperty("class", QStringLiteral("home-screen"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    auto *pageRow = new QHBoxLayout(page);
+    pageRow->setContentsMargins(40, 60, 40, 60);
+    auto *content = new QWidget(page);
+    content->setMaximumWidth(900);
+    pageRow->addStretch(0);
+    pageRow->addWidget(content, 1);
+    pageRow->addStretch(0);
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Header: the logo and the name at the left, the settings at the right.
+    auto *header = new QHBoxLayout;
+    header->setSpacing(16);
+    auto *logo = new QLabel(content);
+    logo->setObjectName(QStringLiteral("homeLogo"));
+    logo->setFixedSize(48, 48);
+    logo->setPixmap(logoPixmap(48, 12, devicePixelRatioF()));
+    logo->setAccessibleName(QStringLiteral("ReelQuill Logo"));
+    logo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *shadow = new QGraphicsDropShadowEffect(logo);
+    shadow->setOffset(0, 4);
+    shadow->setBlurRadius(6);
+    shadow->setColor(QColor(0, 0, 0, 13));
+    logo->setGraphicsEffect(shadow);
+    header->addWidget(logo);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(4);
+    auto *title = styledLabel(QStringLiteral("ReelQuill"), QStringLiteral("home-title"), content);
+    names->addWidget(title);
+    names->addWidget(styledLabel(QStringLiteral("by Quorvex DEV"), QStringLiteral("home-byline"), content));
+    header->addLayout(names);
+    header->addStretch(1);
+    auto *settings = new IconButton(QStringLiteral("settings"), 20, QStringLiteral("--text-secondary"),
+                                    QStringLiteral("--text-primary"), content);
+    settings->setObjectName(QStringLiteral("globalSettingsButton"));
+    settings->setProperty("class", QStringLiteral("icon-button"));
+    settings->setToolTip(QStringLiteral("Global Settings"));
+    connect(settings, &QPushButton::clicked, this, [this] { m_store.setSettingsOpen(true); });
+    header->addWidget(settings);
+    column->addLayout(header);
+    column->addSpacing(60);
+
+    // The two cards.
+    auto *cards = new QGridLayout;
+    cards->setHorizontalSpacing(24);
+    struct Card
+    {
+        const char *name;
+        const char *styleClass;
+        const char *icon;
+        const char *iconColor;
+        const char *circleColor;
+        const char *heading;
+        const char *text;
+        std::function<void()> press;
+    };
+    const Card cardSpecs[] = {
+        {"newProjectCard", "stat-card new-card", "plus", "#FFFFFF", "--accent", "New Project",
+         "Start a blank screenplay workspace", [this] { m_lifecycle.startNewProject(); }},
+        {"openProjectCard", "stat-card", "folder-open", "--text-primary", "rgba(255,255,255,0.1)", "Open Project",
+         "Load an existing .reelquill file", [this] { chooseProjectToOpen(); }},
+    };
+    int cardColumn = 0;
+    for (const Card &spec : cardSpecs) {
+        auto *card = new PressableBlock(QString::fromLatin1(spec.styleClass), spec.press, content);
+        card->setObjectName(QString::fromLatin1(spec.name));
+        auto *cardLayout = new QVBoxLayout(card);
+        cardLayout->setContentsMargins(32, 32, 32, 32);
+        cardLayout->setSpacing(16);
+        QString circle = QString::fromLatin1(spec.circleColor);
+        if (circle.startsWith(QLatin1String("rgba")))
+            circle = QStringLiteral("#1AFFFFFF");
+        cardLayout->addWidget(new CircleIcon(QString::fromLatin1(spec.icon), QString::fromLatin1(spec.iconColor), circle, card),
+                              0, Qt::AlignHCenter);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(8);
+        auto *heading = styledLabel(QString::fromLatin1(spec.heading), QStringLiteral("card-heading"), card);
+        heading->setAlignment(Qt::AlignHCenter);
+        auto *line = styledLabel(QString::fromLatin1(spec.text), QStringLiteral("card-text"), card);
+        line->setAlignment(Qt::AlignHCenter);
+        texts->addWidget(heading);
+        texts->addWidget(line);
+        cardLayout->addLayout(texts);
+        for (QLabel *label : {heading, line})
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        cards->addWidget(card, 0, cardColumn++);
+    }
+    cards->setColumnStretch(0, 1);
+    cards->setColumnStretch(1, 1);
+    column->addLayout(cards);
+    column->addSpacing(60);
+
+    // The recent list.
+    auto *recentHeading = new QHBoxLayout;
+    recentHeading->setSpacing(8);
+    recentHeading->addWidget(new IconLabel(QStringLiteral("clock"), 20, QStringLiteral("--text-primary"), content));
+    recentHeading->addWidget(styledLabel(QStringLiteral(" Recent Projects"), QStringLiteral("recent-heading"), content));
+    recentHeading->addStretch(1);
+    column->addLayout(recentHeading);
+    column->addSpacing(24);
+    m_recentList = new QVBoxLayout;
+    m_recentList->setSpacing(12);
+    column->addLayout(m_recentList);
+    column->addStretch(1);
+
+    scroll->setWidget(page);
+
+    m_recentProjects = project::loadRecentProjects(platform::keyValueStore());
+    showRecentProjects();
+}
+
+void HomeScreen::showRecentProjects()
+{
+    while (QLayoutItem *item = m_recentList->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    QWidget *content = m_recentList->parentWidget();
+    if (m_recentProjects.items().empty()) {
+        auto *empty = styledLabel(QStringLiteral("No recent projects found. Create or open one to get started!"),
+                                  QStringLiteral("recent-empty"), content);
+        empty->setObjectName(QStringLiteral("recentEmpty"));
+        empty->setAlignment(Qt::AlignCenter);
+        empty->setAttribute(Qt::WA_StyledBackground);
+        m_recentList->addWidget(empty);
+        return;
+    }
+    for (const core::Value &entry : m_recentProjects.items()) {
+        const QString path = entry["path"].toQString();
+        auto *row = new PressableBlock(QStringLiteral("timeline-row"), [path] { project::ProjectLifecycle::requestOpenProject(path); },
+                                       content);
+        row->setObjectName(QStringLiteral("recentRow"));
+        row->setProperty("path", path);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(20, 16, 20, 16);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        auto *title = styledLabel(entry["title"].toQString(), QStringLiteral("recent-title"), row);
+        auto *shownPath = styledLabel(path, QStringLiteral("recent-path"), row);
+        for (QLabel *label : {title, shownPath}) {
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            texts->addWidget(label);
+        }
+        rowLayout->addLayout(texts, 1);
+        auto *remove = new IconButton(QStringLiteral("x"), 18, QStringLiteral("--text-secondary"), QStringLiteral("#ef4444"), row);
+        remove->setObjectName(QStringLiteral("removeRecentButton"));
+        remove->setProperty("class", QStringLiteral("timeline-delete-btn icon-button"));
+        remove->setToolTip(QStringLiteral("Remove from recent projects"));
+        QSizePolicy keepSpace = remove->sizePolicy();
+        keepSpace.setRetainSizeWhenHidden(true);
+        remove->setSizePolicy(keepSpace);
+        remove->setVisible(false);
+        row->onHover = [remove](bool hovered) { remove->setVisible(hovered); };
+        connect(remove, &QPushButton::clicked, this, [this, path] { removeRecent(path); });
+        rowLayout->addWidget(remove);
+        m_recentList->addWidget(row);
+    }
+}
+
+void HomeScreen::removeRecent(const QString &path)
+{
+    m_recentProjects = project::removeRecentProject(platform::keyValueStore(), m_recentProjects, path);
+    showRecentProjects();
+}
+
+QCoro::Task<> HomeScreen::chooseProjectToOpen()
+{
+    try {
+        platform::OpenDialogOptions options;
+        options.filters = {project::projectFileFilter()};
+        const QStringList picked = co_await platform::showOpenDialog(options);
+        if (!picked.isEmpty())
+            project::ProjectLifecycle::requestOpenProject(picked.first());
+    } catch (const platform::HostError &e) {
+        platform::logError(e.message());
+    } catch (const std::exception &e) {
+        platform::logError(QString::fromUtf8(e.what()));
+    }
+}
+
+} // namespace rq::shell

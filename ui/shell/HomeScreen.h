@@ -1,0 +1,41 @@
+#pragma once
+
+#include "ui/core/Value.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace rq::store {
+class AppStore;
+}
+namespace rq::project {
+class ProjectLifecycle;
+}
+
+namespace rq::shell {
+
+// The start screen: New Project, Open Project, the recent list and the way to the settings.
+class HomeScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecycle, QWidget *parent = nullptr);
+
+    QCoro::Task<> chooseProjectToOpen();
+    const core::Value &recentProjects() const { return m_recentProjects; }
+
+private:
+    void showRecentProjects();
+    void removeRecent(const QString &path);
+
+    store::AppStore &m_store;
+    project::ProjectLifecycle &m_lifecycle;
+    core::Value m_recentProjects = core::Value::emptyArray();
+    QVBoxLayout *m_recentList = nullptr;
+};
+
+} // namespace rq::shell

@@ -1,0 +1,45 @@
+#include "ui/shell/Interface.h"
+
+#include "ui/platform/KeyValueStore.h"
+#include "ui/platform/PageServices.h"
+#include "ui/project/GlobalSettings.h"
+#include "ui/shell/App.h"
+#include "ui/shell/ErrorBoundary.h"
+#include "ui/shell/Theme.h"
+#include "ui/store/AppStore.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace rq::shell {
+
+void mountInterface(QWidget *window)
+{
+    std::unique_ptr<store::AppStore> created = project::createAppStore(platform::keyValueStore());
+    store::AppStore *store = created.release();
+    store->setParent(window);
+
+    registerEmbeddedFonts();
+    // The stored theme is in force from the first frame, so the program opens as it was left.
+    applyTheme(store->state().globalSettings["theme"].toQString());
+
+    auto *boundary = new ErrorBoundary(window);
+    if (auto *mainWindow = qobject_cast<QMainWindow *>(window)) {
+        mainWindow->setCentralWidget(boundary);
+    } else {
+        auto *layout = window->layout() ? window->layout() : new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(boundary);
+    }
+
+    App *app = nullptr;
+    ErrorBoundary::guard(boundary, "App", [&] {
+        app = new App(*store, boundary);
+        boundary->setChild(app);
+    });
+    if (app)
+        app->start();
+}
+
+} // namespace rq::shell

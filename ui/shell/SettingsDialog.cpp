@@ -1,0 +1,263 @@
+#include "ui/shell/SettingsDialog.h"
+
+#include "ui/platform/KeyValueStore.h"
+#include "ui/shell/ShellIcons.h"
+#include "ui/shell/Theme.h"
+#include "ui/store/AppStore.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSlider>
+#include <QStyleOption>
+#include <QVBoxLayout>
+
+namespace rq::shell {
+
+namespace {
+
+QLabel *fieldLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setProperty("class", QStringLiteral("field-label"));
+    return label;
+}
+
+QLabel *sectionHeading(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setProperty("class", QStringLiteral("section-heading"));
+    return label;
+}
+
+QComboBox *selectBox(const QList<std::pair<QVariant, QString>> &options, QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setProperty("class", QStringLiteral("dashboard-input"));
+    for (const auto &[value, label] : options)
+        box->addItem(label, value);
+    return box;
+}
+
+// The option whose value matches, or the first one.
+void showOption(QComboBox *box, const QVariant &value)
+{
+    const int index = box->findData(value);
+    box->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+} // namespace
+
+SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("settingsOverlay"));
+    setProperty("class", QStringLiteral("modal-overlay"));
+    setAttribute(Qt::WA_StyledBackground);
+
+    auto *center = new QVBoxLayout(this);
+    center->setAlignment(Qt::AlignCenter);
+
+    auto *box = new QWidget(this);
+    box->setObjectName(QStringLiteral("settingsBox"));
+    box->setProperty("class", QStringLiteral("modal-content"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    box->setFixedWidth(500);
+    auto *boxShadow = new QGraphicsDropShadowEffect(box);
+    boxShadow->setOffset(0, 10);
+    boxShadow->setBlurRadius(25);
+    boxShadow->setColor(QColor(0, 0, 0, 26));
+    box->setGraphicsEffect(boxShadow);
+    center->addWidget(box);
+    auto *boxLayout = new QVBoxLayout(box);
+    boxLayout->setContentsMargins(1, 1, 1, 1);
+    boxLayout->setSpacing(0);
+
+    auto *header = new QWidget(box);
+    header->setProperty("class", QStringLiteral("modal-header"));
+    header->setAttribute(Qt::WA_StyledBackground);
+    auto *headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(24, 20, 24, 20);
+    auto *heading = new QLabel(QStringLiteral("ReelQuill Settings"), header);
+    heading->setProperty("class", QStringLiteral("modal-title"));
+    headerRow->addWidget(heading);
+    headerRow->addStretch(1);
+    auto *close = new IconButton(QStringLiteral("x"), 18, QStringLiteral("--text-secondary"), QStringLiteral("--text-primary"), header);
+    close->setObjectName(QStringLiteral("settingsCloseButton"));
+    close->setProperty("class", QStringLiteral("icon-button"));
+    connect(close, &QPushButton::clicked, this, [this] { m_store.setSettingsOpen(false); });
+    headerRow->addWidget(close);
+    boxLayout->addWidget(header);
+
+    auto *body = new QWidget(box);
+    body->setProperty("class", QStringLiteral("modal-body"));
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(24, 24, 24, 24);
+    bodyLayout->setSpacing(0);
+    boxLayout->addWidget(body);
+
+    auto addField = [body](QVBoxLayout *section, const QString &label, QWidget *control, QLayout *row = nullptr) {
+        section->addWidget(fieldLabel(label, body));
+        section->addSpacing(8);
+        if (control)
+            section->addWidget(control);
+        else
+            section->addLayout(row);
+    };
+
+    // Global preferences.
+    auto *global = new QVBoxLayout;
+    global->setSpacing(0);
+    global->addWidget(sectionHeading(QStringLiteral("Global Preferences"), body));
+    global->addSpacing(16);
+    m_autoSave = selectBox({{0, QStringLiteral("Off")},
+                            {1, QStringLiteral("Every 1 Minute")},
+                            {5, QStringLiteral("Every 5 Minutes")},
+                            {10, QStringLiteral("Every 10 Minutes")}},
+                           body);
+    m_autoSave->setObjectName(QStringLiteral("autoSaveSelect"));
+    addField(global, QStringLiteral("Auto-Save Interval"), m_autoSave);
+    global->addSpacing(16);
+    m_theme = selectBox({{QStringLiteral("light"), QStringLiteral("Light Mode")}, {QStringLiteral("dark"), QStringLiteral("Dark Mode")}},
+                        body);
+    m_theme->setObjectName(QStringLiteral("themeSelect"));
+    addField(global, QStringLiteral("Theme"), m_theme);
+    global->addSpacing(16);
+    auto *fontRow = new QHBoxLayout;
+    fontRow->setSpacing(12);
+    m_fontSize = new QSlider(Qt::Horizontal, body);
+    m_fontSize->setObjectName(QStringLiteral("fontSizeSlider"));
+    m_fontSize->setRange(12, 24);
+    m_fontSize->setSingleStep(1);
+    m_fontSize->setPageStep(1);
+    m_fontSize->setCursor(Qt::PointingHandCursor);
+    m_fontSizeText = new QLabel(body);
+    m_fontSizeText->setObjectName(QStringLiteral("fontSizeText"));
+    m_fontSizeText->setFixedWidth(32);
+    m_fontSizeText->setAlignment(Qt::AlignCenter);
+    m_fontSizeText->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
+    fontRow->addWidget(m_fontSize, 1);
+    fontRow->addWidget(m_fontSizeText);
+    addField(global, QStringLiteral("Editor Font Size"), nullptr, fontRow);
+    global->addSpacing(16);
+    m_spellcheck = new QCheckBox(QStringLiteral("Enable Browser Spellcheck"), body);
+    m_spellcheck->setObjectName(QStringLiteral("spellcheckBox"));
+    m_spellcheck->setCursor(Qt::PointingHandCursor);
+    addField(global, QStringLiteral("Spellcheck"), m_spellcheck);
+    bodyLayout->addLayout(global);
+    bodyLayout->addSpacing(24);
+
+    // Settings that act on the open project.
+    auto *project = new QVBoxLayout;
+    project->setSpacing(0);
+    project->addWidget(sectionHeading(QStringLiteral("Project Specific"), body));
+    project->addSpacing(16);
+    m_currency = selectBox({{QStringLiteral("$"), QStringLiteral("$ (USD/CAD/AUD)")},
+                            {QStringLiteral("\u20AC"), QStringLiteral("\u20AC (EUR)")},
+                            {QStringLiteral("\u00A3"), QStringLiteral("\u00A3 (GBP)")},
+                            {QStringLiteral("\u00A5"), QStringLiteral("\u00A5 (JPY/CNY)")},
+                            {QStringLiteral("\u20B9"), QStringLiteral("\u20B9 (INR)")},
+                            {QStringLiteral("Fr"), QStringLiteral("Fr (CHF)")},
+                            {QStringLiteral("kr"), QStringLiteral("kr (SEK/NOK)")},
+                            {QStringLiteral("\u20BD"), QStringLiteral("\u20BD (RUB)")},
+                            {QStringLiteral("R$"), QStringLiteral("R$ (BRL)")},
+                            {QStringLiteral("\u20A9"), QStringLiteral("\u20A9 (KRW)")}},
+                           body);
+    m_currency->setObjectName(QStringLiteral("currencySelect"));
+    m_currency->setFixedWidth(200);
+    addField(project, QStringLiteral("Budget Currency Symbol"), m_currency);
+    bodyLayout->addLayout(project);
+
+    showSettings(store.state().globalSettings);
+
+    connect(m_autoSave, &QComboBox::activated, this, [this](int index) {
+        storeSetting("autoSave", core::Value(m_autoSave->itemData(index).toInt()));
+    });
+    connect(m_theme, &QComboBox::activated, this, [this](int index) {
+        const QString theme = m_theme->itemData(index).toString();
+        if (storeSetting("theme", core::Value(theme)))
+            applyTheme(theme);
+    });
+    connect(m_fontSize, &QSlider::valueChanged, this, [this](int value) {
+        if (m_showing)
+            return;
+        m_fontSizeText->setText(QString::number(value) + QStringLiteral("px"));
+        storeSetting("fontSize", core::Value(value));
+    });
+    connect(m_spellcheck, &QCheckBox::toggled, this, [this](bool ticked) {
+        if (!m_showing)
+            storeSetting("spellcheck", core::Value(ticked));
+    });
+    connect(m_currency, &QComboBox::activated, this, [this](int index) {
+        storeSetting("currency", core::Value(m_currency->itemData(index).toString()));
+    });
+
+    store.subscribe(this, [](const store::AppState &state) { return state.globalSettings; },
+                    [this](const core::Value &settings) { showSettings(settings); });
+
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+bool SettingsDialog::storeSetting(const char *field, const core::Value &value)
+{
+    try {
+        m_store.setGlobalSettings(core::Value::object({{field, value}}));
+        return true;
+    } catch (const std::exception &) {
+        // The stored value stays; the controls go back to it.
+        showSettings(m_store.state().globalSettings);
+        return false;
+    }
+}
+
+void SettingsDialog::showSettings(const core::Value &settings)
+{
+    m_showing = true;
+    showOption(m_autoSave, settings["autoSave"].isNumber() ? QVariant(int(settings["autoSave"].toNumber())) : QVariant());
+    if (settings["autoSave"].isNumber() && settings["autoSave"].toNumber() != double(int(settings["autoSave"].toNumber())))
+        m_autoSave->setCurrentIndex(0);
+    showOption(m_theme, settings["theme"].isString() ? QVariant(settings["theme"].toQString()) : QVariant());
+    const core::Value &size = settings["fontSize"];
+    const int shownSize = size.isNumber() ? int(size.toNumber()) : 16;
+    if (m_fontSize->value() != shownSize)
+        m_fontSize->setValue(shownSize);
+    m_fontSizeText->setText(QString::number(size.isNumber() ? int(size.toNumber()) : shownSize) + QStringLiteral("px"));
+    const core::Value &spellcheck = settings["spellcheck"];
+    m_spellcheck->setChecked(!(spellcheck.isBool() && !spellcheck.toBool()));
+    const QString currency = settings["currency"].toQString();
+    showOption(m_currency, currency.isEmpty() ? QStringLiteral("\u20B9") : currency);
+    m_showing = false;
+}
+
+bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void SettingsDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 153));
+}
+
+void SettingsDialog::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the overlay around the box does nothing.
+    event->accept();
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent *event)
+{
+    // No key closes the dialog.
+    event->accept();
+}
+
+} // namespace rq::shell

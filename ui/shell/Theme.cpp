@@ -1,0 +1,244 @@
+#include "ui/shell/Theme.h"
+
+#include "ui/platform/AssetSource.h"
+#include "ui/platform/PageServices.h"
+
+#include <QApplication>
+#include <QResource>
+#include <QFontDatabase>
+#include <QPalette>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <utility>
+#include <vector>
+
+namespace rq::shell {
+
+namespace {
+
+struct ThemeProperty
+{
+    const char *name;
+    const char *light;
+    const char *dark; // nullptr: the light value holds in both themes
+};
+
+// The theme table; the dark set names only what it changes.
+const std::vector<ThemeProperty> &themeTable()
+{
+    static const std::vector<ThemeProperty> table = {
+        {"--font-system", "\"Segoe UI\", system-ui, sans-serif", nullptr},
+        {"--font-mono", "\"Courier Prime\", \"Courier New\", monospace", nullptr},
+        {"--font-logo", "\"Outfit\", sans-serif", nullptr},
+        {"--bg-primary", "#F9F8F6", "#0F0F0F"},
+        {"--bg-secondary", "#FFFFFF", "#161616"},
+        {"--bg-tertiary", "#F0EFEA", "#222222"},
+        {"--text-primary", "#1A1A1A", "#EAEAEA"},
+        {"--text-secondary", "#5C5C60", "#9E9E9E"},
+        {"--text-placeholder", "#A1A1AA", "#757575"},
+        {"--accent", "#C59F74", "#D4AF37"},
+        {"--accent-hover", "#A87F55", "#E5C35E"},
+        {"--accent-soft", "rgba(197, 159, 116, .15)", "rgba(212, 175, 55, .15)"},
+        {"--border", "#E5E5E5", "#2A2A2A"},
+        {"--border-focus", "#C59F74", "#D4AF37"},
+        {"--titlebar-bg", "#F9F8F6", "#0F0F0F"},
+        {"--titlebar-hover", "#F0EFEA", "#222222"},
+        {"--titlebar-close-hover", "#E81123", nullptr},
+        {"--titlebar-close-text", "#FFFFFF", nullptr},
+        {"--radius-sm", "4px", nullptr},
+        {"--radius-md", "8px", nullptr},
+        {"--radius-lg", "12px", nullptr},
+        {"--shadow-sm", "0 1px 3px rgba(0,0,0,.1)", nullptr},
+        {"--shadow-md", "0 4px 6px rgba(0,0,0,.05)", nullptr},
+    };
+    return table;
+}
+
+QString s_currentTheme = QStringLiteral("light");
+
+// Qt's style sheets take one family and an alpha of 0 to 255; the theme's CSS values are turned
+// into that form here.
+QString firstInstalledFamily(const QString &familyList)
+{
+    const QStringList installed = QFontDatabase::families();
+    for (QString family : familyList.split(QLatin1Char(','))) {
+        family = family.trimmed();
+        family.remove(QLatin1Char('"'));
+        if (family == QLatin1String("sans-serif") || family == QLatin1String("system-ui"))
+            return QApplication::font().family();
+        if (family == QLatin1String("monospace"))
+            return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        if (installed.contains(family, Qt::CaseInsensitive))
+            return family;
+    }
+    return QApplication::font().family();
+}
+
+// CSS writes alpha as a fraction; Qt's style sheets want 0 to 255.
+QString qtColors(const QString &text)
+{
+    static const QRegularExpression rgba(
+        QStringLiteral(R"(rgba\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d*\.\d+)\s*\))"));
+    QString out;
+    qsizetype last = 0;
+    for (auto it = rgba.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(text).mid(last, match.capturedStart() - last);
+        const int alpha = qRound(match.captured(4).toDouble() * 255);
+        out += QStringLiteral("rgba(%1, %2, %3, %4)")
+                   .arg(match.captured(1), match.captured(2), match.captured(3))
+                   .arg(alpha);
+        last = match.capturedEnd();
+    }
+    out += QStringView(text).mid(last);
+    return out;
+}
+
+QString qtValue(const QString &name, const QString &value)
+{
+    if (name.startsWith(QLatin1String("--font-")))
+        return QLatin1Char('"') + firstInstalledFamily(value) + QLatin1Char('"');
+    return value;
+}
+
+QColor colorOf(const QHash<QString, QString> &properties, const QString &name)
+{
+    return QColor(properties.value(name));
+}
+
+QPalette themePalette(const QHash<QString, QString> &p)
+{
+    QPalette palette;
+    const QColor bgPrimary = colorOf(p, QStringLiteral("--bg-primary"));
+    const QColor bgSecondary = colorOf(p, QStringLiteral("--bg-secondary"));
+    const QColor bgTertiary = colorOf(p, QStringLiteral("--bg-tertiary"));
+    const QColor text = colorOf(p, QStringLiteral("--text-primary"));
+    const QColor textSecondary = colorOf(p, QStringLiteral("--text-secondary"));
+    const QColor placeholder = colorOf(p, QStringLiteral("--text-placeholder"));
+    const QColor accent = colorOf(p, QStringLiteral("--accent"));
+    const QColor border = colorOf(p, QStringLiteral("--border"));
+    palette.setColor(QPalette::Window, bgPrimary);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, bgSecondary);
+    palette.setColor(QPalette::AlternateBase, bgTertiary);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, bgSecondary);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::PlaceholderText, placeholder);
+    palette.setColor(QPalette::ToolTipBase, bgSecondary);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, accent);
+    palette.setColor(QPalette::HighlightedText, QColor(Qt::white));
+    palette.setColor(QPalette::Link, accent);
+    palette.setColor(QPalette::Mid, border);
+    palette.setColor(QPalette::Midlight, border);
+    palette.setColor(QPalette::Light, bgSecondary);
+    palette.setColor(QPalette::Dark, textSecondary);
+    palette.setColor(QPalette::Disabled, QPalette::Text, placeholder);
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, placeholder);
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, placeholder);
+    return palette;
+}
+
+QString styleTemplate()
+{
+    if (const std::optional<platform::Asset> asset = platform::fetchAsset(QStringLiteral("style.qss")))
+        return QString::fromUtf8(asset->bytes);
+    // Without a host (tests, tools) the copy built into the program serves.
+    const QResource builtIn(QStringLiteral(":/reelquill/style.qss"));
+    if (!builtIn.isValid())
+        return {};
+    return QString::fromUtf8(builtIn.uncompressedData());
+}
+
+} // namespace
+
+QHash<QString, QString> themeProperties(const QString &theme)
+{
+    const bool dark = theme == QLatin1String("dark");
+    QHash<QString, QString> properties;
+    for (const ThemeProperty &property : themeTable()) {
+        const char *value = dark && property.dark ? property.dark : property.light;
+        properties.insert(QString::fromLatin1(property.name), QString::fromUtf8(value));
+    }
+    return properties;
+}
+
+QString resolveStyleSheet(const QString &styleTemplate, const QString &theme)
+{
+    const QHash<QString, QString> properties = themeProperties(theme);
+    static const QRegularExpression token(QStringLiteral(R"(var\(\s*(--[A-Za-z0-9-]+)\s*\))"));
+    QString resolved;
+    resolved.reserve(styleTemplate.size() + styleTemplate.size() / 4);
+    qsizetype last = 0;
+    for (auto it = token.globalMatch(styleTemplate); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        resolved += QStringView(styleTemplate).mid(last, match.capturedStart() - last);
+        const QString name = match.captured(1);
+        const auto found = properties.constFind(name);
+        if (found != properties.cend())
+            resolved += qtValue(name, *found);
+        else
+            platform::logError(QStringLiteral("Unknown theme property ") + name);
+        last = match.capturedEnd();
+    }
+    resolved += QStringView(styleTemplate).mid(last);
+    return qtColors(resolved);
+}
+
+void applyTheme(const QString &theme)
+{
+    s_currentTheme = theme == QLatin1String("dark") ? QStringLiteral("dark") : QStringLiteral("light");
+    static const QString sheetTemplate = styleTemplate();
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    // The palette first: views that draw themselves read the theme from it.
+    QApplication::setPalette(themePalette(themeProperties(theme)));
+    app->setStyleSheet(resolveStyleSheet(sheetTemplate, theme));
+    Q_EMIT ThemeSignals::instance().themeApplied(s_currentTheme);
+}
+
+ThemeSignals &ThemeSignals::instance()
+{
+    static ThemeSignals notifier;
+    return notifier;
+}
+
+QString themeValue(const QString &nameOrColor)
+{
+    if (!nameOrColor.startsWith(QLatin1String("--")))
+        return nameOrColor;
+    return themeProperties(s_currentTheme).value(nameOrColor);
+}
+
+QString currentTheme()
+{
+    return s_currentTheme;
+}
+
+int registerEmbeddedFonts()
+{
+    static const char *const files[] = {
+        "fonts/outfit-400.woff",        "fonts/outfit-600.woff",
+        "fonts/outfit-700.woff",        "fonts/outfit-800.woff",
+        "fonts/courier-prime-400.woff", "fonts/courier-prime-700.woff",
+        "fonts/courier-prime-400-italic.woff", "fonts/courier-prime-700-italic.woff",
+    };
+    int added = 0;
+    for (const char *file : files) {
+        const std::optional<platform::Asset> asset = platform::fetchAsset(QString::fromLatin1(file));
+        if (!asset) {
+            platform::logError(QStringLiteral("Font not embedded: ") + QString::fromLatin1(file));
+            continue;
+        }
+        if (QFontDatabase::addApplicationFontFromData(asset->bytes) >= 0)
+            ++added;
+        else
+            platform::logError(QStringLiteral("Font could not be registered: ") + QString::fromLatin1(file));
+    }
+    return added;
+}
+
+} // namespace rq::shell
