@@ -1,12 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "host/StartApplication.h"
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("ReelQuill"));
-    window.resize(1200, 800);
-    window.show();
-    return app.exec();
+    return rq::host::start_application(argc, argv);
 }

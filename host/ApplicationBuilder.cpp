@@ -1,0 +1,80 @@
+#include "host/ApplicationBuilder.h"
+
+#include "host/DragRegionFilter.h"
+#include "host/HostWindow.h"
+#include "host/WindowCommands.h"
+#include "host/context/EmbeddedAssetSource.h"
+
+#include <QApplication>
+#include <QWindow>
+
+namespace rq::host {
+
+ApplicationBuilder ApplicationBuilder::createDefault()
+{
+    ApplicationBuilder builder;
+    // The default handler knows no command of its own.
+    builder.m_handler = [](const platform::BridgeRequest &, const Responder &) { return false; };
+    return builder;
+}
+
+ApplicationBuilder &ApplicationBuilder::addExtension(std::unique_ptr<Extension> extension)
+{
+    m_extensions.push_back(std::move(extension));
+    return *this;
+}
+
+ApplicationBuilder &ApplicationBuilder::setCommandHandler(CommandHandler handler)
+{
+    m_handler = std::move(handler);
+    return *this;
+}
+
+ApplicationBuilder &ApplicationBuilder::setInterfaceMount(Mount mount)
+{
+    m_mount = std::move(mount);
+    return *this;
+}
+
+std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationContext context, int &argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(context.configuration.productName);
+    QApplication::setApplicationVersion(context.configuration.version);
+    QApplication::setOrganizationName(context.configuration.productName);
+    QApplication::setOrganizationDomain(QStringLiteral("reelquill.com"));
+    QApplication::setDesktopFileName(context.configuration.identifier);
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(windowIconImage(context.windowIcon))));
+
+    m_extensions.push_back(std::make_unique<WindowCommands>());
+    HostBridge bridge(context.capabilities, std::move(m_extensions), std::move(m_handler));
+    platform::installBridgeTransport(&bridge);
+    context::EmbeddedAssetSource assets(context.embedded.table);
+    platform::installAssetSource(&assets);
+
+    DragRegionFilter dragRegion(bridge);
+    app.installEventFilter(&dragRegion);
+
+    int exitCode = 0;
+    {
+        HostWindow window(context);
+        if (!qEnvironmentVariableIsEmpty("REELQUILL_REPORT_FIRST_PAINT"))
+            window.reportFirstPaint();
+        bridge.registerWindow(context.configuration.mainWindow.label, &window);
+        if (m_mount)
+            m_mount(&window);
+        else
+            window.showStartPageContent();
+        window.setAttribute(Qt::WA_QuitOnClose);
+        window.show();
+        if (!window.windowHandle())
+            return QStringLiteral("the main window could not be created");
+        exitCode = app.exec();
+        // Work still in the event queue may refer to the interface; it goes with the window.
+        platform::installBridgeTransport(nullptr);
+    }
+    platform::installAssetSource(nullptr);
+    return exitCode;
+}
+
+} // namespace rq::host

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "host/Extension.h"
+
+#include <QThreadPool>
+
+namespace rq::host {
+
+// Whole-file reads and writes as bytes and as text, and the existence test. The work runs on a pool
+// of worker threads; each path passes the capability set's path test there before the file is touched.
+class FileSystemExtension : public Extension
+{
+public:
+    FileSystemExtension();
+    ~FileSystemExtension() override; // waits for the work in progress
+
+    QString name() const override { return QStringLiteral("fs"); }
+    bool run(const platform::BridgeRequest &request, const context::ResolvedGrants &grants,
+             const Responder &respond) override;
+
+private:
+    QThreadPool m_pool;
+};
+
+} // namespace rq::host

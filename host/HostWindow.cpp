@@ -1,0 +1,105 @@
+#include "host/HostWindow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cstdio>
+
+namespace rq::host {
+
+namespace {
+
+QString firstMatch(const QString &text, const QRegularExpression &pattern)
+{
+    const QRegularExpressionMatch match = pattern.match(text);
+    return match.hasMatch() ? match.captured(1).trimmed() : QString();
+}
+
+} // namespace
+
+QImage windowIconImage(const context::WindowIcon &icon)
+{
+    return QImage(reinterpret_cast<const uchar *>(icon.rgba.constData()), context::WindowIcon::width,
+                  context::WindowIcon::height, context::WindowIcon::width * 4, QImage::Format_RGBA8888)
+        .copy();
+}
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    window->move(available.center() - QPoint(window->width() / 2, window->height() / 2));
+}
+
+HostWindow::HostWindow(const context::ApplicationContext &context, QWidget *parent) : QWidget(parent)
+{
+    const context::MainWindowSettings &settings = context.configuration.mainWindow;
+    setObjectName(settings.label);
+    setWindowFlags(Qt::Window | (settings.decorated ? Qt::WindowFlags() : Qt::FramelessWindowHint));
+    setWindowTitle(settings.title);
+    setWindowIcon(QIcon(QPixmap::fromImage(windowIconImage(context.windowIcon))));
+    setMinimumSize(settings.minimumSize);
+    resize(settings.size);
+    setAcceptDrops(settings.dragDropEnabled);
+    if (settings.centred)
+        centreOnScreen(this);
+
+    const context::ServedFile page = context::serveRequest(context.embedded.table, settings.startPage);
+    const QString html = QString::fromUtf8(page.body);
+    m_pageTitle = firstMatch(html, QRegularExpression(QStringLiteral("<title>(.*?)</title>"),
+                                                      QRegularExpression::CaseInsensitiveOption |
+                                                          QRegularExpression::DotMatchesEverythingOption));
+    m_styleSheetPath = firstMatch(
+        html, QRegularExpression(QStringLiteral("<link\\b[^>]*\\brel=\"stylesheet\"[^>]*\\bhref=\"([^\"]+)\""),
+                                 QRegularExpression::CaseInsensitiveOption));
+    if (!m_styleSheetPath.isEmpty()) {
+        const context::ServedFile sheet = context::serveRequest(context.embedded.table, m_styleSheetPath);
+        const QString text = QString::fromUtf8(sheet.body);
+        // The theme template carries var(--name) tokens that only the interface's theme can resolve.
+        if (sheet.status == 200 && !sheet.startPageFallback && !text.contains(QLatin1String("var(--")))
+            qApp->setStyleSheet(text);
+    }
+}
+
+void HostWindow::showStartPageContent()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *root = new QWidget(this);
+    root->setObjectName(QStringLiteral("root"));
+    root->setAttribute(Qt::WA_StyledBackground);
+    root->setWindowTitle(m_pageTitle);
+    layout->addWidget(root);
+}
+
+void HostWindow::reportFirstPaint()
+{
+    m_reportFirstPaint = true;
+    qApp->installEventFilter(this);
+}
+
+bool HostWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_reportFirstPaint && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->window() == this) {
+        m_reportFirstPaint = false;
+        qApp->removeEventFilter(this);
+        // Reported once the paint cycle that began here is over.
+        QTimer::singleShot(0, this, [] {
+            std::fputs("reelquill: first paint\n", stderr);
+            std::fflush(stderr);
+        });
+    }
+    return false;
+}
+
+} // namespace rq::host

@@ -1,0 +1,184 @@
+#include "host/StartApplication.h"
+
+#include "host/ApplicationBuilder.h"
+#include "host/CommandHandler.h"
+#include "host/DialogExtension.h"
+#include "host/FileSystemExtension.h"
+#include "host/OpenerExtension.h"
+#include "host/context/ApplicationContext.h"
+
+#ifdef RQ_MOUNT_SHELL
+#include "ui/shell/Interface.h"
+#endif
+
+#include <QByteArray>
+#include <QString>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <QThread>
+#else
+#include <pthread.h>
+#endif
+
+namespace rq::host {
+
+namespace {
+
+constexpr int startupFailure = 101;
+constexpr std::size_t contextStackSize = 8 * 1024 * 1024;
+constexpr const char *contextThreadName = "app-context"; // builds the generated application context
+
+[[noreturn]] void fatal(const QString &message)
+{
+    std::fprintf(stderr, "reelquill: start-up failed: %s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+    std::_Exit(startupFailure);
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// Qt's own fatal errors (no display, no platform plugin) end start-up like every other failure.
+void messageHandler(QtMsgType type, const QMessageLogContext &logContext, const QString &message)
+{
+    if (type == QtFatalMsg)
+        fatal(message);
+    if (previousHandler) {
+        previousHandler(type, logContext, message);
+        return;
+    }
+    const QByteArray line = qFormatLogMessage(type, logContext, message).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+}
+
+bool hasArgument(int argc, char **argv, const char *name)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    }
+    return false;
+}
+
+// This platform's "runtime not found": without a display there is nothing to show the window on.
+std::optional<QString> missingDisplay(int argc, char **argv)
+{
+#if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
+    if (hasArgument(argc, argv, "-platform"))
+        return std::nullopt; // Qt reports a platform it cannot start itself
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY") || hasArgument(argc, argv, "-display");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString advice = QStringLiteral(
+        "no display was found: set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen for a window that is not shown");
+    if (platform.isEmpty() && !x11 && !wayland)
+        return advice;
+    if (platform.startsWith(QLatin1String("xcb")) && !x11)
+        return advice;
+    if (platform.startsWith(QLatin1String("wayland")) && !wayland)
+        return advice;
+#else
+    Q_UNUSED(argc)
+    Q_UNUSED(argv)
+#endif
+    return std::nullopt;
+}
+
+struct ContextTask
+{
+    context::EmbeddedFiles input;
+    std::optional<context::ApplicationContext> output;
+};
+
+void buildContextOnThread(ContextTask *task)
+{
+    try {
+        task->output = context::build_context(std::move(task->input));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "thread '%s' failed: %s\n", contextThreadName, error.what());
+    } catch (...) {
+        std::fprintf(stderr, "thread '%s' failed\n", contextThreadName);
+    }
+}
+
+// Builds the context on a thread of its own with an 8 MiB stack and waits for it.
+context::ApplicationContext buildContextOnItsThread(context::EmbeddedFiles embedded)
+{
+    ContextTask task{std::move(embedded), std::nullopt};
+#ifdef Q_OS_WIN
+    std::unique_ptr<QThread> thread(QThread::create([&task] { buildContextOnThread(&task); }));
+    thread->setObjectName(QString::fromLatin1(contextThreadName));
+    thread->setStackSize(uint(contextStackSize));
+    thread->start();
+    if (!thread->isRunning() && !thread->isFinished())
+        fatal(QStringLiteral("unable to create thread with 8MiB stack: ") + qt_error_string());
+    thread->wait();
+#else
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    int rc = pthread_attr_setstacksize(&attributes, contextStackSize);
+    pthread_t thread;
+    if (rc == 0)
+        rc = pthread_create(
+            &thread, &attributes,
+            [](void *argument) -> void * {
+                pthread_setname_np(pthread_self(), contextThreadName);
+                buildContextOnThread(static_cast<ContextTask *>(argument));
+                return nullptr;
+            },
+            &task);
+    pthread_attr_destroy(&attributes);
+    if (rc != 0)
+        fatal(QStringLiteral("unable to create thread with 8MiB stack: ") + QString::fromLocal8Bit(std::strerror(rc)));
+    pthread_join(thread, nullptr);
+#endif
+    if (!task.output) {
+        std::fputs("reelquill: the generated application context failed during its creation\n", stderr);
+        std::fflush(stderr);
+        std::_Exit(startupFailure);
+    }
+    return std::move(*task.output);
+}
+
+} // namespace
+
+int start_application(int argc, char **argv)
+{
+    previousHandler = qInstallMessageHandler(messageHandler);
+    // The interface gets the arguments exactly as the process received them; QApplication later removes
+    // the ones it understands from argv.
+    setLaunchArguments(argc, argv);
+
+    try {
+        ApplicationBuilder builder = ApplicationBuilder::createDefault();
+        builder.addExtension(std::make_unique<DialogExtension>());
+        builder.addExtension(std::make_unique<FileSystemExtension>());
+        builder.addExtension(std::make_unique<OpenerExtension>(/*openLinksOnClick=*/true));
+        builder.setCommandHandler(handle_command);
+#ifdef RQ_MOUNT_SHELL
+        builder.setInterfaceMount([](QWidget *window) { shell::mountInterface(window); });
+#endif
+
+        context::EmbeddedFiles embedded = context::embeddedFiles();
+        context::ApplicationContext appContext = buildContextOnItsThread(std::move(embedded));
+
+        if (const std::optional<QString> display = missingDisplay(argc, argv))
+            fatal(QStringLiteral("error while running application: ") + *display);
+
+        int qtArgc = argc;
+        const std::variant<int, QString> result = builder.buildAndRun(std::move(appContext), qtArgc, argv);
+        if (const QString *error = std::get_if<QString>(&result))
+            fatal(QStringLiteral("error while running application: ") + *error);
+        return std::get<int>(result);
+    } catch (const std::exception &error) {
+        fatal(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+} // namespace rq::host
