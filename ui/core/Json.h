@@ -2,6 +2,7 @@
 
 #include "ui/core/Value.h"
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +19,13 @@ public:
 // Parses a whole JSON text (UTF-8). Throws JsonParseError.
 Value parseJson(std::string_view text);
 
+// Readable bytes that must follow the text handed to parseJsonInPlace.
+inline constexpr std::size_t jsonPadding = 64;
+// Parses bytes as JSON without copying them first: `data` must stay readable for jsonPadding bytes
+// past `length`. The bytes are taken as UTF-8 as decodeUtf8Lossy does (byte-order mark dropped,
+// invalid sequences as U+FFFD). Throws JsonParseError.
+Value parseJsonInPlace(const char *data, std::size_t length);
+
 // Turns bytes into valid UTF-8 text: a leading byte-order mark is dropped and every invalid byte
 // sequence becomes U+FFFD.
 std::string decodeUtf8Lossy(std::string_view bytes);
@@ -26,5 +34,10 @@ std::string decodeUtf8Lossy(std::string_view bytes);
 // point or exponent, missing members left out. A missing value at the top writes nothing.
 std::string writeJson(const Value &value);
 void appendJson(std::string &out, const Value &value);
+// A string as a JSON string literal, with the writer's escapes.
+void appendJsonString(std::string &out, std::string_view text);
+// The exact length of writeJson(value), so large texts can be written into one buffer.
+std::size_t jsonLength(const Value &value);
+std::size_t jsonStringLength(std::string_view text);
 
 } // namespace rq::core

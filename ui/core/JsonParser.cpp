@@ -108,6 +108,22 @@ Value parseJson(std::string_view text)
     return convertElement(root);
 }
 
+Value parseJsonInPlace(const char *data, std::size_t length)
+{
+    static_assert(jsonPadding >= simdjson::SIMDJSON_PADDING);
+    std::string_view text(data, length);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    simdjson::error_code code = parser.parse(text.data(), text.size(), false).get(root);
+    if (code == simdjson::UTF8_ERROR)
+        return parseJson(decodeUtf8Lossy(text));
+    if (code != simdjson::SUCCESS)
+        throw JsonParseError(describeError(code));
+    return convertElement(root);
+}
+
 std::string decodeUtf8Lossy(std::string_view bytes)
 {
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF")

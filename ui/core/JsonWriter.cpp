@@ -1,24 +1,102 @@
 #include "ui/core/Json.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace rq::core {
 
 namespace {
 
-void appendEscapedString(std::string &out, const std::string &text)
+// Bytes that cannot stand for themselves inside a JSON string: the quotation mark, the backslash
+// and the control characters below U+0020.
+constexpr std::array<bool, 256> needsEscapeTable = [] {
+    std::array<bool, 256> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[c] = true;
+    table['"'] = true;
+    table['\\'] = true;
+    return table;
+}();
+
+inline bool needsEscape(char c)
+{
+    return needsEscapeTable[static_cast<unsigned char>(c)];
+}
+
+// Length of the escape that stands for c.
+inline std::size_t escapeLength(unsigned char c)
+{
+    switch (c) {
+    case '"': case '\\': case '\b': case '\t': case '\n': case '\f': case '\r':
+        return 2;
+    default:
+        return 6;
+    }
+}
+
+// The shortest text that reads back as the same double; integers in plain digits. Exponents are
+// written without a plus sign or leading zeros ("1e-7").
+std::size_t formatNumber(char *buffer, double number)
+{
+    if (!std::isfinite(number)) {
+        std::memcpy(buffer, "null", 4);
+        return 4;
+    }
+    if (number == 0) {
+        buffer[0] = '0'; // negative zero is written as 0
+        return 1;
+    }
+    char *const end = buffer + 400;
+    if (number == std::trunc(number))
+        return std::size_t(std::to_chars(buffer, end, number, std::chars_format::fixed).ptr - buffer);
+    char *last = std::to_chars(buffer, end, number).ptr;
+    char *exponent = static_cast<char *>(std::memchr(buffer, 'e', std::size_t(last - buffer)));
+    if (!exponent)
+        return std::size_t(last - buffer);
+    char *digits = exponent + 1;
+    char *out = digits;
+    if (*digits == '-')
+        out = ++digits;
+    else if (*digits == '+')
+        ++digits;
+    while (digits + 1 < last && *digits == '0')
+        ++digits;
+    while (digits < last)
+        *out++ = *digits++;
+    return std::size_t(out - buffer);
+}
+
+void appendNumber(std::string &out, double number)
+{
+    char buffer[400];
+    out.append(buffer, formatNumber(buffer, number));
+}
+
+} // namespace
+
+std::size_t jsonStringLength(std::string_view text)
+{
+    std::size_t length = text.size() + 2;
+    for (char c : text) {
+        if (needsEscape(c)) [[unlikely]]
+            length += escapeLength(static_cast<unsigned char>(c)) - 1;
+    }
+    return length;
+}
+
+void appendJsonString(std::string &out, std::string_view text)
 {
     static constexpr char hex[] = "0123456789abcdef";
     out.push_back('"');
     std::size_t plainStart = 0;
-    auto flushPlain = [&](std::size_t end) { out.append(text, plainStart, end - plainStart); };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c != '"' && c != '\\')
+        if (!needsEscape(text[i])) [[likely]]
             continue;
-        flushPlain(i);
+        out.append(text.data() + plainStart, i - plainStart);
         plainStart = i + 1;
+        const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
@@ -33,28 +111,49 @@ void appendEscapedString(std::string &out, const std::string &text)
             out.push_back(hex[c & 0xF]);
         }
     }
-    flushPlain(text.size());
+    out.append(text.data() + plainStart, text.size() - plainStart);
     out.push_back('"');
 }
 
-void appendNumber(std::string &out, double number)
+std::size_t jsonLength(const Value &value)
 {
-    if (!std::isfinite(number)) {
-        out += "null";
-        return;
+    switch (value.kind()) {
+    case Value::Kind::Missing:
+        return 0;
+    case Value::Kind::Null:
+        return 4;
+    case Value::Kind::Bool:
+        return value.toBool() ? 4 : 5;
+    case Value::Kind::Number: {
+        char buffer[400];
+        return formatNumber(buffer, value.toNumber());
     }
-    char buffer[400];
-    const bool integral = number == std::trunc(number);
-    const auto result = integral ? std::to_chars(buffer, buffer + sizeof buffer, number, std::chars_format::fixed)
-                                 : std::to_chars(buffer, buffer + sizeof buffer, number);
-    if (integral && number == 0) {
-        out.push_back('0'); // negative zero is written as 0
-        return;
+    case Value::Kind::String:
+        return jsonStringLength(value.toStdString());
+    case Value::Kind::Array: {
+        std::size_t length = 2;
+        for (const Value &item : value.items())
+            length += item.isMissing() ? 4 : jsonLength(item);
+        if (value.size() > 1)
+            length += value.size() - 1;
+        return length;
     }
-    out.append(buffer, result.ptr);
+    case Value::Kind::Object: {
+        std::size_t length = 2;
+        std::size_t written = 0;
+        for (const Member &member : value.members()) {
+            if (member.second.isMissing())
+                continue;
+            length += jsonStringLength(member.first) + 1 + jsonLength(member.second);
+            ++written;
+        }
+        if (written > 1)
+            length += written - 1;
+        return length;
+    }
+    }
+    return 0;
 }
-
-} // namespace
 
 void appendJson(std::string &out, const Value &value)
 {
@@ -71,7 +170,7 @@ void appendJson(std::string &out, const Value &value)
         appendNumber(out, value.toNumber());
         return;
     case Value::Kind::String:
-        appendEscapedString(out, value.toStdString());
+        appendJsonString(out, value.toStdString());
         return;
     case Value::Kind::Array: {
         out.push_back('[');
@@ -98,7 +197,7 @@ void appendJson(std::string &out, const Value &value)
             if (!first)
                 out.push_back(',');
             first = false;
-            appendEscapedString(out, member.first);
+            appendJsonString(out, member.first);
             out.push_back(':');
             appendJson(out, member.second);
         }
@@ -111,6 +210,7 @@ void appendJson(std::string &out, const Value &value)
 std::string writeJson(const Value &value)
 {
     std::string out;
+    out.reserve(jsonLength(value));
     appendJson(out, value);
     return out;
 }

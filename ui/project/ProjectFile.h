@@ -9,6 +9,7 @@
 #include <QCoro/QCoroTask>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 namespace rq::project {
@@ -24,6 +25,10 @@ public:
 // version number 2 followed by the record's keys. Stamped with the given local time.
 // Throws ProjectFileError("date not in range 1980-2099").
 QByteArray encodeProjectFile(const core::Value &record, const QDateTime &localTime = QDateTime::currentDateTime());
+
+// The archive step of decodeProjectFile alone: the parsed "project.json" of a readable project
+// archive, or nullopt for anything else (not a ZIP, damaged, no such entry, not JSON).
+std::optional<core::Value> readProjectArchive(QByteArrayView bytes);
 
 // Reads the text of a path as a whole; the host's readFileText in the program.
 using TextReader = std::function<QCoro::Task<QString>(QString path)>;

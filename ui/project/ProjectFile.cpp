@@ -1,0 +1,80 @@
+#include "ui/project/ProjectFile.h"
+
+#include "ui/core/Json.h"
+#include "ui/project/ZipArchive.h"
+
+namespace rq::project {
+
+namespace {
+
+constexpr std::string_view entryName = "project.json";
+constexpr std::string_view versionKey = "version";
+
+// The file's JSON: `version` 2 first, then every other key of the record in its order.
+std::string projectFileText(const core::Value &record)
+{
+    static constexpr std::string_view head = "{\"version\":2";
+    std::size_t length = head.size() + 1;
+    for (const core::Member &member : record.members()) {
+        if (member.first != versionKey && !member.second.isMissing())
+            length += 1 + core::jsonStringLength(member.first) + 1 + core::jsonLength(member.second);
+    }
+    std::string text;
+    text.reserve(length);
+    text.append(head);
+    for (const core::Member &member : record.members()) {
+        if (member.first == versionKey || member.second.isMissing())
+            continue;
+        text.push_back(',');
+        core::appendJsonString(text, member.first);
+        text.push_back(':');
+        core::appendJson(text, member.second);
+    }
+    text.push_back('}');
+    return text;
+}
+
+core::Value parsePlainText(const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    return core::parseJson(core::decodeUtf8Lossy(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+}
+
+} // namespace
+
+QByteArray encodeProjectFile(const core::Value &record, const QDateTime &localTime)
+{
+    const std::optional<DosTimestamp> stamp = dosTimestamp(localTime);
+    if (!stamp)
+        throw ProjectFileError("date not in range 1980-2099");
+    const std::string text = projectFileText(record);
+    // The archive has no ZIP64 records, so its sizes are 32-bit.
+    if (text.size() >= 0xFFFFFFFFull)
+        throw ProjectFileError("project too large to save (4 GB or more)");
+    return writeSingleEntryZip(entryName, text, *stamp);
+}
+
+std::optional<core::Value> readProjectArchive(QByteArrayView bytes)
+{
+    std::optional<PaddedBytes> entry = readZipEntry(bytes, entryName, core::jsonPadding);
+    if (!entry)
+        return std::nullopt;
+    try {
+        return core::parseJsonInPlace(entry->data.get(), entry->size);
+    } catch (const core::JsonParseError &) {
+        return std::nullopt;
+    }
+}
+
+QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, TextReader readText)
+{
+    std::optional<core::Value> archived = readProjectArchive(bytes);
+    // Free the archive's bytes before the text is read: a large file is held only once.
+    bytes = QByteArray();
+    if (archived)
+        co_return std::move(*archived);
+    const QString text = co_await readText(path);
+    co_return parsePlainText(text);
+}
+
+} // namespace rq::project

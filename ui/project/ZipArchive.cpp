@@ -1,0 +1,335 @@
+#include "ui/project/ZipArchive.h"
+
+#include <libdeflate.h>
+
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace rq::project {
+
+namespace {
+
+constexpr std::uint32_t localHeaderSignature = 0x04034b50;
+constexpr std::uint32_t centralHeaderSignature = 0x02014b50;
+constexpr std::uint32_t endRecordSignature = 0x06054b50;
+constexpr std::uint32_t zip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t zip64EndRecordSignature = 0x06064b50;
+constexpr std::size_t endRecordSize = 22;
+constexpr std::size_t endRecordSearchSpan = 65558; // the end record plus the longest comment
+constexpr std::uint32_t zip64Marker = 0xFFFFFFFF;
+// DEFLATE cannot expand data by more than about 1032 to 1 (a 258-byte match in a few bits), so a
+// larger claim is a lie or a bomb.
+constexpr std::uint64_t maximumInflateRatio = 1032;
+constexpr int compressionLevel = 6;
+
+struct CompressorDeleter
+{
+    void operator()(libdeflate_compressor *c) const { libdeflate_free_compressor(c); }
+};
+struct DecompressorDeleter
+{
+    void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+};
+
+void put16(char *at, std::uint16_t v)
+{
+    at[0] = char(v & 0xFF);
+    at[1] = char(v >> 8);
+}
+
+void put32(char *at, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = char((v >> (8 * i)) & 0xFF);
+}
+
+// Bounds-checked little-endian reads; any read outside the archive ends the reading.
+struct ArchiveDamaged
+{
+};
+
+class ByteReader
+{
+public:
+    explicit ByteReader(QByteArrayView bytes)
+        : m_data(reinterpret_cast<const unsigned char *>(bytes.data())), m_size(std::uint64_t(bytes.size()))
+    {
+    }
+
+    std::uint64_t size() const { return m_size; }
+    bool holds(std::uint64_t offset, std::uint64_t length) const
+    {
+        return offset <= m_size && length <= m_size - offset;
+    }
+    const unsigned char *span(std::uint64_t offset, std::uint64_t length) const
+    {
+        if (!holds(offset, length))
+            throw ArchiveDamaged{};
+        return m_data + offset;
+    }
+    std::uint64_t read(std::uint64_t offset, int width) const
+    {
+        const unsigned char *p = span(offset, std::uint64_t(width));
+        std::uint64_t v = 0;
+        for (int i = width - 1; i >= 0; --i)
+            v = (v << 8) | p[i];
+        return v;
+    }
+    std::uint16_t u16(std::uint64_t offset) const { return std::uint16_t(read(offset, 2)); }
+    std::uint32_t u32(std::uint64_t offset) const { return std::uint32_t(read(offset, 4)); }
+    std::uint64_t u64(std::uint64_t offset) const { return read(offset, 8); }
+
+private:
+    const unsigned char *m_data;
+    std::uint64_t m_size;
+};
+
+struct Directory
+{
+    std::uint64_t entryCount = 0;
+    std::uint64_t offset = 0;
+    bool zip64 = false;
+};
+
+Directory findDirectory(const ByteReader &in)
+{
+    if (in.size() < endRecordSize)
+        throw ArchiveDamaged{};
+    const std::uint64_t lowest = in.size() > endRecordSearchSpan ? in.size() - endRecordSearchSpan : 0;
+    std::uint64_t at = in.size() - endRecordSize;
+    while (in.u32(at) != endRecordSignature) {
+        if (at == lowest)
+            throw ArchiveDamaged{};
+        --at;
+    }
+    Directory directory;
+    directory.entryCount = in.u16(at + 8);
+    directory.offset = in.u32(at + 16);
+    if (at >= 20 && in.u32(at - 20) == zip64LocatorSignature) {
+        const std::uint64_t recordAt = in.u64(at - 20 + 8);
+        if (in.holds(recordAt, 56) && in.u32(recordAt) == zip64EndRecordSignature) {
+            directory.entryCount = in.u64(recordAt + 24);
+            directory.offset = in.u64(recordAt + 48);
+            directory.zip64 = true;
+        }
+    }
+    return directory;
+}
+
+struct Entry
+{
+    std::string_view name;
+    std::uint16_t method = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t uncompressedSize = 0;
+    std::uint64_t localHeaderOffset = 0;
+};
+
+// Takes the 64-bit values of fields that read 0xFFFFFFFF from the ZIP64 extra field (tag 1), which
+// holds them in this order, each only when its field is marked.
+void applyZip64Extra(const ByteReader &in, std::uint64_t extraAt, std::uint16_t extraLength, Entry &entry)
+{
+    std::uint64_t at = extraAt;
+    const std::uint64_t end = extraAt + extraLength;
+    while (at + 4 <= end) {
+        const std::uint16_t tag = in.u16(at);
+        const std::uint16_t length = in.u16(at + 2);
+        const std::uint64_t dataAt = at + 4;
+        if (dataAt + length > end)
+            throw ArchiveDamaged{};
+        if (tag == 1) {
+            std::uint64_t field = dataAt;
+            auto take = [&](std::uint64_t &value) {
+                if (value != zip64Marker)
+                    return;
+                if (field + 8 > dataAt + length)
+                    throw ArchiveDamaged{};
+                value = in.u64(field);
+                field += 8;
+            };
+            take(entry.uncompressedSize);
+            take(entry.compressedSize);
+            take(entry.localHeaderOffset);
+            return;
+        }
+        at = dataAt + length;
+    }
+}
+
+} // namespace
+
+std::optional<DosTimestamp> dosTimestamp(const QDateTime &localTime)
+{
+    const QDate date = localTime.date();
+    const QTime time = localTime.time();
+    if (!date.isValid() || date.year() < 1980 || date.year() > 2099)
+        return std::nullopt;
+    DosTimestamp stamp;
+    stamp.time = std::uint16_t(time.hour() * 2048 + time.minute() * 32 + time.second() / 2);
+    stamp.date = std::uint16_t((date.year() - 1980) * 512 + date.month() * 32 + date.day());
+    return stamp;
+}
+
+QByteArray writeSingleEntryZip(std::string_view name, std::string_view content, DosTimestamp stamp)
+{
+    std::unique_ptr<libdeflate_compressor, CompressorDeleter> compressor(libdeflate_alloc_compressor(compressionLevel));
+    if (!compressor)
+        throw std::bad_alloc();
+    const std::size_t nameLength = name.size();
+    const std::size_t localSize = 30 + nameLength;
+    const std::size_t centralSize = 46 + nameLength;
+    const std::size_t bound = libdeflate_deflate_compress_bound(compressor.get(), content.size());
+
+    // One buffer for the whole file: the compressor writes the entry's data in its final place and
+    // the framing is laid around it.
+    QByteArray file(qsizetype(localSize + bound + centralSize + endRecordSize), Qt::Uninitialized);
+    char *out = file.data();
+    const std::size_t compressed =
+        libdeflate_deflate_compress(compressor.get(), content.data(), content.size(), out + localSize, bound);
+    const std::uint32_t crc = libdeflate_crc32(0, content.data(), content.size());
+    const auto n = std::uint32_t(compressed);
+    const auto u = std::uint32_t(content.size());
+
+    put32(out, localHeaderSignature);
+    put16(out + 4, 20);
+    put16(out + 6, 0);
+    put16(out + 8, 8);
+    put16(out + 10, stamp.time);
+    put16(out + 12, stamp.date);
+    put32(out + 14, crc);
+    put32(out + 18, n);
+    put32(out + 22, u);
+    put16(out + 26, std::uint16_t(nameLength));
+    put16(out + 28, 0);
+    std::memcpy(out + 30, name.data(), nameLength);
+
+    char *central = out + localSize + compressed;
+    put32(central, centralHeaderSignature);
+    central[4] = 20; // version made by
+    central[5] = 0;  // host system: MS-DOS
+    put16(central + 6, 20);
+    put16(central + 8, 0);
+    put16(central + 10, 8);
+    put16(central + 12, stamp.time);
+    put16(central + 14, stamp.date);
+    put32(central + 16, crc);
+    put32(central + 20, n);
+    put32(central + 24, u);
+    put16(central + 28, std::uint16_t(nameLength));
+    put16(central + 30, 0);
+    put16(central + 32, 0);
+    put16(central + 34, 0);
+    put16(central + 36, 0);
+    put32(central + 38, 0);
+    put32(central + 42, 0);
+    std::memcpy(central + 46, name.data(), nameLength);
+
+    char *end = central + centralSize;
+    put32(end, endRecordSignature);
+    put16(end + 4, 0);
+    put16(end + 6, 0);
+    put16(end + 8, 1);
+    put16(end + 10, 1);
+    put32(end + 12, std::uint32_t(centralSize));
+    put32(end + 16, std::uint32_t(localSize + compressed));
+    put16(end + 20, 0);
+
+    // Shrinking keeps the allocation, so no byte of the data is moved.
+    file.resize(qsizetype(localSize + compressed + centralSize + endRecordSize));
+    return file;
+}
+
+std::optional<PaddedBytes> readZipEntry(QByteArrayView archive, std::string_view name, std::size_t padding)
+{
+    try {
+        const ByteReader in(archive);
+        const Directory directory = findDirectory(in);
+        std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
+        if (!decompressor)
+            return std::nullopt;
+
+        // All entries together may not unpack to more than the archive could hold compressed, so
+        // entries that share their data cannot multiply it.
+        const std::uint64_t inflateBudget = in.size() * maximumInflateRatio;
+        std::uint64_t inflated = 0;
+        std::optional<PaddedBytes> found;
+        std::vector<char> scratch;
+
+        std::uint64_t at = directory.offset;
+        for (std::uint64_t index = 0; index < directory.entryCount; ++index) {
+            if (in.u32(at) != centralHeaderSignature)
+                return std::nullopt;
+            Entry entry;
+            entry.method = in.u16(at + 10);
+            entry.compressedSize = in.u32(at + 20);
+            entry.uncompressedSize = in.u32(at + 24);
+            const std::uint16_t nameLength = in.u16(at + 28);
+            const std::uint16_t extraLength = in.u16(at + 30);
+            const std::uint16_t commentLength = in.u16(at + 32);
+            entry.localHeaderOffset = in.u32(at + 42);
+            entry.name = std::string_view(reinterpret_cast<const char *>(in.span(at + 46, nameLength)), nameLength);
+            in.span(at + 46 + nameLength, extraLength);
+            if (entry.compressedSize == zip64Marker || entry.uncompressedSize == zip64Marker
+                || entry.localHeaderOffset == zip64Marker)
+                applyZip64Extra(in, at + 46 + nameLength, extraLength, entry);
+            at += 46 + std::uint64_t(nameLength) + extraLength + commentLength;
+
+            const std::uint64_t local = entry.localHeaderOffset;
+            if (in.u32(local) != localHeaderSignature)
+                return std::nullopt;
+            const std::uint64_t dataAt = local + 30 + in.u16(local + 26) + in.u16(local + 28);
+            const unsigned char *data = in.span(dataAt, entry.compressedSize);
+
+            const std::uint64_t size = entry.uncompressedSize;
+            if (entry.method == 0) {
+                if (size != entry.compressedSize)
+                    return std::nullopt;
+            } else if (entry.method == 8) {
+                if (size > entry.compressedSize * maximumInflateRatio)
+                    return std::nullopt;
+            } else {
+                return std::nullopt;
+            }
+            inflated += size;
+            if (inflated > inflateBudget || size > std::uint64_t(PTRDIFF_MAX) - padding)
+                return std::nullopt;
+
+            // Names are compared as bytes: the one name asked for is ASCII, and neither ISO-8859-1
+            // nor UTF-8 decoding turns other bytes into it.
+            const bool wanted = entry.name == name;
+            char *target = nullptr;
+            PaddedBytes content;
+            if (wanted) {
+                content.data.reset(new char[size + padding]);
+                content.size = std::size_t(size);
+                std::memset(content.data.get() + size, 0, padding);
+                target = content.data.get();
+            } else if (entry.method == 8) {
+                scratch.resize(std::size_t(size));
+                target = scratch.data();
+            }
+
+            if (entry.method == 0) {
+                if (target)
+                    std::memcpy(target, data, std::size_t(size));
+            } else {
+                std::size_t produced = 0;
+                const libdeflate_result result =
+                    libdeflate_deflate_decompress(decompressor.get(), data, std::size_t(entry.compressedSize),
+                                                  target, std::size_t(size), &produced);
+                if (result != LIBDEFLATE_SUCCESS || produced != size)
+                    return std::nullopt;
+            }
+            if (wanted)
+                found = std::move(content);
+        }
+        return found;
+    } catch (const ArchiveDamaged &) {
+        return std::nullopt;
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace rq::project
