@@ -1,0 +1,352 @@
+#include "tests/support/FakeHost.h"
+#include "ui/core/Json.h"
+#include "ui/platform/KeyValueStore.h"
+#include "ui/project/GlobalSettings.h"
+#include "ui/project/ProjectLifecycle.h"
+#include "ui/project/RecentProjects.h"
+#include "ui/shell/App.h"
+#include "ui/shell/ErrorBoundary.h"
+#include "ui/shell/HomeScreen.h"
+#include "ui/shell/Interface.h"
+#include "ui/shell/RootViewState.h"
+#include "ui/shell/SettingsDialog.h"
+#include "ui/shell/Sidebar.h"
+#include "ui/shell/Theme.h"
+#include "ui/shell/Titlebar.h"
+#include "ui/shell/UnderConstructionView.h"
+#include "ui/store/AppStore.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using rq::core::Value;
+using rq::testing::FakeHost;
+namespace shell = rq::shell;
+
+namespace {
+
+class ShellTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        rq::platform::installKeyValueStore(rq::platform::createSettingsKeyValueStore(dir.filePath("settings.ini")));
+        shell::applyTheme(QStringLiteral("light"));
+    }
+
+    void build()
+    {
+        store = rq::project::createAppStore(rq::platform::keyValueStore());
+        app = std::make_unique<shell::App>(*store);
+        app->resize(1200, 800);
+        app->show();
+    }
+
+    Value storedSettings() const { return rq::project::loadGlobalSettings(rq::platform::keyValueStore()); }
+
+    template<typename T>
+    T *find(const QString &name = {}) const
+    {
+        return app->findChild<T *>(name);
+    }
+
+    QTemporaryDir dir;
+    FakeHost host;
+    std::unique_ptr<rq::store::AppStore> store;
+    std::unique_ptr<shell::App> app;
+};
+
+TEST_F(ShellTest, HomeShowsNeitherSidebarNorToolbarButTheSettingsOpenOverIt)
+{
+    build();
+    EXPECT_NE(find<shell::Titlebar>(), nullptr);
+    EXPECT_NE(find<shell::HomeScreen>(), nullptr);
+    EXPECT_EQ(find<shell::Sidebar>(), nullptr);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("toolbar")), nullptr);
+    EXPECT_EQ(find<shell::SettingsDialog>(), nullptr);
+
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("globalSettingsButton")), Qt::LeftButton);
+    auto *dialog = find<shell::SettingsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->geometry(), app->rect()); // the title bar is covered too
+
+    QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, 5)); // the overlay does nothing
+    EXPECT_TRUE(store->state().isSettingsOpen);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("settingsCloseButton")), Qt::LeftButton);
+    EXPECT_FALSE(store->state().isSettingsOpen);
+    EXPECT_TRUE(find<shell::SettingsDialog>() == nullptr || !find<shell::SettingsDialog>()->isVisible());
+}
+
+TEST_F(ShellTest, OnlyTheCurrentViewExistsAndTheSidebarMarksIt)
+{
+    build();
+    QTest::mouseClick(find<QWidget>(QStringLiteral("newProjectCard")), Qt::LeftButton);
+    ASSERT_EQ(store->state().currentView, QStringLiteral("dashboard"));
+    EXPECT_EQ(find<shell::HomeScreen>(), nullptr);
+    ASSERT_NE(find<shell::Sidebar>(), nullptr);
+    EXPECT_NE(find<QWidget>(QStringLiteral("toolbar")), nullptr);
+
+    auto activeEntries = [this] {
+        QStringList active;
+        for (QPushButton *button : find<shell::Sidebar>()->findChildren<QPushButton *>())
+            if (button->property("class").toString().split(' ').contains(QStringLiteral("active")))
+                active << button->property("viewId").toString();
+        return active;
+    };
+    EXPECT_EQ(activeEntries(), QStringList{QStringLiteral("dashboard")});
+
+    QPointer<QWidget> dashboard = app->currentViewWidget();
+    ASSERT_TRUE(dashboard);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_characters")), Qt::LeftButton);
+    EXPECT_EQ(store->state().currentView, QStringLiteral("characters"));
+    EXPECT_EQ(activeEntries(), QStringList{QStringLiteral("characters")});
+    EXPECT_FALSE(dashboard && app->isAncestorOf(dashboard));
+
+    QPointer<QWidget> characters = app->currentViewWidget();
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_characters")), Qt::LeftButton);
+    EXPECT_EQ(app->currentViewWidget(), characters.data()); // the same entry again keeps the view
+
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_dashboard")), Qt::LeftButton);
+    EXPECT_NE(app->currentViewWidget(), dashboard.data()); // coming back builds it afresh
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(dashboard);
+    EXPECT_FALSE(characters);
+}
+
+TEST_F(ShellTest, AnUnknownViewShowsThePlaceholderInsideTheWorkspace)
+{
+    build();
+    store->setCurrentView(QStringLiteral("reports"));
+    auto *placeholder = qobject_cast<shell::UnderConstructionView *>(app->currentViewWidget());
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_EQ(placeholder->findChild<QLabel *>(QStringLiteral("underConstructionHeading"))->text(), QStringLiteral("reports"));
+    EXPECT_NE(find<shell::Sidebar>(), nullptr);
+    EXPECT_NE(find<QWidget>(QStringLiteral("toolbar")), nullptr);
+}
+
+TEST_F(ShellTest, CloseProjectGoesHomeAndKeepsTheProject)
+{
+    build();
+    app->lifecycle().startNewProject();
+    store->updateMetadata(Value::object({{"title", Value("Kept")}}));
+    const Value held = store->state().projectData;
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("closeProjectButton")), Qt::LeftButton);
+    EXPECT_EQ(store->state().currentView, QStringLiteral("home"));
+    EXPECT_TRUE(store->state().projectData.isSameAs(held));
+    EXPECT_TRUE(store->state().isDirty);
+    EXPECT_EQ(find<shell::Sidebar>(), nullptr);
+}
+
+TEST_F(ShellTest, RecentRowsOpenAndTheirRemoveButtonsRemoveWithoutOpening)
+{
+    auto &storage = rq::platform::keyValueStore();
+    for (const char *name : {"a", "b", "c"})
+        rq::project::addRecentProject(storage, dir.filePath(QString::fromLatin1(name) + ".reelquill"), QString::fromLatin1(name));
+    build();
+    auto rows = [this] { return find<shell::HomeScreen>()->findChildren<QWidget *>(QStringLiteral("recentRow")); };
+    ASSERT_EQ(rows().size(), 3);
+    EXPECT_EQ(rows().at(0)->property("path").toString(), dir.filePath("c.reelquill")); // newest first
+
+    QWidget *middle = rows().at(1);
+    auto *remove = middle->findChild<QPushButton *>(QStringLiteral("removeRecentButton"));
+    remove->show();
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(rq::project::loadRecentProjects(storage).size(), 2u);
+    EXPECT_EQ(rows().size(), 2);
+    QCoreApplication::processEvents();
+    for (const auto &request : host.requests)
+        EXPECT_NE(request.command, rq::platform::Command::readFileBytes);
+
+    // The file of an entry is gone: the open fails with the host's message, the entry stays.
+    QSignalSpy opened(&app->lifecycle(), &rq::project::ProjectLifecycle::openFinished);
+    QTest::mouseClick(rows().at(0), Qt::LeftButton);
+    ASSERT_TRUE(opened.wait(5000));
+    ASSERT_EQ(host.alerts.size(), 1);
+    EXPECT_TRUE(host.alerts.first().startsWith(QStringLiteral("Failed to open file: failed to open file")));
+    EXPECT_EQ(rq::project::loadRecentProjects(storage).size(), 2u);
+
+    for (int i = 0; i < 2; ++i) {
+        auto *button = rows().at(0)->findChild<QPushButton *>(QStringLiteral("removeRecentButton"));
+        button->show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_EQ(rows().size(), 0);
+    EXPECT_NE(find<QLabel>(QStringLiteral("recentEmpty")), nullptr);
+    EXPECT_EQ(rq::project::loadRecentProjects(storage).size(), 0u);
+}
+
+void choose(QComboBox *box, const QString &label)
+{
+    const int index = box->findText(label);
+    ASSERT_GE(index, 0) << label.toStdString();
+    box->setCurrentIndex(index);
+    Q_EMIT box->activated(index);
+}
+
+TEST_F(ShellTest, SettingsDialogStoresEveryChangeAtOnce)
+{
+    build();
+    store->setSettingsOpen(true);
+    auto *dialog = find<shell::SettingsDialog>();
+    ASSERT_NE(dialog, nullptr);
+    auto *autoSave = dialog->findChild<QComboBox *>(QStringLiteral("autoSaveSelect"));
+    auto *theme = dialog->findChild<QComboBox *>(QStringLiteral("themeSelect"));
+    auto *slider = dialog->findChild<QSlider *>(QStringLiteral("fontSizeSlider"));
+    auto *sizeText = dialog->findChild<QLabel *>(QStringLiteral("fontSizeText"));
+    auto *spellcheck = dialog->findChild<QCheckBox *>(QStringLiteral("spellcheckBox"));
+    auto *currency = dialog->findChild<QComboBox *>(QStringLiteral("currencySelect"));
+
+    EXPECT_EQ(autoSave->currentText(), QStringLiteral("Every 5 Minutes"));
+    EXPECT_EQ(theme->currentText(), QStringLiteral("Light Mode"));
+    EXPECT_EQ(sizeText->text(), QStringLiteral("16px"));
+    EXPECT_TRUE(spellcheck->isChecked());
+    EXPECT_EQ(currency->currentText(), QStringLiteral("\u20B9 (INR)"));
+
+    choose(autoSave, QStringLiteral("Every 10 Minutes"));
+    EXPECT_EQ(storedSettings()["autoSave"], Value(10));
+    choose(theme, QStringLiteral("Dark Mode"));
+    EXPECT_EQ(storedSettings()["theme"], Value("dark"));
+    EXPECT_EQ(shell::currentTheme(), QStringLiteral("dark"));
+    EXPECT_EQ(app->rootState().toggledTheme(), QStringLiteral("light")); // the toolbar's toggle keeps its own
+
+    QList<double> passed;
+    QObject probe;
+    store->subscribe(&probe, [](const rq::store::AppState &s) { return s.globalSettings; },
+                     [&](const Value &settings) { passed << settings["fontSize"].toNumber(); });
+    slider->setFocus();
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(slider, Qt::Key_Right);
+    EXPECT_EQ(passed, (QList<double>{17, 18, 19, 20}));
+    EXPECT_EQ(storedSettings()["fontSize"], Value(20));
+    EXPECT_EQ(sizeText->text(), QStringLiteral("20px"));
+
+    QTest::mouseClick(spellcheck, Qt::LeftButton, {}, QPoint(8, spellcheck->height() / 2));
+    EXPECT_EQ(storedSettings()["spellcheck"], Value(false));
+    choose(currency, QStringLiteral("\u20AC (EUR)"));
+    EXPECT_EQ(storedSettings()["currency"], Value("\u20AC"));
+
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("settingsCloseButton")), Qt::LeftButton);
+    EXPECT_EQ(store->state().globalSettings["currency"], Value("\u20AC")); // closing keeps the changes
+}
+
+TEST_F(ShellTest, StoredValuesOutsideTheOptionsShowTheFirstOptionUntilChosen)
+{
+    rq::platform::keyValueStore().write(rq::project::globalSettingsKey,
+                                        QStringLiteral(R"({"autoSave":3,"theme":"sepia","fontSize":16})"));
+    build();
+    store->setSettingsOpen(true);
+    auto *dialog = find<shell::SettingsDialog>();
+    EXPECT_EQ(dialog->findChild<QComboBox *>(QStringLiteral("autoSaveSelect"))->currentText(), QStringLiteral("Off"));
+    EXPECT_EQ(dialog->findChild<QComboBox *>(QStringLiteral("themeSelect"))->currentText(), QStringLiteral("Light Mode"));
+    EXPECT_TRUE(dialog->findChild<QCheckBox *>(QStringLiteral("spellcheckBox"))->isChecked());
+    EXPECT_EQ(dialog->findChild<QComboBox *>(QStringLiteral("currencySelect"))->currentText(), QStringLiteral("\u20B9 (INR)"));
+    EXPECT_EQ(storedSettings()["autoSave"], Value(3));
+}
+
+// Storage that refuses every write.
+class RefusingStorage : public rq::platform::KeyValueStore
+{
+public:
+    std::optional<QString> read(const QString &) const override { return std::nullopt; }
+    void write(const QString &, const QString &) override { throw rq::platform::StorageError("quota exceeded"); }
+};
+
+TEST_F(ShellTest, ARefusedSettingsWriteKeepsTheOldValueOnScreenAndTheTheme)
+{
+    RefusingStorage storage;
+    store = rq::project::createAppStore(storage);
+    app = std::make_unique<shell::App>(*store);
+    store->setSettingsOpen(true);
+    auto *dialog = find<shell::SettingsDialog>();
+    auto *theme = dialog->findChild<QComboBox *>(QStringLiteral("themeSelect"));
+    choose(theme, QStringLiteral("Dark Mode"));
+    EXPECT_EQ(theme->currentText(), QStringLiteral("Light Mode"));
+    EXPECT_EQ(shell::currentTheme(), QStringLiteral("light"));
+    EXPECT_EQ(store->state().globalSettings["theme"], Value("light"));
+    auto *spellcheck = dialog->findChild<QCheckBox *>(QStringLiteral("spellcheckBox"));
+    spellcheck->click();
+    EXPECT_TRUE(spellcheck->isChecked());
+}
+
+TEST_F(ShellTest, StartAppliesTheStoredThemeAndSurvivesBrokenSettings)
+{
+    struct Case
+    {
+        const char *stored;
+        const char *theme;
+    };
+    for (const Case &c : {Case{R"({"theme":"dark"})", "dark"}, Case{"{not json", "light"}, Case{R"({"theme":"light"})", "light"}}) {
+        SCOPED_TRACE(c.stored);
+        rq::platform::keyValueStore().write(rq::project::globalSettingsKey, QString::fromUtf8(c.stored));
+        QMainWindow window;
+        shell::mountInterface(&window);
+        auto *root = window.findChild<shell::App *>();
+        ASSERT_NE(root, nullptr);
+        EXPECT_EQ(shell::currentTheme(), QString::fromLatin1(c.theme));
+        EXPECT_EQ(root->rootState().toggledTheme(), QString::fromLatin1(c.theme));
+        EXPECT_NE(window.findChild<shell::HomeScreen *>(), nullptr);
+        QCoreApplication::processEvents(); // the launch-argument query
+    }
+}
+
+TEST_F(ShellTest, AFailureWhileBuildingShowsTheErrorPageWithTheViewsBeingBuilt)
+{
+    shell::ErrorBoundary boundary;
+    auto *child = new QWidget;
+    boundary.setChild(child);
+    auto *inner = new QWidget(child);
+    const bool built = shell::ErrorBoundary::guard(inner, "App", [] {
+        shell::BuildScope outer("Workspace");
+        shell::BuildScope view("CharactersView");
+        throw std::runtime_error("photo missing");
+    });
+    EXPECT_FALSE(built);
+    EXPECT_TRUE(boundary.hasError());
+    EXPECT_EQ(boundary.errorText(), QStringLiteral("photo missing"));
+    EXPECT_EQ(boundary.componentStack(), QStringLiteral("\n    in CharactersView\n    in Workspace\n    in App"));
+    EXPECT_EQ(boundary.findChild<QLabel *>(QStringLiteral("errorHeading"))->text(), QStringLiteral("Something went wrong."));
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_TRUE(shell::BuildScope::stack().isEmpty());
+}
+
+TEST_F(ShellTest, TitlebarIsTheDragRegionAndItsButtonsCallTheWindow)
+{
+    build();
+    auto *bar = find<shell::Titlebar>();
+    EXPECT_TRUE(bar->property("dragRegion").toBool());
+    EXPECT_TRUE(bar->findChild<QWidget *>(QStringLiteral("titlebarTitle"))->property("dragRegion").toBool());
+    EXPECT_FALSE(bar->findChild<QWidget *>(QStringLiteral("titlebarActions"))->property("dragRegion").toBool());
+    const struct
+    {
+        const char *button;
+        const char *tooltip;
+        QString command;
+    } buttons[] = {{"minimizeButton", "Minimize", rq::platform::Command::minimizeWindow},
+                   {"maximizeButton", "Maximize", rq::platform::Command::toggleMaximizeWindow},
+                   {"closeButton", "Close", rq::platform::Command::closeWindow}};
+    for (const auto &b : buttons) {
+        auto *button = bar->findChild<QPushButton *>(QString::fromLatin1(b.button));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->toolTip(), QString::fromLatin1(b.tooltip));
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(host.requests.last().command, b.command);
+    }
+}
+
+} // namespace
