@@ -1,0 +1,170 @@
+#include "ui/editor/ScriptContextMenu.h"
+
+#include "ui/editor/ElementType.h"
+#include "ui/editor/ScriptEditor.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace rq::editor {
+
+namespace {
+
+constexpr int menuWidth = 160;
+constexpr int menuHeight = 300;
+
+class MenuEntry : public QLabel
+{
+public:
+    MenuEntry(const QString &label, std::function<void()> onPress, QWidget *parent)
+        : QLabel(label, parent), m_onPress(std::move(onPress))
+    {
+        setProperty("class", "context-menu-item");
+        setFocusPolicy(Qt::NoFocus);
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_Hover);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        event->accept();
+        if (event->button() == Qt::LeftButton)
+            m_onPress();
+    }
+
+private:
+    std::function<void()> m_onPress;
+};
+
+} // namespace
+
+ScriptContextMenu::ScriptContextMenu(ScriptEditor *editor) : QFrame(nullptr), m_editor(editor)
+{
+    setObjectName(QStringLiteral("scriptContextMenu"));
+    setProperty("class", "context-menu");
+    setFocusPolicy(Qt::NoFocus);
+    setMinimumWidth(menuWidth);
+    setStyleSheet(QStringLiteral(
+        "#scriptContextMenu { background: palette(base); border: 1px solid palette(mid); border-radius: 8px; }"
+        "QLabel[class=\"context-menu-header\"] { font-size: 11px; font-weight: bold; color: palette(placeholder-text);"
+        " padding: 4px 12px; }"
+        "QLabel[class=\"context-menu-item\"] { font-size: 13px; color: palette(text); padding: 6px 12px;"
+        " border-radius: 4px; background: transparent; }"
+        "QLabel[class=\"context-menu-item\"]:hover { background: palette(highlight); color: white; }"
+        "QFrame[class=\"context-menu-divider\"] { border: none; border-top: 1px solid palette(mid); margin: 4px 0; }"));
+    auto *shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setBlurRadius(12);
+    shadow->setOffset(0, 4);
+    shadow->setColor(QColor(0, 0, 0, 77));
+    setGraphicsEffect(shadow);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(0);
+    auto header = [&](const QString &text) {
+        auto *label = new QLabel(text, this);
+        label->setProperty("class", "context-menu-header");
+        layout->addWidget(label);
+    };
+    header(QStringLiteral("FORMAT"));
+    for (const QString &type : elementTypeNames()) {
+        const QString label = elementTypeLabel(type);
+        layout->addWidget(new MenuEntry(label, [this, label] { activate(label); }, this));
+    }
+    auto *divider = new QFrame(this);
+    divider->setProperty("class", "context-menu-divider");
+    divider->setFixedHeight(9);
+    layout->addWidget(divider);
+    header(QStringLiteral("ACTIONS"));
+    layout->addWidget(new MenuEntry(QStringLiteral("Copy"), [this] { activate(QStringLiteral("Copy")); }, this));
+    layout->addWidget(new MenuEntry(QStringLiteral("Paste"), [this] { activate(QStringLiteral("Paste")); }, this));
+    hide();
+}
+
+QPoint ScriptContextMenu::placeWithin(const QPoint &pos, const QSize &windowSize)
+{
+    int x = pos.x();
+    int y = pos.y();
+    if (x + menuWidth > windowSize.width())
+        x = windowSize.width() - 180;
+    if (y + menuHeight > windowSize.height())
+        y = windowSize.height() - 320;
+    return {x, y};
+}
+
+void ScriptContextMenu::openAt(const QPoint &windowPos)
+{
+    if (!m_editor)
+        return;
+    QWidget *window = m_editor->window();
+    if (parentWidget() != window) {
+        setParent(window);
+        hide();
+    }
+    const QPoint placed = placeWithin(windowPos, window->size());
+    m_x = placed.x();
+    m_y = placed.y();
+    m_show = true;
+    adjustSize();
+    move(m_x, m_y);
+    raise();
+    show();
+    qApp->installEventFilter(this);
+}
+
+void ScriptContextMenu::closeMenu()
+{
+    m_show = false;
+    qApp->removeEventFilter(this);
+    hide();
+}
+
+bool ScriptContextMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_show && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!(widget && (widget == this || isAncestorOf(widget))))
+            closeMenu();
+    }
+    return false;
+}
+
+bool ScriptContextMenu::pressEntry(const QString &label)
+{
+    for (QLabel *entry : findChildren<QLabel *>()) {
+        if (entry->property("class").toString() == QLatin1String("context-menu-item") && entry->text() == label) {
+            activate(label);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ScriptContextMenu::activate(const QString &label)
+{
+    if (!m_editor)
+        return;
+    if (label == QLatin1String("Copy")) {
+        m_editor->copySelection();
+        return;
+    }
+    if (label == QLatin1String("Paste")) {
+        // The menu stays open until the clipboard has answered.
+        m_editor->pasteFromClipboard();
+        return;
+    }
+    for (const QString &type : elementTypeNames()) {
+        if (elementTypeLabel(type) == label) {
+            m_editor->applyElementType(type);
+            closeMenu();
+            return;
+        }
+    }
+}
+
+} // namespace rq::editor

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+
+namespace rq::editor {
+
+class ScriptEditor;
+
+// The editor's own menu: the element types under "FORMAT", then Copy and Paste under "ACTIONS".
+// It sits on the editor's window at a window position; an entry acts on the press of the button and
+// leaves the focus and the selection with the editor; any primary click closes the menu.
+class ScriptContextMenu : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit ScriptContextMenu(ScriptEditor *editor);
+
+    // Shows the menu at a window position, moved left or up where it would leave the window.
+    void openAt(const QPoint &windowPos);
+    void closeMenu();
+    bool isOpen() const { return m_show; }
+    QPoint menuPosition() const { return {m_x, m_y}; }
+    // Presses the entry with this label (as a click on it would).
+    bool pressEntry(const QString &label);
+
+    static QPoint placeWithin(const QPoint &pos, const QSize &windowSize);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void activate(const QString &label);
+
+    QPointer<ScriptEditor> m_editor;
+    bool m_show = false;
+    int m_x = 0;
+    int m_y = 0;
+};
+
+} // namespace rq::editor

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "ui/core/Value.h"
+
+#include <QElapsedTimer>
+#include <QTextEdit>
+
+#include <QTextCursor>
+
+#include <functional>
+#include <optional>
+
+class QSyntaxHighlighter;
+
+namespace rq::editor {
+
+class ScriptTextDocument;
+class ScriptHighlighter;
+class ScriptContextMenu;
+
+// The screenplay editor: a QTextEdit over a ScriptTextDocument with the screenplay keyboard flow,
+// the change and element-type reports, placeholders and its own context menu.
+//
+// Hooks for the parts built on top of it:
+// - setKeyInterceptor: a handler consulted first for every key press (the name suggestions); when it
+//   returns true the key is taken and nothing else sees it.
+// - setBackgroundPainter: called at the start of every paint of the viewport, before the text, with
+//   the painter translated to document coordinates (the page sheets are drawn there).
+// - highlighter(): the display layer; spell checking adds its formats with
+//   ScriptHighlighter::setExtraFormatter.
+// - afterStep: emitted after every editing step (document or selection), after the reports.
+class ScriptEditor : public QTextEdit
+{
+    Q_OBJECT
+
+public:
+    using UpdateCallback = std::function<void(const core::Value &document)>;
+    using FormatCallback = std::function<void(const QString &kind)>;
+
+    // `initialContent`: the stored script (a document, an HTML string, or null/empty for the sample).
+    explicit ScriptEditor(const core::Value &initialContent, UpdateCallback onUpdate = {},
+                          FormatCallback onFormatChange = {}, QWidget *parent = nullptr);
+    ~ScriptEditor() override;
+
+    ScriptTextDocument *scriptDocument() const { return m_document; }
+    ScriptHighlighter *highlighter() const { return m_highlighter; }
+
+    // The whole document in its stored form, and its plain text.
+    core::Value currentDocument() const;
+    QString currentPlainText() const;
+    // False while an unreadable stored script is shown as an empty document and nothing was edited.
+    bool reportsChanges() const { return m_reporting; }
+
+    // Applies a stored script that changed elsewhere, unless it is what the editor holds.
+    void syncExternalContent(const core::Value &content);
+    // Gives the blocks of the selection a kind, as Tab does, in one step; focuses the editor.
+    void applyElementType(const QString &kind);
+    // Settings.
+    void setFontPixelSize(int pixels);
+    void setSpellcheckEnabled(bool enabled);
+    bool spellcheckEnabled() const { return m_spellcheck; }
+
+    // The kind name of the block holding the selection's moving end ("doc" between blocks).
+    QString currentElementType() const;
+    // The block that shows a placeholder now and the placeholder's text; invalid block when none.
+    QTextBlock placeholderBlock() const;
+    QString placeholderText(const QTextBlock &block) const;
+    bool isEditorEmpty() const;
+
+    // Context menu.
+    ScriptContextMenu *contextMenu() const { return m_menu; }
+    void openContextMenuAt(const QPoint &windowPos);
+    void copySelection();
+    void pasteFromClipboard();
+
+    void setKeyInterceptor(std::function<bool(QKeyEvent *)> interceptor) { m_keyInterceptor = std::move(interceptor); }
+    void setBackgroundPainter(std::function<void(QPainter &, const QRect &)> painter)
+    {
+        m_backgroundPainter = std::move(painter);
+    }
+
+    // One undoable step: the edit runs between beginEditBlock and endEditBlock, joined with the step
+    // before when `joinable` and it follows within 500 ms; the trailing paragraph is added in it.
+    void runStep(const std::function<void(QTextCursor &)> &edit, bool joinable = false);
+
+Q_SIGNALS:
+    void afterStep();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    bool handleScreenplayShortcuts(QKeyEvent *event);
+    bool handleStandardBindings(QKeyEvent *event);
+    bool handleTypedPatterns(QKeyEvent *event);
+    bool handleBaseKeys(QKeyEvent *event);
+    void typeText(const QString &text);
+    void cycleElementType(bool forward);
+    void setKindOfSelection(const QString &kind);
+    void defaultEnter(QTextCursor &cursor);
+    void splitBlock(QTextCursor &cursor, const QString &newKind);
+    void toggleMark(const char *mark);
+    void toggleHeading(int level);
+    void setParagraphs();
+    void toggleCodeBlock();
+    void toggleQuotation();
+    void toggleList(const char *listType);
+    void insertLineBreak();
+    void ensureTrailingParagraph(QTextCursor &cursor);
+    void onContentsChanged();
+    void onSelectionMoved();
+    void reportContentChange();
+    void pasteText(const QString &text, bool asMarkup);
+    void followLink(const QString &href);
+    void undoStep();
+    void redoStep();
+
+    ScriptTextDocument *m_document = nullptr;
+    ScriptHighlighter *m_highlighter = nullptr;
+    ScriptContextMenu *m_menu = nullptr;
+    UpdateCallback m_onUpdate;
+    FormatCallback m_onFormatChange;
+    std::function<bool(QKeyEvent *)> m_keyInterceptor;
+    std::function<void(QPainter &, const QRect &)> m_backgroundPainter;
+    core::Value m_lastReported;
+    QString m_lastReportedJson;
+    bool m_reporting = true;
+    bool m_spellcheck = true;
+    bool m_changed = false;
+    bool m_inStep = false;
+    int m_lastAnchor = -1;
+    int m_lastPosition = -1;
+    QElapsedTimer m_lastEdit;
+    // Marks chosen for the next typed text with no selection (a toggled mark, a left link).
+    std::optional<QTextCharFormat> m_pendingFormat;
+    QTextCursor m_cursorHolder;
+    // The typed pattern that took effect last and how to take it back with Backspace.
+    struct PatternUndo
+    {
+        int position = -1;
+        int revision = -1;
+    } m_patternUndo;
+};
+
+} // namespace rq::editor

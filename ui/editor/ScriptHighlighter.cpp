@@ -1,0 +1,88 @@
+#include "ui/editor/ScriptHighlighter.h"
+
+#include "ui/editor/ElementType.h"
+#include "ui/editor/ScriptDocument.h"
+#include "ui/editor/ScriptTextDocument.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace rq::editor {
+
+ScriptHighlighter::ScriptHighlighter(QTextDocument *document) : QSyntaxHighlighter(document) {}
+
+void ScriptHighlighter::setExtraFormatter(ExtraFormatter formatter)
+{
+    m_extra = std::move(formatter);
+    rehighlight();
+}
+
+void ScriptHighlighter::mergeFormat(int start, int count, const QTextCharFormat &format)
+{
+    for (int i = start; i < start + count; ++i) {
+        QTextCharFormat merged = this->format(i);
+        merged.merge(format);
+        setFormat(i, 1, merged);
+    }
+}
+
+void ScriptHighlighter::highlightBlock(const QString &text)
+{
+    const QTextBlock block = currentBlock();
+    const QString kind = ScriptTextDocument::kindOf(block);
+    QTextCharFormat f;
+    bool any = false;
+    if (kind == QLatin1String("sceneHeading")) {
+        f.setFontCapitalization(QFont::AllUppercase);
+        f.setFontWeight(QFont::Bold);
+        any = true;
+    } else if (kind == QLatin1String("character") || kind == QLatin1String("transition")) {
+        f.setFontCapitalization(QFont::AllUppercase);
+        any = true;
+    } else if (kind == QLatin1String(NodeType::heading)) {
+        static const qreal scale[] = {2.0, 1.5, 1.17, 1.0, 0.83, 0.67};
+        const int level = std::clamp(block.blockFormat().property(HeadingLevelProperty).toInt(), 1, 6);
+        const auto *doc = static_cast<const ScriptTextDocument *>(document());
+        f.setFontPointSize(0); // keep the family; the size is set in pixels below
+        QFont font = doc->defaultFont();
+        font.setPixelSize(int(doc->fontPixelSize() * scale[level - 1] + 0.5));
+        font.setBold(true);
+        f.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
+        any = true;
+    } else if (kind == QLatin1String(NodeType::codeBlock)) {
+        f.setFontFixedPitch(true);
+        f.setFontFamilies({QStringLiteral("monospace")});
+        any = true;
+    }
+    if (any)
+        mergeFormat(0, text.size(), f);
+    if (m_extra)
+        m_extra(*this, block, text);
+}
+
+QSizeF MentionObjectHandler::intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format)
+{
+    const QString shown = mentionDisplayText(ScriptTextDocument::mentionAttrsOf(format.toCharFormat()));
+    const QFontMetricsF metrics(format.toCharFormat().font());
+    return {metrics.horizontalAdvance(shown) + 4, metrics.height()};
+}
+
+void MentionObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
+                                      const QTextFormat &format)
+{
+    const QTextCharFormat cf = format.toCharFormat();
+    const QString shown = mentionDisplayText(ScriptTextDocument::mentionAttrsOf(cf));
+    painter->save();
+    QPainterPath path;
+    path.addRoundedRect(rect, 3, 3);
+    painter->fillPath(path, QColor(37, 99, 235, 36));
+    painter->setFont(cf.font());
+    painter->setPen(QColor(37, 99, 235));
+    painter->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
+    painter->restore();
+}
+
+} // namespace rq::editor

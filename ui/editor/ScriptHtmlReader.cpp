@@ -1,0 +1,404 @@
+#include "ui/editor/ScriptHtml.h"
+
+#include "ui/editor/ElementType.h"
+#include "ui/editor/ScriptDocument.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace rq::editor {
+
+using core::Array;
+using core::Value;
+
+namespace {
+
+QString attribute(const GumboElement &element, const char *name, bool *present = nullptr)
+{
+    const GumboAttribute *attr = gumbo_get_attribute(&element.attributes, name);
+    if (present)
+        *present = attr != nullptr;
+    return attr ? QString::fromUtf8(attr->value) : QString();
+}
+
+QString tagName(const GumboElement &element)
+{
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return QString::fromUtf8(gumbo_normalized_tagname(element.tag));
+    GumboStringPiece piece = element.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    return QString::fromUtf8(piece.data, int(piece.length)).toLower();
+}
+
+// The active marks, kept in the order in which a text node lists them.
+struct Marks
+{
+    Array list;
+
+    bool has(const char *type) const
+    {
+        return std::any_of(list.begin(), list.end(), [&](const Value &m) { return m["type"].toStdString() == type; });
+    }
+    Marks with(const char *type, Value attrs = {}) const
+    {
+        if (has("code") || has(type))
+            return *this;
+        if (std::strcmp(type, "code") == 0)
+            return Marks{{makeMark("code")}};
+        Marks next = *this;
+        next.list.push_back(makeMark(type, std::move(attrs)));
+        auto rank = [](const Value &m) {
+            const std::string &t = m["type"].toStdString();
+            for (int i = 0; i < int(std::size(markOrder)); ++i)
+                if (t == markOrder[i])
+                    return i;
+            return 99;
+        };
+        std::stable_sort(next.list.begin(), next.list.end(),
+                         [&](const Value &a, const Value &b) { return rank(a) < rank(b); });
+        return next;
+    }
+    Value value() const { return list.empty() ? Value() : Value(list); }
+};
+
+Marks marksFromStyle(const QString &style, Marks marks)
+{
+    for (const QString &declaration : style.split(QLatin1Char(';'))) {
+        const int colon = declaration.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        const QString property = declaration.left(colon).trimmed().toLower();
+        const QString value = declaration.mid(colon + 1).trimmed().toLower();
+        if (property == QLatin1String("font-weight")) {
+            bool numeric = false;
+            const int weight = value.toInt(&numeric);
+            if (value == QLatin1String("bold") || value == QLatin1String("bolder") || (numeric && weight >= 500))
+                marks = marks.with("bold");
+        } else if (property == QLatin1String("font-style")) {
+            if (value == QLatin1String("italic"))
+                marks = marks.with("italic");
+        } else if (property == QLatin1String("text-decoration") || property == QLatin1String("text-decoration-line")) {
+            if (value.contains(QLatin1String("line-through")))
+                marks = marks.with("strike");
+            if (value.contains(QLatin1String("underline")))
+                marks = marks.with("underline");
+        }
+    }
+    return marks;
+}
+
+Marks marksOfElement(const GumboElement &element, const QString &tag, Marks marks)
+{
+    if (tag == QLatin1String("strong") || tag == QLatin1String("b"))
+        marks = marks.with("bold");
+    else if (tag == QLatin1String("em") || tag == QLatin1String("i"))
+        marks = marks.with("italic");
+    else if (tag == QLatin1String("s") || tag == QLatin1String("del") || tag == QLatin1String("strike"))
+        marks = marks.with("strike");
+    else if (tag == QLatin1String("u"))
+        marks = marks.with("underline");
+    else if (tag == QLatin1String("code"))
+        marks = marks.with("code");
+    else if (tag == QLatin1String("a")) {
+        bool hasHref = false;
+        const QString href = attribute(element, "href", &hasHref);
+        if (hasHref && isAllowedLinkAddress(href)) {
+            core::Members attrs;
+            for (const auto &member : defaultLinkAttrs().members()) {
+                bool present = false;
+                const QString given = attribute(element, member.first.c_str(), &present);
+                attrs.emplace_back(member.first, present ? Value(given) : member.second);
+            }
+            marks = marks.with("link", Value(std::move(attrs)));
+        }
+    }
+    bool hasStyle = false;
+    const QString style = attribute(element, "style", &hasStyle);
+    if (hasStyle)
+        marks = marksFromStyle(style, marks);
+    return marks;
+}
+
+bool isIndentation(const char *text)
+{
+    // A line break alone, or followed by two white-space characters: the indentation of markup.
+    const std::size_t n = std::strlen(text);
+    if (n == 1)
+        return text[0] == '\n';
+    return n == 3 && text[0] == '\n' && std::isspace((unsigned char)text[1]) && std::isspace((unsigned char)text[2]);
+}
+
+QString collapseWhitespace(const QString &text)
+{
+    static const QRegularExpression runs(QStringLiteral("[ \\t\\r\\n\\f]+"));
+    QString out = text;
+    out.replace(runs, QStringLiteral(" "));
+    return out;
+}
+
+class Reader
+{
+public:
+    Array blocks;
+
+    void readBlocks(const GumboNode *node, Array &out, const Marks &marks);
+    void finish(Array &out) { flush(out); }
+
+private:
+    Array m_pending;
+
+    void flush(Array &out)
+    {
+        // Loose inline content becomes a paragraph; white space alone between blocks is dropped.
+        bool meaningful = false;
+        for (const Value &n : m_pending)
+            if (n["type"].toStdString() != "text" || !n["text"].toQString().trimmed().isEmpty())
+                meaningful = true;
+        if (meaningful)
+            out.push_back(makeNode(NodeType::paragraph, {}, trimmedStart(m_pending)));
+        m_pending.clear();
+    }
+
+    static Value trimmedStart(Array inline_)
+    {
+        while (!inline_.empty() && inline_.front()["type"].toStdString() == "text") {
+            const QString text = inline_.front()["text"].toQString();
+            int i = 0;
+            while (i < text.size() && text.at(i) == QLatin1Char(' '))
+                ++i;
+            if (i == 0)
+                break;
+            if (i == text.size()) {
+                inline_.erase(inline_.begin());
+                continue;
+            }
+            inline_.front() = makeText(text.mid(i).toStdString(), inline_.front()["marks"]);
+            break;
+        }
+        return Value(std::move(inline_));
+    }
+
+    void readInline(const GumboNode *node, Array &out, const Marks &marks);
+    Value inlineContent(const GumboNode *element, const Marks &marks)
+    {
+        Array content;
+        const GumboVector &children = element->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            readInline(static_cast<const GumboNode *>(children.data[i]), content, marks);
+        return trimmedStart(std::move(content));
+    }
+    void readContainer(const GumboNode *node, Array &into, const Marks &marks)
+    {
+        const GumboVector &children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            readBlocks(static_cast<const GumboNode *>(children.data[i]), into, marks);
+        flush(into);
+    }
+    static bool isMentionSpan(const GumboElement &element, const QString &tag)
+    {
+        return tag == QLatin1String("span") && attribute(element, "data-type") == QLatin1String("mention");
+    }
+    static Value mentionOf(const GumboElement &element, const Marks &marks)
+    {
+        bool hasId = false, hasLabel = false, hasChar = false;
+        const QString id = attribute(element, "data-id", &hasId);
+        const QString label = attribute(element, "data-label", &hasLabel);
+        const QString trigger = attribute(element, "data-mention-suggestion-char", &hasChar);
+        Value node = makeMention(hasId ? Value(id) : Value(nullptr), hasLabel ? Value(label) : Value(nullptr),
+                                 hasChar ? Value(trigger) : Value("@"));
+        if (!marks.list.empty())
+            node = node.with("marks", marks.value());
+        return node;
+    }
+    static QString allText(const GumboNode *node)
+    {
+        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA)
+            return QString::fromUtf8(node->v.text.text);
+        if (node->type != GUMBO_NODE_ELEMENT)
+            return {};
+        if (node->v.element.tag == GUMBO_TAG_BR)
+            return QStringLiteral("\n");
+        QString text;
+        const GumboVector &children = node->v.element.children;
+        for (unsigned i = 0; i < children.length; ++i)
+            text += allText(static_cast<const GumboNode *>(children.data[i]));
+        return text;
+    }
+};
+
+bool isSkipped(const QString &tag)
+{
+    return tag == QLatin1String("head") || tag == QLatin1String("script") || tag == QLatin1String("style")
+           || tag == QLatin1String("title") || tag == QLatin1String("template");
+}
+
+void Reader::readInline(const GumboNode *node, Array &out, const Marks &marks)
+{
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+        if (isIndentation(node->v.text.text))
+            return;
+        const QString text = collapseWhitespace(QString::fromUtf8(node->v.text.text));
+        if (!text.isEmpty())
+            out.push_back(makeText(text.toStdString(), marks.value()));
+        return;
+    }
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+        return;
+    const GumboElement &element = node->v.element;
+    const QString tag = tagName(element);
+    if (isSkipped(tag))
+        return;
+    if (tag == QLatin1String("br")) {
+        Value br = makeNode(NodeType::hardBreak);
+        if (!marks.list.empty())
+            br = br.with("marks", marks.value());
+        out.push_back(br);
+        return;
+    }
+    if (isMentionSpan(element, tag)) {
+        out.push_back(mentionOf(element, marks));
+        return;
+    }
+    const Marks inner = marksOfElement(element, tag, marks);
+    for (unsigned i = 0; i < element.children.length; ++i)
+        readInline(static_cast<const GumboNode *>(element.children.data[i]), out, inner);
+}
+
+void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &marks)
+{
+    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+        readInline(node, m_pending, marks);
+        return;
+    }
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+        return;
+    const GumboElement &element = node->v.element;
+    const QString tag = tagName(element);
+    if (isSkipped(tag))
+        return;
+
+    if (tag == QLatin1String("div")) {
+        bool hasClass = false;
+        const QString className = attribute(element, "class", &hasClass);
+        if (const auto kind = hasClass ? elementTypeFromClass(className) : std::nullopt) {
+            flush(out);
+            out.push_back(makeNode(elementTypeName(*kind).toStdString(), {}, inlineContent(node, marks)));
+            return;
+        }
+        flush(out);
+        readContainer(node, out, marks);
+        return;
+    }
+    if (tag == QLatin1String("p")) {
+        flush(out);
+        out.push_back(makeNode(NodeType::paragraph, {}, inlineContent(node, marks)));
+        return;
+    }
+    if (tag.size() == 2 && tag.at(0) == QLatin1Char('h') && tag.at(1) >= QLatin1Char('1') && tag.at(1) <= QLatin1Char('6')) {
+        flush(out);
+        out.push_back(makeNode(NodeType::heading, Value::object({{"level", tag.at(1).digitValue()}}),
+                               inlineContent(node, marks)));
+        return;
+    }
+    if (tag == QLatin1String("blockquote") || tag == QLatin1String("li")) {
+        flush(out);
+        Array content;
+        readContainer(node, content, marks);
+        const bool item = tag == QLatin1String("li");
+        if (content.empty() || (item && content.front()["type"].toStdString() != NodeType::paragraph))
+            content.insert(content.begin(), makeNode(NodeType::paragraph));
+        out.push_back(makeNode(item ? NodeType::listItem : NodeType::blockquote, {}, Value(std::move(content))));
+        return;
+    }
+    if (tag == QLatin1String("ul") || tag == QLatin1String("ol")) {
+        flush(out);
+        Array content;
+        readContainer(node, content, marks);
+        // Only list items belong in a list; anything else is wrapped in one.
+        Array items;
+        for (Value &child : content) {
+            if (child["type"].toStdString() == NodeType::listItem)
+                items.push_back(child);
+            else if (child["type"].toStdString() == NodeType::paragraph)
+                items.push_back(makeNode(NodeType::listItem, {}, Value::array({child})));
+            else
+                items.push_back(makeNode(NodeType::listItem, {}, Value::array({makeNode(NodeType::paragraph), child})));
+        }
+        if (items.empty())
+            items.push_back(makeNode(NodeType::listItem, {}, Value::array({makeNode(NodeType::paragraph)})));
+        if (tag == QLatin1String("ul")) {
+            out.push_back(makeNode(NodeType::bulletList, {}, Value(std::move(items))));
+        } else {
+            bool hasStart = false, hasType = false;
+            const QString start = attribute(element, "start", &hasStart);
+            const QString type = attribute(element, "type", &hasType);
+            bool numeric = false;
+            const double startNumber = start.toDouble(&numeric);
+            out.push_back(makeNode(NodeType::orderedList,
+                                   Value::object({{"start", hasStart && numeric ? startNumber : 1.0},
+                                                  {"type", hasType ? Value(type) : Value(nullptr)}}),
+                                   Value(std::move(items))));
+        }
+        return;
+    }
+    if (tag == QLatin1String("pre")) {
+        flush(out);
+        Value language = nullptr;
+        for (unsigned i = 0; i < element.children.length; ++i) {
+            const auto *child = static_cast<const GumboNode *>(element.children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_CODE) {
+                for (const QString &name : attribute(child->v.element, "class").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                    if (name.startsWith(QLatin1String("language-")))
+                        language = Value(name.mid(9));
+            }
+        }
+        QString text = allText(node);
+        if (text.startsWith(QLatin1Char('\n')))
+            text.remove(0, 1); // the parser's leading line break of pre
+        Value content = text.isEmpty() ? Value() : Value::array({makeText(text.toStdString())});
+        out.push_back(makeNode(NodeType::codeBlock, Value::object({{"language", language}}), content));
+        return;
+    }
+    if (tag == QLatin1String("hr")) {
+        flush(out);
+        out.push_back(makeNode(NodeType::horizontalRule));
+        return;
+    }
+    if (tag == QLatin1String("br") || isMentionSpan(element, tag)) {
+        readInline(node, m_pending, marks);
+        return;
+    }
+    // Anything else contributes its content, with the marks its tag or style brings.
+    const Marks inner = marksOfElement(element, tag, marks);
+    for (unsigned i = 0; i < element.children.length; ++i)
+        readBlocks(static_cast<const GumboNode *>(element.children.data[i]), out, inner);
+}
+
+} // namespace
+
+Value readScriptHtml(const QString &html)
+{
+    const QByteArray utf8 = html.toUtf8();
+    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), std::size_t(utf8.size()));
+    Reader reader;
+    Array blocks;
+    reader.readBlocks(output->root, blocks, Marks{});
+    reader.finish(blocks);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    if (blocks.empty())
+        blocks.push_back(makeNode(NodeType::paragraph));
+    return makeNode(NodeType::doc, {}, Value(std::move(blocks)));
+}
+
+bool looksLikeMarkup(const QString &text)
+{
+    static const QRegularExpression tag(QStringLiteral("<\\s*/?\\s*[a-zA-Z][a-zA-Z0-9-]*[^>]*>"));
+    return tag.match(text).hasMatch();
+}
+
+} // namespace rq::editor

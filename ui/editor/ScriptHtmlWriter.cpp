@@ -1,0 +1,162 @@
+#include "ui/editor/ScriptHtml.h"
+
+#include "ui/editor/ElementType.h"
+#include "ui/editor/ScriptDocument.h"
+
+namespace rq::editor {
+
+using core::Value;
+
+namespace {
+
+QString escapeText(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString escapeAttribute(const QString &text)
+{
+    return text.toHtmlEscaped();
+}
+
+QString openMark(const Value &mark)
+{
+    const std::string &type = mark["type"].toStdString();
+    if (type == "bold")
+        return QStringLiteral("<strong>");
+    if (type == "italic")
+        return QStringLiteral("<em>");
+    if (type == "strike")
+        return QStringLiteral("<s>");
+    if (type == "underline")
+        return QStringLiteral("<u>");
+    if (type == "code")
+        return QStringLiteral("<code>");
+    if (type == "link") {
+        QString out = QStringLiteral("<a");
+        const Value &attrs = mark["attrs"];
+        for (const auto &[key, value] : attrs.members()) {
+            if (!value.isString())
+                continue;
+            QString text = value.toQString();
+            if (key == "href" && !isAllowedLinkAddress(text))
+                text.clear();
+            out += QLatin1Char(' ') + QString::fromStdString(key) + QStringLiteral("=\"") + escapeAttribute(text)
+                   + QLatin1Char('"');
+        }
+        return out + QLatin1Char('>');
+    }
+    return {};
+}
+
+QString closeMark(const Value &mark)
+{
+    const std::string &type = mark["type"].toStdString();
+    if (type == "bold")
+        return QStringLiteral("</strong>");
+    if (type == "italic")
+        return QStringLiteral("</em>");
+    if (type == "strike")
+        return QStringLiteral("</s>");
+    if (type == "underline")
+        return QStringLiteral("</u>");
+    if (type == "code")
+        return QStringLiteral("</code>");
+    if (type == "link")
+        return QStringLiteral("</a>");
+    return {};
+}
+
+QString withMarks(const Value &marks, const QString &inner)
+{
+    QString open, close;
+    for (const Value &mark : marks.items()) {
+        open += openMark(mark);
+        close.prepend(closeMark(mark));
+    }
+    return open + inner + close;
+}
+
+void writeNode(QString &out, const Value &node)
+{
+    const std::string &type = node["type"].toStdString();
+    auto children = [&] {
+        for (const Value &child : node["content"].items())
+            writeNode(out, child);
+    };
+    if (type == NodeType::text) {
+        out += withMarks(node["marks"], escapeText(node["text"].toQString()));
+    } else if (type == NodeType::hardBreak) {
+        out += withMarks(node["marks"], QStringLiteral("<br>"));
+    } else if (type == NodeType::mention) {
+        const Value &attrs = node["attrs"];
+        QString span = QStringLiteral("<span class=\"mention\" data-type=\"mention\"");
+        if (attrs["id"].isString())
+            span += QStringLiteral(" data-id=\"") + escapeAttribute(attrs["id"].toQString()) + QLatin1Char('"');
+        if (attrs["label"].isString())
+            span += QStringLiteral(" data-label=\"") + escapeAttribute(attrs["label"].toQString()) + QLatin1Char('"');
+        span += QStringLiteral(" data-mention-suggestion-char=\"")
+                + escapeAttribute(attrs["mentionSuggestionChar"].toQString(QStringLiteral("@"))) + QStringLiteral("\">")
+                + escapeText(mentionDisplayText(attrs)) + QStringLiteral("</span>");
+        out += withMarks(node["marks"], span);
+    } else if (type == NodeType::doc) {
+        children();
+    } else if (type == NodeType::paragraph) {
+        out += QStringLiteral("<p>");
+        children();
+        out += QStringLiteral("</p>");
+    } else if (type == NodeType::heading) {
+        const QString tag = QStringLiteral("h%1").arg(std::clamp(int(node["attrs"]["level"].toNumber(1)), 1, 6));
+        out += QLatin1Char('<') + tag + QLatin1Char('>');
+        children();
+        out += QStringLiteral("</") + tag + QLatin1Char('>');
+    } else if (type == NodeType::blockquote) {
+        out += QStringLiteral("<blockquote>");
+        children();
+        out += QStringLiteral("</blockquote>");
+    } else if (type == NodeType::bulletList) {
+        out += QStringLiteral("<ul>");
+        children();
+        out += QStringLiteral("</ul>");
+    } else if (type == NodeType::orderedList) {
+        const Value &attrs = node["attrs"];
+        out += QStringLiteral("<ol");
+        if (attrs["start"].isNumber() && attrs["start"].toNumber() != 1)
+            out += QStringLiteral(" start=\"%1\"").arg(attrs["start"].toNumber());
+        if (attrs["type"].isString() && attrs["type"].toQString() != QLatin1String("1"))
+            out += QStringLiteral(" type=\"") + escapeAttribute(attrs["type"].toQString()) + QLatin1Char('"');
+        out += QLatin1Char('>');
+        children();
+        out += QStringLiteral("</ol>");
+    } else if (type == NodeType::listItem) {
+        out += QStringLiteral("<li>");
+        children();
+        out += QStringLiteral("</li>");
+    } else if (type == NodeType::codeBlock) {
+        const Value &language = node["attrs"]["language"];
+        out += QStringLiteral("<pre><code");
+        if (language.isString())
+            out += QStringLiteral(" class=\"language-") + escapeAttribute(language.toQString()) + QLatin1Char('"');
+        out += QLatin1Char('>');
+        for (const Value &child : node["content"].items())
+            out += escapeText(child["text"].toQString());
+        out += QStringLiteral("</code></pre>");
+    } else if (type == NodeType::horizontalRule) {
+        out += QStringLiteral("<hr>");
+    } else if (const auto element = elementTypeFromName(QString::fromStdString(type))) {
+        out += QStringLiteral("<div class=\"") + elementTypeClass(*element) + QStringLiteral("\">");
+        children();
+        out += QStringLiteral("</div>");
+    }
+}
+
+} // namespace
+
+QString writeScriptHtml(const Value &document)
+{
+    QString out;
+    writeNode(out, document);
+    return out;
+}
+
+} // namespace rq::editor

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "ui/core/Value.h"
+
+#include <QTextDocument>
+#include <QTextBlock>
+#include <QTextFormat>
+
+#include <vector>
+
+class QTextCursor;
+
+namespace rq::editor {
+
+// Properties by which the text document carries the script's structure.
+enum ScriptProperty {
+    // Block format: the kind's type name; a heading's level; a code block's language (absent = null);
+    // the containers (quotations, lists, list items) holding the block, outermost first.
+    KindProperty = QTextFormat::UserProperty + 100,
+    HeadingLevelProperty,
+    CodeLanguageProperty,
+    ContainersProperty,
+    // Character format: the inline-code mark; the link mark's attributes as JSON text; a mention's
+    // attributes as JSON text.
+    MarkCodeProperty,
+    LinkAttrsProperty,
+    MentionAttrsProperty,
+};
+inline constexpr int MentionObjectType = QTextFormat::UserObject + 7;
+
+// One container around a block: a quotation, a list or a list item. Blocks of the same container
+// share its id.
+struct Container
+{
+    QString id;
+    QString type;
+    core::Value attrs;
+};
+QList<Container> blockContainers(const QTextBlockFormat &format);
+void setBlockContainers(QTextBlockFormat &format, const QList<Container> &containers);
+QString newContainerId();
+
+// The screenplay as a QTextDocument: one text block per leaf block of the script, inline marks as
+// character formats, mentions as one object character each, line breaks as U+2028. Converts to
+// and from the stored document; the stored form of each block is cached until the block changes,
+// so converting a long script after a keystroke rebuilds only the blocks that changed.
+class ScriptTextDocument : public QTextDocument
+{
+    Q_OBJECT
+
+public:
+    explicit ScriptTextDocument(QObject *parent = nullptr);
+
+    // Replaces the whole content without an undo step (a freshly opened script).
+    void loadScript(const core::Value &document);
+    // The stored form of the whole document.
+    core::Value toScript() const;
+    // The stored form of a selection: the selected parts of its blocks.
+    core::Value selectionToScript(const QTextCursor &cursor) const;
+    // Inserts a document at the cursor, replacing its selection, the caret ending after it.
+    void insertScript(QTextCursor &cursor, const core::Value &document);
+
+    // Display: the text size that the block margins are measured in.
+    void setFontPixelSize(int pixels);
+    int fontPixelSize() const { return m_fontPixelSize; }
+
+    // The kind of a block and changes of it with its display format, inside the caller's edit block.
+    static QString kindOf(const QTextBlock &block);
+    void setKind(QTextCursor &cursor, const QTextBlock &block, const QString &kind,
+                 const core::Value &attrs = {}) const;
+    QTextBlockFormat blockFormatFor(const QString &kind, const core::Value &attrs,
+                                    const QList<Container> &containers) const;
+    // Restyles every block for the current text size.
+    void restyleAllBlocks();
+
+    // Formats of the inline nodes.
+    static QTextCharFormat charFormatForMarks(const core::Value &marks);
+    static core::Value marksOf(const QTextCharFormat &format);
+    static QTextCharFormat mentionFormat(const core::Value &attrs, const QTextCharFormat &marksFormat = {});
+    static core::Value mentionAttrsOf(const QTextCharFormat &format);
+    static bool isMention(const QTextCharFormat &format);
+
+    // The stored form of one block (its leaf node, without containers), cached.
+    core::Value blockNode(const QTextBlock &block) const;
+    // Whether a block holds no text and no inline node.
+    static bool isEmptyBlock(const QTextBlock &block) { return block.length() <= 1; }
+    // The characters of the block's text nodes only (mentions and line breaks left out).
+    static QString blockCharacters(const QTextBlock &block);
+
+private:
+    void invalidateBlocks(int position, int charsRemoved, int charsAdded);
+    core::Value buildBlockNode(const QTextBlock &block, int from, int to) const;
+    core::Value assemble(const std::vector<std::pair<QList<Container>, core::Value>> &leaves) const;
+    void insertInline(QTextCursor &cursor, const core::Value &block, bool inCode) const;
+
+    int m_fontPixelSize = 16;
+};
+
+} // namespace rq::editor

@@ -1,0 +1,58 @@
+#include "ui/editor/ScriptView.h"
+
+#include "ui/editor/ScriptEditor.h"
+#include "ui/platform/PageServices.h"
+#include "ui/store/AppStore.h"
+
+#include <QVBoxLayout>
+
+namespace rq::editor {
+
+using core::Value;
+
+ScriptView::ScriptView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("scriptView"));
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+
+    QPointer<ScriptView> self(this);
+    m_editor = new ScriptEditor(
+        store.state().projectData["scriptContent"],
+        [&store](const Value &document) { store.updateScriptContent(document); },
+        [self](const QString &kind) {
+            if (self)
+                Q_EMIT self->currentElementTypeChanged(kind);
+        },
+        this);
+    m_layout->addWidget(m_editor, 1);
+    applySettings();
+
+    store.subscribe(
+        this, [](const store::AppState &s) { return s.projectData["scriptContent"]; },
+        [this](const Value &content) { m_editor->syncExternalContent(content); });
+    store.subscribe(
+        this, [](const store::AppState &s) { return s.globalSettings; }, [this](const Value &) { applySettings(); });
+    platform::listenAppEvent(QStringLiteral("reelquill-change-format"), this,
+                             [this](const Value &detail) { m_editor->applyElementType(detail.toQString()); });
+}
+
+void ScriptView::setTitlePage(QWidget *titlePage)
+{
+    if (m_titlePage)
+        m_titlePage->deleteLater();
+    m_titlePage = titlePage;
+    if (titlePage)
+        m_layout->insertWidget(0, titlePage);
+}
+
+void ScriptView::applySettings()
+{
+    const Value &settings = m_store.state().globalSettings;
+    const double size = settings["fontSize"].toNumber(0);
+    m_editor->setFontPixelSize(size > 0 ? int(size) : 16);
+    m_editor->setSpellcheckEnabled(!(settings["spellcheck"].isBool() && !settings["spellcheck"].toBool()));
+}
+
+} // namespace rq::editor
