@@ -1,5 +1,6 @@
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
+#include "ui/platform/HostOperations.h"
 #include "ui/platform/KeyValueStore.h"
 #include "ui/project/GlobalSettings.h"
 #include "ui/project/ProjectLifecycle.h"
@@ -173,6 +174,7 @@ TEST_F(ShellTest, RecentRowsOpenAndTheirRemoveButtonsRemoveWithoutOpening)
         EXPECT_NE(request.command, rq::platform::Command::readFileBytes);
 
     // The file of an entry is gone: the open fails with the host's message, the entry stays.
+    app->start();
     QSignalSpy opened(&app->lifecycle(), &rq::project::ProjectLifecycle::openFinished);
     QTest::mouseClick(rows().at(0), Qt::LeftButton);
     ASSERT_TRUE(opened.wait(5000));

@@ -224,8 +224,7 @@ TEST_F(LifecycleTest, SaveShortcutSavesFromATextFieldAndPlainSTypes)
         EXPECT_EQ(host.alerts.last(), QStringLiteral("Project saved successfully!"));
         EXPECT_TRUE(field.text().isEmpty());
     }
-    QTest::keyClick(&field, Qt::Key_S);
-    QTest::keyClick(&field, Qt::Key_S, Qt::ShiftModifier);
+    QTest::keyClicks(&field, QStringLiteral("sS"));
     EXPECT_EQ(field.text(), QStringLiteral("sS"));
     QCoreApplication::processEvents();
     EXPECT_EQ(host.alerts.size(), expectedWrites);

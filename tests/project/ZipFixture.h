@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+
+#include <cstdint>
+#include <string>
+
+namespace rq::testing {
+
+// A small ZIP writer for archives that the program's own writer never makes.
+struct ZipEntrySpec
+{
+    std::string name;
+    QByteArray content;
+    std::uint16_t method = 8; // 0 stored, 8 deflated; any other value is written as is (stored bytes)
+    bool wrongCrc = false;
+    std::int64_t uncompressedSizeDelta = 0; // a lie about the size, in both headers
+};
+
+struct ZipSpec
+{
+    QList<ZipEntrySpec> entries;
+    bool zip64 = false; // ZIP64 end record and locator, with the classic fields marked
+    QByteArray comment;
+};
+
+QByteArray makeZip(const ZipSpec &spec);
+
+} // namespace rq::testing
