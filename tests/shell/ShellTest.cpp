@@ -247,6 +247,21 @@ TEST_F(ShellTest, SettingsDialogStoresEveryChangeAtOnce)
     EXPECT_EQ(store->state().globalSettings["currency"], Value("\u20AC")); // closing keeps the changes
 }
 
+TEST_F(ShellTest, ChoosingTheThemeAlreadyShownChangesNothing)
+{
+    build();
+    store->setSettingsOpen(true);
+    auto *theme = find<shell::SettingsDialog>()->findChild<QComboBox *>(QStringLiteral("themeSelect"));
+    shell::applyTheme(QStringLiteral("dark")); // as the toolbar's toggle does
+    choose(theme, QStringLiteral("Light Mode"));
+    EXPECT_EQ(shell::currentTheme(), QStringLiteral("dark"));
+    EXPECT_EQ(theme->currentText(), QStringLiteral("Light Mode"));
+    choose(theme, QStringLiteral("Dark Mode"));
+    choose(theme, QStringLiteral("Light Mode"));
+    EXPECT_EQ(shell::currentTheme(), QStringLiteral("light"));
+    EXPECT_EQ(storedSettings()["theme"], Value("light"));
+}
+
 TEST_F(ShellTest, StoredValuesOutsideTheOptionsShowTheFirstOptionUntilChosen)
 {
     rq::platform::keyValueStore().write(rq::project::globalSettingsKey,

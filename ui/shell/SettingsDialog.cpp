@@ -175,10 +175,14 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent) : QWidge
 
     showSettings(store.state().globalSettings);
 
-    connect(m_autoSave, &QComboBox::activated, this, [this](int index) {
-        storeSetting("autoSave", core::Value(m_autoSave->itemData(index).toInt()));
+    // Only a choice that differs from what a drop-down shows is a change.
+    connect(m_autoSave, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_showing && index >= 0)
+            storeSetting("autoSave", core::Value(m_autoSave->itemData(index).toInt()));
     });
-    connect(m_theme, &QComboBox::activated, this, [this](int index) {
+    connect(m_theme, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (m_showing || index < 0)
+            return;
         const QString theme = m_theme->itemData(index).toString();
         if (storeSetting("theme", core::Value(theme)))
             applyTheme(theme);
@@ -193,8 +197,9 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent) : QWidge
         if (!m_showing)
             storeSetting("spellcheck", core::Value(ticked));
     });
-    connect(m_currency, &QComboBox::activated, this, [this](int index) {
-        storeSetting("currency", core::Value(m_currency->itemData(index).toString()));
+    connect(m_currency, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (!m_showing && index >= 0)
+            storeSetting("currency", core::Value(m_currency->itemData(index).toString()));
     });
 
     store.subscribe(this, [](const store::AppState &state) { return state.globalSettings; },

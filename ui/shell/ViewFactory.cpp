@@ -5,6 +5,11 @@
 #include "ui/shell/UnderConstructionView.h"
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
+#include "ui/views/CharactersView.h"
+#include "ui/views/ChecklistsView.h"
+#include "ui/views/DashboardView.h"
+#include "ui/views/LocationsView.h"
+#include "ui/views/PropsView.h"
 
 namespace rq::shell {
 
@@ -14,12 +19,12 @@ QWidget *renderCurrentView(const QString &viewId, store::AppStore &store, RootVi
 {
     using namespace store;
     if (viewId == ViewId::script) return new UnderConstructionView(viewId, parent); // editor::ScriptView
-    if (viewId == ViewId::dashboard) return new UnderConstructionView(viewId, parent); // views::DashboardView
-    if (viewId == ViewId::characters) return new UnderConstructionView(viewId, parent); // views::CharactersView
-    if (viewId == ViewId::locations) return new UnderConstructionView(viewId, parent); // views::LocationsView
-    if (viewId == ViewId::props) return new UnderConstructionView(viewId, parent); // views::PropsView
+    if (viewId == ViewId::dashboard) return new views::DashboardView(store, parent);
+    if (viewId == ViewId::characters) return new views::CharactersView(store, parent);
+    if (viewId == ViewId::locations) return new views::LocationsView(store, parent);
+    if (viewId == ViewId::props) return new views::PropsView(store, parent);
     if (viewId == ViewId::moodboard) return new UnderConstructionView(viewId, parent); // views::MoodBoardView
-    if (viewId == ViewId::checklists) return new UnderConstructionView(viewId, parent); // views::ChecklistsView
+    if (viewId == ViewId::checklists) return new views::ChecklistsView(store, parent);
     if (viewId == ViewId::budget) return new UnderConstructionView(viewId, parent); // views::BudgetView
     if (viewId == ViewId::timeline) return new UnderConstructionView(viewId, parent); // views::TimelineView
     if (viewId == ViewId::documents) return new UnderConstructionView(viewId, parent); // views::DocumentsView
