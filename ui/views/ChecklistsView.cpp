@@ -265,7 +265,7 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent) : QWidge
     setObjectName(QStringLiteral("ChecklistsView"));
     RowLook look;
     look.thumbnail = RowLook::Thumbnail::PlainIcon;
-    look.icon = QStringLiteral("square-check-big");
+    look.icon = QStringLiteral("check-square");
     look.elideDetail = false;
     m_pane = new ListPane(QStringLiteral("Checklists"), look, QStringLiteral("No checklists yet."), nullptr, this);
 
@@ -489,7 +489,11 @@ void ChecklistsView::refresh()
         m_detail->setCurrentIndex(0);
         return;
     }
-    m_detail->setCurrentIndex(1);
+    if (m_detail->currentIndex() != 1) {
+        m_detail->setCurrentIndex(1);
+        // The page's size was worked out while it was hidden; let the scroll area see it again.
+        m_detail->currentWidget()->updateGeometry();
+    }
     if (checklist.isSameAs(m_shownChecklist))
         return;
     m_shownChecklist = checklist;

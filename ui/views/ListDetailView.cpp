@@ -365,7 +365,11 @@ void ListDetailView::refresh()
         m_detail->setCurrentIndex(0);
         return;
     }
-    m_detail->setCurrentIndex(1);
+    if (m_detail->currentIndex() != 1) {
+        m_detail->setCurrentIndex(1);
+        // The page's size was worked out while it was hidden; let the scroll area see it again.
+        m_detail->currentWidget()->updateGeometry();
+    }
     if (!record.isSameAs(m_shownRecord))
         fillForm(record);
 }

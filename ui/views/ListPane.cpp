@@ -15,6 +15,8 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace rq::views {
 
 namespace Internal {
@@ -59,8 +61,7 @@ public:
                     continue;
                 m_records[i] = records[i];
                 m_rows[i] = makeRow(records[i]);
-                const QModelIndex changed = index(int(i));
-                Q_EMIT dataChanged(changed, changed);
+                m_changedRows.push_back(int(i));
             }
         } else {
             beginResetModel();
@@ -79,6 +80,10 @@ public:
         m_selected = id;
         updateSelectedRow();
     }
+
+    // Rows drawn differently since the last call. The pane repaints just these: a list view
+    // told of changed data repaints its whole viewport.
+    std::vector<int> takeChangedRows() { return std::exchange(m_changedRows, {}); }
 
     std::vector<core::Value> photos() const
     {
@@ -130,7 +135,7 @@ private:
         m_selectedRow = next;
         for (int changedRow : {previous, next}) {
             if (changedRow >= 0 && changedRow < rowCount())
-                Q_EMIT dataChanged(index(changedRow), index(changedRow));
+                m_changedRows.push_back(changedRow);
         }
     }
 
@@ -138,6 +143,7 @@ private:
     std::vector<ListRow> m_rows;
     std::optional<QString> m_selected;
     int m_selectedRow = -1;
+    std::vector<int> m_changedRows;
 };
 
 namespace {
@@ -342,13 +348,23 @@ ListPane::~ListPane() = default;
 void ListPane::setRecords(const core::Value &list, const MakeRow &makeRow)
 {
     m_model->setRecords(list.isArray() ? list : core::Value::emptyArray(), makeRow);
-    m_body->setCurrentWidget(m_model->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_list);
+    QWidget *shown = m_model->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_list;
+    if (m_body->currentWidget() != shown)
+        m_body->setCurrentWidget(shown);
     m_photos->keepOnly(m_model->photos());
+    repaintChangedRows();
 }
 
 void ListPane::setSelectedId(const std::optional<QString> &id)
 {
     m_model->setSelectedId(id);
+    repaintChangedRows();
+}
+
+void ListPane::repaintChangedRows()
+{
+    for (int row : m_model->takeChangedRows())
+        m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
 }
 
 int ListPane::rowCount() const

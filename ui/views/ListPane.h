@@ -74,6 +74,8 @@ Q_SIGNALS:
     void rowClicked(const QString &id);
 
 private:
+    void repaintChangedRows();
+
     QPushButton *m_add;
     QListView *m_list;
     QLabel *m_empty;
