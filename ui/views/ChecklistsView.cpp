@@ -65,48 +65,6 @@ private:
     bool m_done = false;
 };
 
-// A button showing only an icon that takes another colour while the pointer is over it.
-class HoverIconButton : public QPushButton
-{
-public:
-    HoverIconButton(QString icon, int size, QWidget *parent) : QPushButton(parent), m_icon(std::move(icon)), m_size(size)
-    {
-        setCursor(Qt::PointingHandCursor);
-        setIconSize(QSize(size, size));
-        setFlat(true);
-    }
-
-    void setColors(QColor normal, QColor hover)
-    {
-        m_normal = normal;
-        m_hover = hover;
-        paintIcon();
-    }
-
-protected:
-    void enterEvent(QEnterEvent *event) override
-    {
-        m_hovered = true;
-        paintIcon();
-        QPushButton::enterEvent(event);
-    }
-    void leaveEvent(QEvent *event) override
-    {
-        m_hovered = false;
-        paintIcon();
-        QPushButton::leaveEvent(event);
-    }
-
-private:
-    void paintIcon() { setIcon(QIcon(iconPixmap(m_icon, m_size, m_hovered ? m_hover : m_normal, devicePixelRatioF()))); }
-
-    QString m_icon;
-    int m_size;
-    QColor m_normal;
-    QColor m_hover;
-    bool m_hovered = false;
-};
-
 // One task: tick box, text field and a delete button that shows fully only while the pointer is
 // over the row.
 class TaskRow : public QFrame

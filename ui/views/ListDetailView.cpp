@@ -399,6 +399,7 @@ void ListDetailView::fillForm(const core::Value &record)
         }
     }
     m_photo->setDataUrl(record["photoDataUrl"]);
+    m_photo->setAccessibleName(name);
     m_placeholder->setVisible(!m_photo->hasPicture());
     m_filling = false;
 }

@@ -286,11 +286,9 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     headerLayout->setContentsMargins(16, 16, 16, 16);
     auto *title = new QLabel(heading, header);
     title->setObjectName(QStringLiteral("listPaneHeading"));
-    m_add = new QPushButton(header);
+    m_add = new HoverIconButton(QStringLiteral("plus"), 16, header);
     m_add->setProperty("class", QStringLiteral("icon-button"));
     m_add->setObjectName(QStringLiteral("listPaneAdd"));
-    m_add->setCursor(Qt::PointingHandCursor);
-    m_add->setIconSize(QSize(16, 16));
     m_add->setFixedSize(32, 32);
     headerLayout->addWidget(title, 0, Qt::AlignVCenter);
     headerLayout->addStretch(1);
@@ -329,8 +327,7 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     setThemedStyleSheet(this, QString::fromUtf8(Internal::paneStyle));
     auto refreshIcons = [this] {
         const ThemeColors &theme = themeColors();
-        m_add->setIcon(buttonIcon(QStringLiteral("plus"), 16, theme.textSecondary, theme.textPrimary,
-                                  devicePixelRatioF()));
+        m_add->setColors(theme.textSecondary, theme.textPrimary);
         m_list->viewport()->update();
     };
     refreshIcons();
@@ -365,6 +362,11 @@ void ListPane::repaintChangedRows()
 {
     for (int row : m_model->takeChangedRows())
         m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
+}
+
+QPushButton *ListPane::addButton() const
+{
+    return m_add;
 }
 
 int ListPane::rowCount() const

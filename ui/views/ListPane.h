@@ -17,6 +17,7 @@ class QStackedWidget;
 
 namespace rq::views {
 
+class HoverIconButton;
 class PhotoCache;
 
 namespace Internal {
@@ -66,7 +67,7 @@ public:
     // The row's place in the list view's viewport, for clicks.
     QRect rowRect(int index) const;
     QListView *listView() const { return m_list; }
-    QPushButton *addButton() const { return m_add; }
+    QPushButton *addButton() const;
     QLabel *emptyLabel() const { return m_empty; }
 
 Q_SIGNALS:
@@ -76,7 +77,7 @@ Q_SIGNALS:
 private:
     void repaintChangedRows();
 
-    QPushButton *m_add;
+    HoverIconButton *m_add;
     QListView *m_list;
     QLabel *m_empty;
     QStackedWidget *m_body;

@@ -49,4 +49,38 @@ QIcon buttonIcon(const QString &name, int size, const QColor &color, const QColo
     return icon;
 }
 
+HoverIconButton::HoverIconButton(QString icon, int size, QWidget *parent)
+    : QPushButton(parent), m_icon(std::move(icon)), m_size(size)
+{
+    setCursor(Qt::PointingHandCursor);
+    setIconSize(QSize(size, size));
+    setFlat(true);
+}
+
+void HoverIconButton::setColors(QColor normal, QColor hover)
+{
+    m_normal = normal;
+    m_hover = hover;
+    paintIcon();
+}
+
+void HoverIconButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    paintIcon();
+    QPushButton::enterEvent(event);
+}
+
+void HoverIconButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    paintIcon();
+    QPushButton::leaveEvent(event);
+}
+
+void HoverIconButton::paintIcon()
+{
+    setIcon(QIcon(iconPixmap(m_icon, m_size, m_hovered ? m_hover : m_normal, devicePixelRatioF())));
+}
+
 } // namespace rq::views

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QPushButton>
 #include <QString>
 
 namespace rq::views {
@@ -16,5 +17,27 @@ QPixmap iconPixmap(const QString &name, int size, const QColor &color, qreal dev
 // The icon for a button: `color` normally, `hoverColor` while the pointer is over it.
 QIcon buttonIcon(const QString &name, int size, const QColor &color, const QColor &hoverColor,
                  qreal devicePixelRatio = 1.0);
+
+// A button showing only an icon that takes another colour while the pointer is over it.
+class HoverIconButton : public QPushButton
+{
+public:
+    HoverIconButton(QString icon, int size, QWidget *parent = nullptr);
+
+    void setColors(QColor normal, QColor hover);
+
+protected:
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void paintIcon();
+
+    QString m_icon;
+    int m_size;
+    QColor m_normal;
+    QColor m_hover;
+    bool m_hovered = false;
+};
 
 } // namespace rq::views
