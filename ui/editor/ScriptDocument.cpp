@@ -44,7 +44,8 @@ Value readMarks(const Value &marks)
             throw ReadFailure{QStringLiteral("unknown mark kind \"%1\"").arg(QString::fromStdString(type))};
         if (type == "link") {
             Members attrs;
-            for (const Member &member : defaultLinkAttrs().members()) {
+            const Value defaults = defaultLinkAttrs();
+            for (const Member &member : defaults.members()) {
                 const Value &given = mark["attrs"][member.first];
                 attrs.emplace_back(member.first, given.isMissing() ? member.second : given);
             }

@@ -157,7 +157,8 @@ void setMark(QTextCharFormat &f, const char *mark, bool on)
 
 bool hasMark(const QTextCharFormat &f, const char *mark)
 {
-    for (const Value &m : ScriptTextDocument::marksOf(f).items())
+    const Value marks = ScriptTextDocument::marksOf(f);
+    for (const Value &m : marks.items())
         if (m["type"].toStdString() == mark)
             return true;
     return false;
@@ -1091,15 +1092,21 @@ void ScriptEditor::setFontPixelSize(int pixels)
     if (font.pixelSize() == pixels)
         return;
     font.setPixelSize(pixels);
+    // A display change only: not an editing step, and not reported.
+    const bool wasInStep = m_inStep;
+    const bool wasChanged = m_changed;
+    m_inStep = true;
     m_document->setDefaultFont(font);
     m_document->setFontPixelSize(pixels);
     m_highlighter->rehighlight();
+    m_inStep = wasInStep;
+    m_changed = wasChanged;
 }
 
 void ScriptEditor::setSpellcheckEnabled(bool enabled)
 {
     m_spellcheck = enabled;
-    setProperty("spellcheck", enabled ? "true" : "false");
+    setProperty("spellcheck", enabled ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void ScriptEditor::syncExternalContent(const Value &content)

@@ -109,7 +109,8 @@ Marks marksOfElement(const GumboElement &element, const QString &tag, Marks mark
         const QString href = attribute(element, "href", &hasHref);
         if (hasHref && isAllowedLinkAddress(href)) {
             core::Members attrs;
-            for (const auto &member : defaultLinkAttrs().members()) {
+            const Value defaults = defaultLinkAttrs();
+            for (const auto &member : defaults.members()) {
                 bool present = false;
                 const QString given = attribute(element, member.first.c_str(), &present);
                 attrs.emplace_back(member.first, present ? Value(given) : member.second);
@@ -166,6 +167,17 @@ private:
 
     static Value trimmedStart(Array inline_)
     {
+        // Neighbouring text with the same marks is one text node.
+        Array merged;
+        for (Value &node : inline_) {
+            if (!merged.empty() && node["type"].toStdString() == "text" && merged.back()["type"].toStdString() == "text"
+                && merged.back()["marks"] == node["marks"]) {
+                merged.back() = makeText(merged.back()["text"].toStdString() + node["text"].toStdString(), node["marks"]);
+                continue;
+            }
+            merged.push_back(std::move(node));
+        }
+        inline_ = std::move(merged);
         while (!inline_.empty() && inline_.front()["type"].toStdString() == "text") {
             const QString text = inline_.front()["text"].toQString();
             int i = 0;

@@ -144,6 +144,8 @@ QString newContainerId()
 ScriptTextDocument::ScriptTextDocument(QObject *parent) : QTextDocument(parent)
 {
     setUndoRedoEnabled(true);
+    // The document reports its changes only once it has a layout; the block cache depends on them.
+    (void)documentLayout();
     connect(this, &QTextDocument::contentsChange, this, &ScriptTextDocument::invalidateBlocks);
 }
 

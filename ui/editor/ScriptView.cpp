@@ -49,10 +49,11 @@ void ScriptView::setTitlePage(QWidget *titlePage)
 
 void ScriptView::applySettings()
 {
-    const Value &settings = m_store.state().globalSettings;
+    const Value settings = m_store.state().globalSettings;
     const double size = settings["fontSize"].toNumber(0);
     m_editor->setFontPixelSize(size > 0 ? int(size) : 16);
-    m_editor->setSpellcheckEnabled(!(settings["spellcheck"].isBool() && !settings["spellcheck"].toBool()));
+    const Value &spellcheck = settings["spellcheck"];
+    m_editor->setSpellcheckEnabled(!(spellcheck.isBool() && !spellcheck.toBool(true)));
 }
 
 } // namespace rq::editor

@@ -1,0 +1,91 @@
+#include "ui/core/Json.h"
+#include "ui/editor/ElementType.h"
+#include "ui/editor/ScriptHtml.h"
+
+#include <gtest/gtest.h>
+
+using namespace rq::editor;
+using rq::core::writeJson;
+
+namespace {
+
+std::string read(const char *html)
+{
+    return writeJson(readScriptHtml(QString::fromUtf8(html)));
+}
+
+} // namespace
+
+TEST(HtmlReading, SampleScriptGivesFiveBlocks)
+{
+    EXPECT_EQ(writeJson(readScriptHtml(sampleScript())),
+              R"j({"type":"doc","content":[{"type":"sceneHeading","content":[{"type":"text","text":"INT. KITCHEN - DAY"}]},)j"
+              R"j({"type":"action","content":[{"type":"text","text":"Sunlight streams through the window. JOHN (30s) pours a cup of coffee. He looks exhausted."}]},)j"
+              R"j({"type":"character","content":[{"type":"text","text":"JOHN"}]},)j"
+              R"j({"type":"parenthetical","content":[{"type":"text","text":"(sighs)"}]},)j"
+              R"j({"type":"dialogue","content":[{"type":"text","text":"Another long day."}]}]})j");
+}
+
+TEST(HtmlReading, Cases)
+{
+    struct Case
+    {
+        const char *name;
+        const char *html;
+        const char *json;
+    };
+    const Case cases[] = {
+        {"indentation between blocks is removed", "<div class=\"action\">A</div>\n  <div class=\"shot\">B</div>\n",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"A"}]},{"type":"shot","content":[{"type":"text","text":"B"}]}]})"},
+        {"two classes make a paragraph", "<div class=\"character extra\">JOHN</div>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"JOHN"}]}]})"},
+        {"marks from tags and styles",
+         "<p><b>a</b><span style=\"font-weight: 600\">b</span><i>c</i><span style=\"text-decoration: line-through\">d</span>"
+         "<u>e</u><strong style=\"font-style:italic\">f</strong></p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","marks":[{"type":"bold"}],"text":"ab"},)"
+         R"({"type":"text","marks":[{"type":"italic"}],"text":"c"},{"type":"text","marks":[{"type":"strike"}],"text":"d"},)"
+         R"({"type":"text","marks":[{"type":"underline"}],"text":"e"},{"type":"text","marks":[{"type":"bold"},{"type":"italic"}],"text":"f"}]}]})"},
+        {"inline code excludes other marks", "<p><b><code>x</code></b></p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","marks":[{"type":"code"}],"text":"x"}]}]})"},
+        {"mention from span attributes",
+         "<div class=\"action\"><span data-type=\"mention\" data-id=\"p1\" data-label=\"Knife\">@Knife</span> <span data-type=\"mention\">@x</span></div>",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"mention","attrs":{"id":"p1","label":"Knife","mentionSuggestionChar":"@"}},)"
+         R"({"type":"text","text":" "},{"type":"mention","attrs":{"id":null,"label":null,"mentionSuggestionChar":"@"}}]}]})"},
+        {"links of allowed schemes only", "<p><a href=\"mailto:a@b.c\">m</a><a href=\"javascript:alert(1)\">j</a></p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","marks":[{"type":"link","attrs":{"href":"mailto:a@b.c","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}}],"text":"m"},{"type":"text","text":"j"}]}]})"},
+        {"loose text and unknown elements", "hello <section><div class=\"shot\">S</div></section>tail<br>end",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"hello "}]},{"type":"shot","content":[{"type":"text","text":"S"}]},)"
+         R"({"type":"paragraph","content":[{"type":"text","text":"tail"},{"type":"hardBreak"},{"type":"text","text":"end"}]}]})"},
+        {"lists, quotation, code and rule",
+         "<ol start=\"4\"><li>x</li></ol><blockquote><p>q</p></blockquote><pre><code class=\"language-py\">a\nb</code></pre><hr><h3>T</h3>",
+         R"({"type":"doc","content":[{"type":"orderedList","attrs":{"start":4,"type":null},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]}]}]},)"
+         R"({"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"q"}]}]},)"
+         R"({"type":"codeBlock","attrs":{"language":"py"},"content":[{"type":"text","text":"a\nb"}]},{"type":"horizontalRule"},)"
+         R"({"type":"heading","attrs":{"level":3},"content":[{"type":"text","text":"T"}]}]})"},
+        {"nothing readable", "<script>x()</script>", R"({"type":"doc","content":[{"type":"paragraph"}]})"},
+        {"broken markup", "<div class=\"action\"><b>open <i>never closed", 
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"open "},{"type":"text","marks":[{"type":"bold"},{"type":"italic"}],"text":"never closed"}]}]})"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(read(c.html), c.json) << c.name;
+}
+
+TEST(HtmlReading, LargeMarkupDoesNotCrash)
+{
+    QString html;
+    for (int i = 0; i < 3000; ++i)
+        html += QStringLiteral("<div><span><b>");
+    html += QStringLiteral("deep");
+    const auto doc = readScriptHtml(html);
+    EXPECT_EQ(doc["content"].size(), 1u);
+}
+
+TEST(HtmlWriting, ClipboardForm)
+{
+    const auto doc = readScriptHtml(QStringLiteral(
+        "<div class=\"character\">A &amp; B</div><ol start=\"2\"><li><p>x</p></li></ol>"
+        "<p><span data-type=\"mention\" data-label=\"Jo\">@Jo</span></p>"));
+    EXPECT_EQ(writeScriptHtml(doc),
+              "<div class=\"character\">A &amp; B</div><ol start=\"2\"><li><p>x</p></li></ol>"
+              "<p><span class=\"mention\" data-type=\"mention\" data-label=\"Jo\" data-mention-suggestion-char=\"@\">@Jo</span></p>");
+}

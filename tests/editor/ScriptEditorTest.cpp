@@ -1,0 +1,394 @@
+#include "ui/core/Json.h"
+#include "ui/editor/ScriptContextMenu.h"
+#include "ui/editor/ScriptEditor.h"
+#include "ui/editor/ScriptTextDocument.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+using namespace rq::editor;
+using rq::core::parseJson;
+using rq::core::Value;
+using rq::core::writeJson;
+
+namespace {
+
+struct Harness
+{
+    explicit Harness(const char *json)
+        : editor(parseJson(json), [this](const Value &doc) { reports.push_back(doc); },
+                 [this](const QString &kind) { kinds.push_back(kind); })
+    {
+    }
+    // Places the caret in block `block` at `offset` (-1: its end).
+    void caret(int block, int offset = -1)
+    {
+        const QTextBlock b = editor.document()->findBlockByNumber(block);
+        QTextCursor c(b);
+        c.setPosition(b.position() + (offset < 0 ? b.length() - 1 : offset));
+        editor.setTextCursor(c);
+    }
+    void select(int fromBlock, int fromOffset, int toBlock, int toOffset)
+    {
+        QTextCursor c(editor.document());
+        c.setPosition(editor.document()->findBlockByNumber(fromBlock).position() + fromOffset);
+        c.setPosition(editor.document()->findBlockByNumber(toBlock).position() + toOffset, QTextCursor::KeepAnchor);
+        editor.setTextCursor(c);
+    }
+    std::string stored() const { return reports.empty() ? std::string() : writeJson(reports.back()); }
+    int caretBlock() const { return editor.textCursor().blockNumber(); }
+
+    std::vector<Value> reports;
+    std::vector<QString> kinds;
+    ScriptEditor editor;
+};
+
+void press(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QTest::keyClick(w, key, mods);
+}
+
+} // namespace
+
+struct FlowCase
+{
+    const char *name;
+    const char *doc;
+    int block;
+    int offset;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    const char *expected;
+    int caretBlock;
+};
+
+TEST(KeyboardFlow, EnterTabAndShiftTab)
+{
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const FlowCase cases[] = {
+        {"empty scene heading, Enter", R"({"type":"doc","content":[{"type":"sceneHeading"},{"type":"paragraph"}]})", 0, -1,
+         {{Qt::Key_Return, none}}, R"({"type":"doc","content":[{"type":"sceneHeading"},{"type":"action"},{"type":"paragraph"}]})", 1},
+        {"character cue, Enter at its end",
+         R"({"type":"doc","content":[{"type":"character","content":[{"type":"text","text":"JOHN"}]},{"type":"paragraph"}]})", 0, -1,
+         {{Qt::Key_Return, none}},
+         R"({"type":"doc","content":[{"type":"character","content":[{"type":"text","text":"JOHN"}]},{"type":"dialogue"},{"type":"paragraph"}]})", 1},
+        {"cue ending in a mention and a space",
+         R"({"type":"doc","content":[{"type":"character","content":[{"type":"mention","attrs":{"id":"1","label":"JO","mentionSuggestionChar":"@"}},{"type":"text","text":" "}]},{"type":"paragraph"}]})",
+         0, -1, {{Qt::Key_Return, none}},
+         R"({"type":"doc","content":[{"type":"character","content":[{"type":"mention","attrs":{"id":"1","label":"JO","mentionSuggestionChar":"@"}},{"type":"text","text":" "}]},{"type":"dialogue"},{"type":"paragraph"}]})", 1},
+        {"Enter inside a cue splits it",
+         R"({"type":"doc","content":[{"type":"character","content":[{"type":"text","text":"JOHN"}]},{"type":"paragraph"}]})", 0, 2,
+         {{Qt::Key_Return, none}},
+         R"({"type":"doc","content":[{"type":"character","content":[{"type":"text","text":"JO"}]},{"type":"character","content":[{"type":"text","text":"HN"}]},{"type":"paragraph"}]})", 1},
+        {"Enter at the start of a cue puts a paragraph above",
+         R"({"type":"doc","content":[{"type":"character","content":[{"type":"text","text":"JOHN"}]},{"type":"paragraph"}]})", 0, 0,
+         {{Qt::Key_Return, none}},
+         R"({"type":"doc","content":[{"type":"paragraph"},{"type":"character","content":[{"type":"text","text":"JOHN"}]},{"type":"paragraph"}]})", 1},
+        {"action with text, Enter, Tab",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Go"}]},{"type":"paragraph"}]})", 0, -1,
+         {{Qt::Key_Return, none}, {Qt::Key_Tab, none}},
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Go"}]},{"type":"sceneHeading"},{"type":"paragraph"}]})", 1},
+        {"action with text, Enter, Shift-Tab",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Go"}]},{"type":"paragraph"}]})", 0, -1,
+         {{Qt::Key_Return, none}, {Qt::Key_Backtab, shift}},
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Go"}]},{"type":"shot"},{"type":"paragraph"}]})", 1},
+        {"empty action, Enter", R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})", 0, -1,
+         {{Qt::Key_Return, none}}, R"({"type":"doc","content":[{"type":"action"},{"type":"sceneHeading"},{"type":"paragraph"}]})", 1},
+        {"empty shot, Enter", R"({"type":"doc","content":[{"type":"shot"},{"type":"paragraph"}]})", 0, -1,
+         {{Qt::Key_Return, none}}, R"({"type":"doc","content":[{"type":"shot"},{"type":"paragraph"},{"type":"paragraph"}]})", 1},
+        {"dialogue, parenthetical, transition", R"({"type":"doc","content":[{"type":"dialogue"},{"type":"paragraph"}]})", 0, -1,
+         {{Qt::Key_Return, none}, {Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Return, none},
+          {Qt::Key_Tab, none}, {Qt::Key_Tab, none}, {Qt::Key_Return, none}},
+         R"({"type":"doc","content":[{"type":"dialogue"},{"type":"parenthetical"},{"type":"transition"},{"type":"sceneHeading"},{"type":"paragraph"}]})", 3},
+        {"Tab on a shot, Shift-Tab on a scene heading",
+         R"({"type":"doc","content":[{"type":"shot"},{"type":"sceneHeading"},{"type":"paragraph"}]})", 0, -1,
+         {{Qt::Key_Tab, none}}, R"({"type":"doc","content":[{"type":"sceneHeading"},{"type":"sceneHeading"},{"type":"paragraph"}]})", 0},
+        {"Shift-Tab on a scene heading", R"({"type":"doc","content":[{"type":"sceneHeading"},{"type":"paragraph"}]})", 0, -1,
+         {{Qt::Key_Backtab, shift}}, R"({"type":"doc","content":[{"type":"shot"},{"type":"paragraph"}]})", 0},
+        {"Tab in a list item lifts it out",
+         R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]}]}]},{"type":"paragraph"}]})",
+         0, -1, {{Qt::Key_Tab, none}},
+         R"({"type":"doc","content":[{"type":"sceneHeading","content":[{"type":"text","text":"x"}]},{"type":"paragraph"}]})", 0},
+        {"Tab in a code block",
+         R"({"type":"doc","content":[{"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":"a\nb"}]},{"type":"paragraph"}]})",
+         0, -1, {{Qt::Key_Tab, none}},
+         R"({"type":"doc","content":[{"type":"sceneHeading","content":[{"type":"text","text":"a"},{"type":"hardBreak"},{"type":"text","text":"b"}]},{"type":"paragraph"}]})", 0},
+        {"Backspace in an empty first scene heading", R"({"type":"doc","content":[{"type":"sceneHeading"},{"type":"paragraph"}]})",
+         0, -1, {{Qt::Key_Backspace, none}}, R"({"type":"doc","content":[{"type":"paragraph"},{"type":"paragraph"}]})", 0},
+        {"Backspace joins into the block before",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"a"}]},{"type":"dialogue","content":[{"type":"text","text":"b"}]},{"type":"paragraph"}]})",
+         1, 0, {{Qt::Key_Backspace, none}},
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"ab"}]},{"type":"paragraph"}]})", 0},
+        {"Delete removes an empty block",
+         R"({"type":"doc","content":[{"type":"action"},{"type":"dialogue","content":[{"type":"text","text":"b"}]},{"type":"paragraph"}]})",
+         0, 0, {{Qt::Key_Delete, none}},
+         R"({"type":"doc","content":[{"type":"dialogue","content":[{"type":"text","text":"b"}]},{"type":"paragraph"}]})", 0},
+        {"the trailing paragraph returns", R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"a"}]}]})",
+         0, -1, {{Qt::Key_Tab, none}},
+         R"({"type":"doc","content":[{"type":"character","content":[{"type":"text","text":"a"}]},{"type":"paragraph"}]})", 0},
+    };
+    for (const FlowCase &c : cases) {
+        Harness h(c.doc);
+        h.caret(c.block, c.offset);
+        for (const auto &[key, mods] : c.keys)
+            press(&h.editor, key, mods);
+        EXPECT_EQ(h.stored(), c.expected) << c.name;
+        EXPECT_EQ(h.caretBlock(), c.caretBlock) << c.name;
+    }
+}
+
+TEST(KeyboardFlow, TabOverASelectionAndEnterOverAWord)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"sceneHeading","content":[{"type":"text","text":"INT"}]},{"type":"action","content":[{"type":"text","text":"one two three"}]},{"type":"character","content":[{"type":"text","text":"JO"}]},{"type":"paragraph"}]})");
+    h.select(0, 1, 2, 1);
+    press(&h.editor, Qt::Key_Tab);
+    EXPECT_EQ(h.stored(), R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"INT"}]},{"type":"action","content":[{"type":"text","text":"one two three"}]},{"type":"action","content":[{"type":"text","text":"JO"}]},{"type":"paragraph"}]})");
+    h.select(1, 4, 1, 7);
+    press(&h.editor, Qt::Key_Return);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(1)), R"({"type":"action","content":[{"type":"text","text":"one "}]})");
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(2)), R"({"type":"action","content":[{"type":"text","text":" three"}]})");
+}
+
+TEST(KeyboardFlow, WritingASceneWithEnterAndTabAlone)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"sceneHeading"},{"type":"paragraph"}]})");
+    h.caret(0);
+    QTest::keyClicks(&h.editor, "int. park - day");
+    press(&h.editor, Qt::Key_Return);
+    QTest::keyClicks(&h.editor, "Birds sing.");
+    // After an action line with text Enter gives a paragraph; Tab steps it to the character cue.
+    press(&h.editor, Qt::Key_Return);
+    press(&h.editor, Qt::Key_Tab);
+    press(&h.editor, Qt::Key_Tab);
+    press(&h.editor, Qt::Key_Tab);
+    QTest::keyClicks(&h.editor, "ann");
+    press(&h.editor, Qt::Key_Return);
+    QTest::keyClicks(&h.editor, "Hello.");
+    EXPECT_EQ(h.stored(),
+              R"({"type":"doc","content":[{"type":"sceneHeading","content":[{"type":"text","text":"int. park - day"}]},)"
+              R"({"type":"action","content":[{"type":"text","text":"Birds sing."}]},{"type":"character","content":[{"type":"text","text":"ann"}]},)"
+              R"({"type":"dialogue","content":[{"type":"text","text":"Hello."}]},{"type":"paragraph"}]})");
+}
+
+TEST(KeyboardFlow, TypedPatternsAndTheirBackspaceUndo)
+{
+    struct Case
+    {
+        const char *name;
+        const char *kind;
+        const char *typed;
+        const char *converted;
+        const char *afterBackspace;
+    };
+    const Case cases[] = {
+        {"heading in an action line", "action", "# ",
+         R"({"type":"heading","attrs":{"level":1}})", R"({"type":"action","content":[{"type":"text","text":"# "}]})"},
+        {"level 3 heading", "paragraph", "### ",
+         R"({"type":"heading","attrs":{"level":3}})", R"({"type":"paragraph","content":[{"type":"text","text":"### "}]})"},
+        {"bullet list in a paragraph", "paragraph", "- ",
+         R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"}]}]})",
+         R"({"type":"paragraph","content":[{"type":"text","text":"- "}]})"},
+        {"numbered list", "paragraph", "3. ",
+         R"({"type":"orderedList","attrs":{"start":3,"type":null},"content":[{"type":"listItem","content":[{"type":"paragraph"}]}]})",
+         R"({"type":"paragraph","content":[{"type":"text","text":"3. "}]})"},
+        {"quotation", "dialogue", "> ", R"({"type":"blockquote","content":[{"type":"dialogue"}]})",
+         R"({"type":"dialogue","content":[{"type":"text","text":"> "}]})"},
+        {"code block with language", "paragraph", "```js ", R"({"type":"codeBlock","attrs":{"language":"js"}})",
+         R"({"type":"paragraph","content":[{"type":"text","text":"```js "}]})"},
+        {"bold", "action", "**hi**",
+         R"({"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"hi"}]})",
+         R"({"type":"action","content":[{"type":"text","text":"**hi**"}]})"},
+        {"italic", "action", "a _b_",
+         R"({"type":"action","content":[{"type":"text","text":"a "},{"type":"text","marks":[{"type":"italic"}],"text":"b"}]})",
+         R"({"type":"action","content":[{"type":"text","text":"a _b_"}]})"},
+        {"inline code", "action", "`x`", R"({"type":"action","content":[{"type":"text","marks":[{"type":"code"}],"text":"x"}]})",
+         R"({"type":"action","content":[{"type":"text","text":"`x`"}]})"},
+    };
+    for (const Case &c : cases) {
+        const std::string doc = std::string(R"({"type":"doc","content":[{"type":")") + c.kind + R"("},{"type":"paragraph"}]})";
+        Harness h(doc.c_str());
+        h.caret(0);
+        QTest::keyClicks(&h.editor, c.typed);
+        EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), c.converted) << c.name;
+        press(&h.editor, Qt::Key_Backspace);
+        EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), c.afterBackspace) << c.name;
+    }
+}
+
+TEST(KeyboardFlow, PatternsThatDoNotApply)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"dialogue"},{"type":"paragraph"}]})");
+    h.caret(0);
+    QTest::keyClicks(&h.editor, "- x");
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), R"({"type":"dialogue","content":[{"type":"text","text":"- x"}]})");
+}
+
+TEST(KeyboardFlow, HorizontalRuleGoesBeforeTheBlock)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"paragraph"}]})");
+    h.caret(0);
+    QTest::keyClicks(&h.editor, "---");
+    EXPECT_EQ(h.stored(), R"({"type":"doc","content":[{"type":"horizontalRule"},{"type":"paragraph"}]})");
+}
+
+TEST(KeyboardFlow, MarksAndHeadingsByKey)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"word"}]},{"type":"paragraph"}]})");
+    h.select(0, 0, 0, 4);
+    press(&h.editor, Qt::Key_B, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), R"({"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"word"}]})");
+    press(&h.editor, Qt::Key_B, Qt::ControlModifier);
+    press(&h.editor, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), R"({"type":"action","content":[{"type":"text","marks":[{"type":"strike"}],"text":"word"}]})");
+    press(&h.editor, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)["attrs"]), R"({"level":2})");
+    press(&h.editor, Qt::Key_2, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(h.reports.back()["content"].at(0)["type"].toStdString(), "paragraph");
+    // A line break inside the block, then a toggled mark for the next typed text.
+    h.caret(0);
+    press(&h.editor, Qt::Key_Return, Qt::ShiftModifier);
+    press(&h.editor, Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClicks(&h.editor, "it");
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)),
+              R"({"type":"paragraph","content":[{"type":"text","marks":[{"type":"strike"}],"text":"word"},{"type":"hardBreak","marks":[{"type":"strike"}]},{"type":"text","marks":[{"type":"italic"},{"type":"strike"}],"text":"it"}]})");
+}
+
+TEST(KeyboardFlow, UndoJoinsQuickChanges)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})");
+    h.caret(0);
+    QTest::keyClicks(&h.editor, "ab");
+    QTest::qWait(600);
+    QTest::keyClicks(&h.editor, "cd");
+    press(&h.editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), R"({"type":"action","content":[{"type":"text","text":"ab"}]})");
+    press(&h.editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), R"({"type":"action"})");
+    press(&h.editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), R"({"type":"action","content":[{"type":"text","text":"ab"}]})");
+    press(&h.editor, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), R"({"type":"action","content":[{"type":"text","text":"abcd"}]})");
+}
+
+TEST(KeyboardFlow, SelectAllAndDeleteLeavesOneParagraph)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"sceneHeading","content":[{"type":"text","text":"A"}]},{"type":"action","content":[{"type":"text","text":"B"}]},{"type":"paragraph"}]})");
+    h.caret(0);
+    press(&h.editor, Qt::Key_A, Qt::ControlModifier);
+    press(&h.editor, Qt::Key_Delete);
+    EXPECT_EQ(h.stored(), R"({"type":"doc","content":[{"type":"paragraph"}]})");
+    const QTextBlock shown = h.editor.placeholderBlock();
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_EQ(h.editor.placeholderText(shown), "Start writing...");
+}
+
+TEST(Reports, ElementTypeOnlyWhenTheCaretMoves)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"a"}]},{"type":"dialogue"},{"type":"paragraph"}]})");
+    h.kinds.clear();
+    h.caret(1);
+    ASSERT_FALSE(h.kinds.empty());
+    EXPECT_EQ(h.kinds.back(), "dialogue");
+    const auto reportsBefore = h.reports.size();
+    const auto kindsBefore = h.kinds.size();
+    press(&h.editor, Qt::Key_Tab);
+    EXPECT_EQ(h.kinds.size(), kindsBefore); // the caret stayed: no element-type report
+    EXPECT_EQ(h.reports.size(), reportsBefore + 1);
+    h.caret(0);
+    EXPECT_EQ(h.kinds.back(), "action");
+    EXPECT_EQ(h.reports.size(), reportsBefore + 1); // a selection step changes nothing
+}
+
+TEST(Reports, UnreadableStoredScriptIsNotOverwrittenUntilAnEdit)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"mystery"}]})");
+    EXPECT_TRUE(h.reports.empty());
+    EXPECT_FALSE(h.editor.reportsChanges());
+    h.caret(0);
+    EXPECT_TRUE(h.reports.empty());
+    QTest::keyClicks(&h.editor, "x");
+    ASSERT_EQ(h.reports.size(), 1u);
+    EXPECT_EQ(h.stored(), R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"x"}]}]})");
+}
+
+TEST(Placeholders, ShownForTheEmptyBlockAtTheCaret)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"sceneHeading"},{"type":"action","content":[{"type":"text","text":"a"}]},{"type":"heading","attrs":{"level":1}},{"type":"paragraph"}]})");
+    h.caret(0);
+    QTextBlock shown = h.editor.placeholderBlock();
+    ASSERT_TRUE(shown.isValid());
+    EXPECT_EQ(h.editor.placeholderText(shown), "INT./EXT. PLACE - TIME OF DAY");
+    h.caret(1);
+    EXPECT_FALSE(h.editor.placeholderBlock().isValid());
+    h.caret(2); // empty heading: none
+    EXPECT_FALSE(h.editor.placeholderBlock().isValid());
+    h.caret(3); // paragraph in a document with text: none
+    EXPECT_FALSE(h.editor.placeholderBlock().isValid());
+}
+
+TEST(ContextMenu, PositionsWithinTheWindow)
+{
+    const QSize window(1200, 800);
+    EXPECT_EQ(ScriptContextMenu::placeWithin({1150, 100}, window), QPoint(1020, 100));
+    EXPECT_EQ(ScriptContextMenu::placeWithin({100, 700}, window), QPoint(100, 480));
+    EXPECT_EQ(ScriptContextMenu::placeWithin({100, 100}, window), QPoint(100, 100));
+}
+
+TEST(ContextMenu, FormatEntryPasteAndCopy)
+{
+    QWidget window;
+    window.resize(1200, 800);
+    auto *h = new Harness(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"hello there"}]},{"type":"paragraph"}]})");
+    h->editor.setParent(&window);
+    window.show();
+    h->caret(0, 2);
+    h->editor.openContextMenuAt({1150, 700});
+    EXPECT_TRUE(h->editor.contextMenu()->isOpen());
+    EXPECT_EQ(h->editor.contextMenu()->menuPosition(), QPoint(1020, 480));
+    EXPECT_TRUE(h->editor.contextMenu()->pressEntry("Dialogue"));
+    EXPECT_FALSE(h->editor.contextMenu()->isOpen());
+    EXPECT_EQ(h->reports.back()["content"].at(0)["type"].toStdString(), "dialogue");
+
+    QGuiApplication::clipboard()->setText("world");
+    h->select(0, 0, 0, 5);
+    h->editor.openContextMenuAt({10, 10});
+    h->editor.contextMenu()->pressEntry("Paste");
+    QTest::qWait(20);
+    EXPECT_FALSE(h->editor.contextMenu()->isOpen());
+    EXPECT_EQ(writeJson(h->reports.back()["content"].at(0)), R"({"type":"dialogue","content":[{"type":"text","text":"world there"}]})");
+
+    // Copy with nothing selected copies nothing and still closes.
+    QGuiApplication::clipboard()->setText("kept");
+    h->caret(0, 1);
+    h->editor.openContextMenuAt({10, 10});
+    h->editor.contextMenu()->pressEntry("Copy");
+    EXPECT_FALSE(h->editor.contextMenu()->isOpen());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
+    h->select(0, 0, 0, 5);
+    h->editor.copySelection();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "world");
+    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html(), "<div class=\"dialogue\">world</div>");
+    delete h;
+}
+
+TEST(Paste, MarkupBecomesContentAndPlainTextKeepsLineBreaks)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"ab"}]},{"type":"paragraph"}]})");
+    h.caret(0, 1);
+    QGuiApplication::clipboard()->setText("x\ny");
+    press(&h.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)),
+              R"({"type":"action","content":[{"type":"text","text":"ax"},{"type":"hardBreak"},{"type":"text","text":"yb"}]})");
+    auto *rich = new QMimeData;
+    rich->setHtml("<div class=\"character\">JO</div><div class=\"dialogue\">Hi <b>there</b></div>");
+    QGuiApplication::clipboard()->setMimeData(rich);
+    h.caret(1, 0);
+    press(&h.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(2)),
+              R"({"type":"dialogue","content":[{"type":"text","text":"Hi "},{"type":"text","marks":[{"type":"bold"}],"text":"there"}]})");
+}

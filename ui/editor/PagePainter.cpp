@@ -1,0 +1,91 @@
+#include "ui/editor/PagePainter.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace rq::editor {
+
+namespace {
+
+// Three box blurs in a row come close to the Gaussian blur of a CSS shadow; a blur radius of 48 px
+// is a standard deviation of 24 px.
+void boxBlurAlpha(std::vector<float> &alpha, int width, int height, int radius)
+{
+    std::vector<float> tmp(alpha.size());
+    const float scale = 1.0f / float(2 * radius + 1);
+    for (int y = 0; y < height; ++y) {
+        float sum = 0;
+        const float *row = &alpha[size_t(y) * width];
+        for (int x = -radius; x <= radius; ++x)
+            sum += row[std::clamp(x, 0, width - 1)];
+        for (int x = 0; x < width; ++x) {
+            tmp[size_t(y) * width + x] = sum * scale;
+            sum += row[std::min(x + radius + 1, width - 1)] - row[std::max(x - radius, 0)];
+        }
+    }
+    for (int x = 0; x < width; ++x) {
+        float sum = 0;
+        for (int y = -radius; y <= radius; ++y)
+            sum += tmp[size_t(std::clamp(y, 0, height - 1)) * width + x];
+        for (int y = 0; y < height; ++y) {
+            alpha[size_t(y) * width + x] = sum * scale;
+            sum += tmp[size_t(std::min(y + radius + 1, height - 1)) * width + x]
+                   - tmp[size_t(std::max(y - radius, 0)) * width + x];
+        }
+    }
+}
+
+} // namespace
+
+const QImage &PagePainter::shadowFor(const PageGeometry &geometry)
+{
+    const QSizeF pageSize(geometry.pageWidth, geometry.pageHeight);
+    if (!m_shadow.isNull() && m_shadowPageSize == pageSize)
+        return m_shadow;
+    const int pad = int(shadowBlur);
+    const int width = int(std::ceil(pageSize.width())) + 2 * pad;
+    const int height = int(std::ceil(pageSize.height())) + 2 * pad;
+    std::vector<float> alpha(size_t(width) * height, 0.0f);
+    for (int y = pad; y < height - pad; ++y)
+        std::fill_n(&alpha[size_t(y) * width + pad], width - 2 * pad, 1.0f);
+    for (int pass = 0; pass < 3; ++pass)
+        boxBlurAlpha(alpha, width, height, 8);
+    QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgba(0, 0, 0, int(alpha[size_t(y) * width + x] * 0.15f * 255.0f + 0.5f));
+    }
+    m_shadow = std::move(image);
+    m_shadowPageSize = pageSize;
+    return m_shadow;
+}
+
+void PagePainter::paint(QPainter &painter, const QRectF &exposed, int pageCount, const PageGeometry &geometry,
+                        const Style &style)
+{
+    const QImage &shadow = shadowFor(geometry);
+    const double reach = shadowBlur + shadowOffsetY;
+    const int first = std::max(0, int(std::floor((exposed.top() - reach) / geometry.pitch())));
+    const int last = std::min(pageCount - 1, int(std::floor((exposed.bottom() + reach) / geometry.pitch())));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    // All shadows first: a shadow never lies over the neighbouring sheet.
+    for (int page = first; page <= last; ++page)
+        painter.drawImage(QPointF(-shadowBlur, geometry.pageTop(page) - shadowBlur + shadowOffsetY), shadow);
+    painter.setFont(style.font);
+    painter.setPen(style.text);
+    for (int page = first; page <= last; ++page) {
+        const QRectF sheet(0, geometry.pageTop(page), geometry.pageWidth, geometry.pageHeight);
+        painter.fillRect(sheet, style.sheet);
+        const QRectF numberLine(geometry.margin, geometry.footerLineTop(page), geometry.textWidth(),
+                                geometry.footerLineHeight);
+        painter.drawText(numberLine, Qt::AlignRight | Qt::AlignVCenter, QString::number(page + 1));
+    }
+    painter.restore();
+}
+
+} // namespace rq::editor

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSyntaxHighlighter>
+
+#include <utility>
+#include <vector>
+
+namespace rq::editor {
+
+class ScriptEditor;
+
+// The words of a text that the en_US dictionary does not know, as (start, length) ranges. Without
+// the dictionary every word counts as known.
+std::vector<std::pair<int, int>> misspeltWords(const QString &text);
+
+// The wavy underline of a misspelt word.
+QTextCharFormat misspeltFormat();
+
+// Underlines misspelt words of a plain text field while enabled.
+class SpellHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+
+public:
+    explicit SpellHighlighter(QTextDocument *document);
+
+    void setEnabled(bool enabled);
+    bool isEnabled() const { return m_enabled; }
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    bool m_enabled = true;
+};
+
+// Spell checking of the script editor: follows its spellcheck setting and underlines misspelt words
+// on top of the editor's own display formats.
+void installSpellChecking(ScriptEditor &editor);
+
+} // namespace rq::editor
