@@ -15,6 +15,7 @@
 #include "ui/shell/Toolbar.h"
 #endif
 
+#include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -40,6 +41,7 @@ App::App(store::AppStore &store, QWidget *parent)
     m_titlebar = new Titlebar(this);
     container->addWidget(m_titlebar);
     auto *frame = new QWidget(this);
+    m_frame = frame;
     frame->setObjectName(QStringLiteral("appContainer"));
     frame->setProperty("class", QStringLiteral("app-container"));
     frame->setAttribute(Qt::WA_StyledBackground);
@@ -177,6 +179,16 @@ void App::showWorkspace()
 
 void App::showSettings(bool open)
 {
+    // The backdrop behind the dialog is blurred a little.
+    for (QWidget *below : {static_cast<QWidget *>(m_titlebar), m_frame}) {
+        if (open && !below->graphicsEffect()) {
+            auto *blur = new QGraphicsBlurEffect(below);
+            blur->setBlurRadius(2);
+            below->setGraphicsEffect(blur);
+        } else if (!open) {
+            below->setGraphicsEffect(nullptr);
+        }
+    }
     if (!open) {
         if (m_settings) {
             discard(m_settings);

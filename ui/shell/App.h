@@ -53,6 +53,7 @@ private:
     project::ProjectLifecycle *m_lifecycle;
     QVBoxLayout *m_column;
     Titlebar *m_titlebar;
+    QWidget *m_frame = nullptr;
     QPointer<QWidget> m_home;
     QPointer<QWidget> m_workspace;
     QScrollArea *m_contentArea = nullptr;

@@ -36,6 +36,45 @@ QLabel *sectionHeading(const QString &text, QWidget *parent)
     return label;
 }
 
+// A tick box drawn in the accent colour of the theme in force.
+class AccentCheckBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box(0.5, (height() - 16) / 2.0 + 0.5, 15, 15);
+        const QColor accent(themeValue(QStringLiteral("--accent")));
+        if (isChecked()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(accent);
+            painter.drawRoundedRect(box, 3, 3);
+            QPen tick(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            painter.setPen(tick);
+            painter.setBrush(Qt::NoBrush);
+            const QPointF o = box.topLeft();
+            painter.drawPolyline(QPolygonF({o + QPointF(3.5, 8), o + QPointF(6.5, 11), o + QPointF(11.5, 4.5)}));
+        } else {
+            painter.setPen(QPen(QColor(themeValue(QStringLiteral("--text-secondary"))), 1));
+            painter.setBrush(QColor(themeValue(QStringLiteral("--bg-secondary"))));
+            painter.drawRoundedRect(box, 3, 3);
+        }
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.setFont(font());
+        painter.drawText(QRectF(24, 0, width() - 24, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        return {24 + metrics.horizontalAdvance(text()) + 2, std::max(18, metrics.height())};
+    }
+    bool hitButton(const QPoint &pos) const override { return rect().contains(pos); }
+};
+
 QComboBox *selectBox(const QList<std::pair<QVariant, QString>> &options, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
@@ -138,14 +177,14 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent) : QWidge
     m_fontSize->setCursor(Qt::PointingHandCursor);
     m_fontSizeText = new QLabel(body);
     m_fontSizeText->setObjectName(QStringLiteral("fontSizeText"));
-    m_fontSizeText->setFixedWidth(32);
+    m_fontSizeText->setMinimumWidth(32);
     m_fontSizeText->setAlignment(Qt::AlignCenter);
     m_fontSizeText->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     fontRow->addWidget(m_fontSize, 1);
     fontRow->addWidget(m_fontSizeText);
     addField(global, QStringLiteral("Editor Font Size"), nullptr, fontRow);
     global->addSpacing(16);
-    m_spellcheck = new QCheckBox(QStringLiteral("Enable Browser Spellcheck"), body);
+    m_spellcheck = new AccentCheckBox(QStringLiteral("Enable Browser Spellcheck"), body);
     m_spellcheck->setObjectName(QStringLiteral("spellcheckBox"));
     m_spellcheck->setCursor(Qt::PointingHandCursor);
     addField(global, QStringLiteral("Spellcheck"), m_spellcheck);
