@@ -19,6 +19,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QTimer>
 #include <QLabel>
 #include <QMainWindow>
 #include <QPushButton>
@@ -364,6 +366,65 @@ TEST_F(ShellTest, TitlebarIsTheDragRegionAndItsButtonsCallTheWindow)
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(host.requests.last().command, b.command);
     }
+}
+
+// A host whose window operations all fail.
+class FailingWindowHost : public FakeHost
+{
+public:
+    void post(rq::platform::BridgeRequest request, rq::platform::AnswerCallback settle) override
+    {
+        if (!request.command.startsWith(QStringLiteral("plugin:window|")))
+            return FakeHost::post(std::move(request), std::move(settle));
+        requests.push_back(request);
+        QTimer::singleShot(0, [settle] { settle(rq::platform::BridgeAnswer::fromError(QStringLiteral("window is gone"))); });
+    }
+};
+
+TEST_F(ShellTest, AFailingWindowOperationShowsItsOwnPrefix)
+{
+    FailingWindowHost failing;
+    build();
+    auto *bar = find<shell::Titlebar>();
+    const struct
+    {
+        const char *button;
+        const char *message;
+    } cases[] = {{"minimizeButton", "minimize error: window is gone"},
+                 {"maximizeButton", "maximize error: window is gone"},
+                 {"closeButton", "close error: window is gone"}};
+    for (const auto &c : cases) {
+        failing.alerts.clear();
+        QTest::mouseClick(bar->findChild<QPushButton *>(QString::fromLatin1(c.button)), Qt::LeftButton);
+        ASSERT_TRUE(FakeHost::waitUntil([&] { return !failing.alerts.isEmpty(); }));
+        EXPECT_EQ(failing.alerts, QStringList{QString::fromLatin1(c.message)});
+    }
+}
+
+TEST_F(ShellTest, OpenProjectCardOpensThePickedFileAndACancelChangesNothing)
+{
+    const QString file = dir.filePath("picked.reelquill");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(R"({"version":2,"metadata":{"title":"Picked"}})");
+    }
+    build();
+    app->start();
+    host.openDialogAnswers.enqueue({});
+    QTest::mouseClick(find<QWidget>(QStringLiteral("openProjectCard")), Qt::LeftButton);
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return host.openDialogCount == 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(store->state().currentView, QStringLiteral("home"));
+    EXPECT_TRUE(host.alerts.isEmpty());
+
+    QSignalSpy opened(&app->lifecycle(), &rq::project::ProjectLifecycle::openFinished);
+    host.openDialogAnswers.enqueue({file});
+    QTest::mouseClick(find<QWidget>(QStringLiteral("openProjectCard")), Qt::LeftButton);
+    ASSERT_TRUE(opened.wait(5000));
+    EXPECT_EQ(store->state().currentView, QStringLiteral("dashboard"));
+    EXPECT_EQ(store->state().projectData["metadata"]["title"], Value("Picked"));
+    EXPECT_EQ(host.openDialogCount, 2);
 }
 
 } // namespace

@@ -230,6 +230,22 @@ TEST_F(LifecycleTest, SaveShortcutSavesFromATextFieldAndPlainSTypes)
     EXPECT_EQ(host.alerts.size(), expectedWrites);
 }
 
+TEST_F(LifecycleTest, ShortcutRightAfterStartWritesTheDefaultProject)
+{
+    lifecycle->start();
+    const QString file = path("first.reelquill");
+    host.saveDialogAnswers.enqueue(file);
+    QWidget home;
+    home.show();
+    QSignalSpy finished(lifecycle.get(), &ProjectLifecycle::saveFinished);
+    QTest::keyClick(&home, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(host.saveDialogCount, 1);
+    const Value written = decodeFile(file);
+    EXPECT_EQ(written.without("version"), rq::project::defaultProjectData());
+    EXPECT_TRUE(written.contains("cameraNotes"));
+}
+
 TEST_F(LifecycleTest, AutosaveFiresOnceAfterAnUnchangedPeriodAndRestartsWithEveryChange)
 {
     store->setGlobalSettings(Value::object({{"autoSave", Value(1)}}));
