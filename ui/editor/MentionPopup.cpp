@@ -48,7 +48,7 @@ MentionPopup::~MentionPopup()
     qApp->removeEventFilter(this);
 }
 
-void MentionPopup::update(const std::optional<QList<MentionItem>> &items, const QRect &anchor)
+void MentionPopup::showCandidates(const std::optional<QList<MentionItem>> &items, const QRect &anchor)
 {
     m_list->setItems(items);
     adjustSize();
@@ -76,7 +76,7 @@ bool MentionPopup::eventFilter(QObject *watched, QEvent *event)
 MentionPopup *createMentionPopup(QWidget *owner, const std::optional<QList<MentionItem>> &items, const QRect &anchor)
 {
     auto *popup = new MentionPopup(owner);
-    popup->update(items, anchor);
+    popup->showCandidates(items, anchor);
     popup->show();
     popup->raise();
     return popup;

@@ -34,7 +34,7 @@ public:
     NameSuggestionList *list() const { return m_list; }
 
     // New candidates and a new anchor (screen coordinates).
-    void update(const std::optional<QList<MentionItem>> &items, const QRect &anchor);
+    void showCandidates(const std::optional<QList<MentionItem>> &items, const QRect &anchor);
     void moveTo(const QRect &anchor);
 
 protected:

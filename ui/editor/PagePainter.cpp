@@ -64,6 +64,18 @@ const QImage &PagePainter::shadowFor(const PageGeometry &geometry)
     return m_shadow;
 }
 
+void PagePainter::paintSheet(QPainter &painter, const QPointF &topLeft, const PageGeometry &geometry,
+                             const QColor &sheet)
+{
+    painter.drawImage(topLeft + QPointF(-shadowBlur, -shadowBlur + shadowOffsetY), shadowFor(geometry));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(sheet);
+    painter.drawRoundedRect(QRectF(topLeft, QSizeF(geometry.pageWidth, geometry.pageHeight)), 2, 2);
+    painter.restore();
+}
+
 void PagePainter::paint(QPainter &painter, const QRectF &exposed, int pageCount, const PageGeometry &geometry,
                         const Style &style)
 {

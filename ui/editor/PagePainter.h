@@ -28,6 +28,9 @@ public:
     void paint(QPainter &painter, const QRectF &exposed, int pageCount, const PageGeometry &geometry,
                const Style &style);
 
+    // One sheet with its shadow, its top left corner at `topLeft`, nothing on it.
+    void paintSheet(QPainter &painter, const QPointF &topLeft, const PageGeometry &geometry, const QColor &sheet);
+
     // The area a sheet's shadow reaches around it.
     static constexpr double shadowBlur = 48;
     static constexpr double shadowOffsetY = 12;
