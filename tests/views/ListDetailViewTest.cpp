@@ -4,7 +4,9 @@
 #include "ui/views/PropsView.h"
 
 #include "tests/views/ViewTestSupport.h"
+#include "ui/shell/App.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -174,16 +176,26 @@ TEST_F(CharactersViewTest, PhotoMergesIntoEditsMadeWhileReadingAndIsDecodedOnce)
     EXPECT_EQ(view->photoCache()->decodeCount(), decodes);
 }
 
-TEST_F(CharactersViewTest, ViewMadeAgainStartsWithoutSelection)
+TEST_F(CharactersViewTest, SwitchingAwayAndBackClearsTheSelection)
 {
-    open(Value::array({character("1", "Ann")}));
-    clickRow(view->listPane(), 0);
-    ASSERT_TRUE(view->showsRecord());
-    // The shell discards a view when another becomes current and makes a new one on return.
-    view = std::make_unique<CharactersView>(*store);
-    EXPECT_EQ(view->selectedId(), std::nullopt);
-    EXPECT_FALSE(view->showsRecord());
-    EXPECT_FALSE(view->listPane()->isRowSelected(0));
+    store = rq::testing::makeStore(projectWith("characters", Value::array({character("1", "Ann")})));
+    rq::shell::App app(*store);
+    app.resize(1200, 800);
+    app.show();
+    store->setCurrentView(QStringLiteral("characters"));
+    auto *shown = qobject_cast<CharactersView *>(app.currentViewWidget());
+    ASSERT_TRUE(shown);
+    clickRow(shown->listPane(), 0);
+    ASSERT_TRUE(shown->showsRecord());
+
+    store->setCurrentView(QStringLiteral("dashboard"));
+    store->setCurrentView(QStringLiteral("characters"));
+    settle();
+    shown = qobject_cast<CharactersView *>(app.currentViewWidget());
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->selectedId(), std::nullopt);
+    EXPECT_FALSE(shown->showsRecord());
+    EXPECT_FALSE(shown->listPane()->isRowSelected(0));
 }
 
 TEST_F(CharactersViewTest, OddRecordsAndListsDoNotStopTheView)
@@ -263,4 +275,31 @@ TEST(ListMembers, SelectKeepsAValueOutsideItsOptionsUntilAnotherIsPicked)
     type->setFocus();
     QTest::keyClick(type, Qt::Key_Down);
     EXPECT_EQ(store->state().projectData["locations"].at(0)["type"].toQString(), QStringLiteral("EXT."));
+}
+
+TEST_F(CharactersViewTest, PhotoForARecordDeletedWhileReadingIsDropped)
+{
+    open(Value::array({character("1", "Ann"), character("2", "Bob")}));
+    clickRow(view->listPane(), 0);
+    host.openDialogAnswers.enqueue({rq::testing::writePicture(dir, QStringLiteral("face.jpg"), {20, 20}, Qt::blue)});
+    QTest::mouseClick(view->photoBox(), Qt::LeftButton);
+    view->deleteCharacter(QStringLiteral("1"));
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return host.openDialogCount == 1; }));
+    settle();
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_TRUE(list().at(0)["photoDataUrl"].isNull());
+    EXPECT_TRUE(host.alerts.isEmpty());
+}
+
+TEST_F(CharactersViewTest, ThemeSwitchRestylesTheShownView)
+{
+    open(Value::array({character("1", "Ann")}));
+    const QPalette light = QApplication::palette();
+    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff"))); // the light secondary background
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x0F, 0x0F, 0x0F));
+    QApplication::setPalette(dark);
+    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#161616")));
+    QApplication::setPalette(light);
+    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff")));
 }
