@@ -148,7 +148,10 @@ void App::showWorkspace()
     {
         BuildScope toolbarScope("Toolbar");
 #ifdef RQ_HAVE_TOOLBAR
-        mainColumn->addWidget(new Toolbar(m_store, *m_state, *m_lifecycle, main));
+        auto *toolbar = new Toolbar(m_store, *m_state, *m_lifecycle, main);
+        if (toolbar->objectName().isEmpty())
+            toolbar->setObjectName(QStringLiteral("toolbar"));
+        mainColumn->addWidget(toolbar);
 #else
         auto *strip = new QWidget(main);
         strip->setObjectName(QStringLiteral("toolbar"));
