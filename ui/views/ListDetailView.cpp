@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +26,52 @@
 namespace rq::views {
 
 namespace {
+
+// The handle in a text area's lower right corner: dragging it changes the area's height only.
+class HeightGrip : public QWidget
+{
+public:
+    explicit HeightGrip(QPlainTextEdit *area) : QWidget(area), m_area(area)
+    {
+        setFixedSize(12, 12);
+        setCursor(Qt::SizeVerCursor);
+        area->installEventFilter(this);
+        place();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            place();
+        return false;
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        m_startY = event->globalPosition().y();
+        m_startHeight = m_area->height();
+    }
+    void mouseMoveEvent(QMouseEvent *event) override
+    {
+        if (event->buttons() & Qt::LeftButton)
+            m_area->setFixedHeight(std::max(48, int(m_startHeight + event->globalPosition().y() - m_startY)));
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(themeColors().textPlaceholder, 1));
+        painter.drawLine(QPointF(11, 3), QPointF(3, 11));
+        painter.drawLine(QPointF(11, 7), QPointF(7, 11));
+    }
+
+private:
+    void place() { move(m_area->width() - width() - 2, m_area->height() - height() - 2); }
+
+    QPlainTextEdit *m_area;
+    qreal m_startY = 0;
+    int m_startHeight = 0;
+};
 
 // The photo box: a dashed frame that runs its action on a click.
 class PhotoBox : public QFrame
@@ -302,6 +349,7 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
         area->setPlaceholderText(field.placeholder);
         area->setFixedHeight(field.height);
         area->setTabChangesFocus(true);
+        new HeightGrip(area);
         connect(area, &QPlainTextEdit::textChanged, this, [this, area, key = field.key] {
             if (!m_filling && m_selected)
                 updateRecord(*m_selected, fieldChange(key, area->toPlainText()));
