@@ -241,7 +241,9 @@ ScriptEditor::ScriptEditor(const Value &initialContent, UpdateCallback onUpdate,
     // The first report hands the opened script to the project; the trailing paragraph follows as
     // the editor's first step of its own.
     if (m_reporting)
-        reportContentChange();
+        reportContentChange(true);
+    else
+        m_lastReported = currentDocument(); // shown, never stored until it changes
     if (ScriptTextDocument::kindOf(m_document->lastBlock()) != paragraphKind()) {
         const bool undo = m_document->isUndoRedoEnabled();
         m_document->setUndoRedoEnabled(false);
@@ -268,11 +270,35 @@ QString ScriptEditor::currentPlainText() const
     return scriptPlainText(currentDocument());
 }
 
-void ScriptEditor::reportContentChange()
+namespace {
+
+// Whether two documents hold the same blocks. Unchanged blocks are the very same values (the text
+// document caches them), so only the blocks that were rebuilt are compared in depth.
+bool sameDocument(const Value &a, const Value &b)
 {
+    const Value &left = a["content"];
+    const Value &right = b["content"];
+    if (left.size() != right.size())
+        return false;
+    for (std::size_t i = 0; i < left.size(); ++i) {
+        const Value &x = left.at(i);
+        const Value &y = right.at(i);
+        if (!x.isSameAs(y) && !(x == y))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void ScriptEditor::reportContentChange(bool initial)
+{
+    Value next = currentDocument();
+    // Display changes (margins, the page frame) touch the text document but not the script.
+    if (!initial && sameDocument(next, m_lastReported))
+        return;
     m_reporting = true;
-    m_lastReported = currentDocument();
-    m_lastReportedJson.clear();
+    m_lastReported = std::move(next);
     if (m_onUpdate)
         m_onUpdate(m_lastReported);
 }
@@ -1067,9 +1093,13 @@ void ScriptEditor::paintEvent(QPaintEvent *event)
     const QTextBlock block = placeholderBlock();
     if (!block.isValid())
         return;
-    const QRectF bounds = m_document->documentLayout()->blockBoundingRect(block);
     const QTextBlockFormat format = block.blockFormat();
-    QRectF area(bounds.left() + format.leftMargin(), bounds.top() + format.topMargin(),
+    QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return;
+    const QRectF bounds = m_document->documentLayout()->blockBoundingRect(block);
+    const QPointF origin = layout->position() + QPointF(0, layout->lineAt(0).y());
+    QRectF area(bounds.left() + format.leftMargin(), origin.y(),
                 bounds.width() - format.leftMargin() - format.rightMargin(), 10000);
     area.translate(-offset);
     QPainter painter(viewport());
@@ -1083,6 +1113,15 @@ void ScriptEditor::paintEvent(QPaintEvent *event)
 }
 
 // ---- Settings, external content ----------------------------------------------------------------------
+
+void ScriptEditor::resizeEvent(QResizeEvent *event)
+{
+    // The page column keeps its width and stands in the middle of the view.
+    const int scrollBar = verticalScrollBar()->isVisible() ? verticalScrollBar()->width() : 0;
+    const int side = std::max(0, (width() - scrollBar - lineWrapColumnOrWidth()) / 2);
+    setViewportMargins(side, 0, side, 0);
+    QTextEdit::resizeEvent(event);
+}
 
 void ScriptEditor::setFontPixelSize(int pixels)
 {

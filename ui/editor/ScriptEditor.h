@@ -90,6 +90,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -117,7 +118,7 @@ private:
     void ensureTrailingParagraph(QTextCursor &cursor);
     void onContentsChanged();
     void onSelectionMoved();
-    void reportContentChange();
+    void reportContentChange(bool initial = false);
     void pasteText(const QString &text, bool asMarkup);
     void followLink(const QString &href);
     void undoStep();
@@ -131,7 +132,6 @@ private:
     std::function<bool(QKeyEvent *)> m_keyInterceptor;
     std::function<void(QPainter &, const QRect &)> m_backgroundPainter;
     core::Value m_lastReported;
-    QString m_lastReportedJson;
     bool m_reporting = true;
     bool m_spellcheck = true;
     bool m_changed = false;
