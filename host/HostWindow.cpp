@@ -37,7 +37,8 @@ void centreOnScreen(QWidget *window)
     if (!screen)
         return;
     const QRect available = screen->availableGeometry();
-    window->move(available.center() - QPoint(window->width() / 2, window->height() / 2));
+    window->move(available.x() + (available.width() - window->width()) / 2,
+                 available.y() + (available.height() - window->height()) / 2);
 }
 
 HostWindow::HostWindow(const context::ApplicationContext &context, QWidget *parent) : QWidget(parent)

@@ -10,7 +10,7 @@ packages=(
   libdeflate-dev libbrotli-dev libsimdjson-dev libgumbo-dev libhpdf-dev
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils
+  xvfb xauth xdotool x11-utils libx11-dev
   unzip zip python3 poppler-utils fonts-dejavu-core
   librsvg2-bin
   nodejs npm

@@ -1,0 +1,263 @@
+#include "tests/host/BridgeFixture.h"
+
+#include "host/DragRegionFilter.h"
+#include "ui/platform/HostOperations.h"
+#include "ui/platform/PageServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <QCoro/QCoroTask>
+
+using namespace rq;
+using rq::testing::BridgeFixture;
+
+namespace {
+
+class Bridge : public BridgeFixture
+{
+protected:
+    QString file(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    static QByteArray contents(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir dir;
+};
+
+core::Value pathArgs(const QString &path)
+{
+    return core::Value::object({{"path", path}});
+}
+
+QCoro::Task<> recordFailure(QCoro::Task<> task, QString *failure, bool *done)
+{
+    try {
+        co_await std::move(task);
+    } catch (const platform::HostError &error) {
+        *failure = error.message();
+    }
+    *done = true;
+}
+
+template<typename T>
+QCoro::Task<> discardResult(QCoro::Task<T> task)
+{
+    co_await std::move(task);
+}
+
+// Runs a host operation to its end; the error text when it failed. (QCoro::waitFor never returns
+// from a task that throws.)
+template<typename T>
+QString failureOf(QCoro::Task<T> task)
+{
+    QString failure;
+    bool done = false;
+    QCoro::Task<> running = [&] {
+        if constexpr (std::is_void_v<T>)
+            return recordFailure(std::move(task), &failure, &done);
+        else
+            return recordFailure(discardResult(std::move(task)), &failure, &done);
+    }();
+    EXPECT_TRUE(rq::testing::FakeHost::waitUntil([&] { return done; }));
+    return failure;
+}
+
+template<typename T>
+T *waitForTopLevel()
+{
+    T *found = nullptr;
+    rq::testing::FakeHost::waitUntil([&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *t = qobject_cast<T *>(w); t && t->isVisible())
+                found = t;
+        }
+        return found != nullptr;
+    });
+    return found;
+}
+
+QCoro::Task<> confirmInto(QString question, bool *confirmed, bool *answered)
+{
+    *confirmed = co_await platform::askConfirm(question);
+    *answered = true;
+}
+
+QCoro::Task<> openInto(platform::OpenDialogOptions options, std::optional<QStringList> *picked)
+{
+    *picked = co_await platform::showOpenDialog(options);
+}
+
+QCoro::Task<> saveInto(platform::SaveDialogOptions options, std::optional<std::optional<QString>> *chosen)
+{
+    *chosen = co_await platform::showSaveDialog(options);
+}
+
+} // namespace
+
+TEST_F(Bridge, BytesAndTextMakeTheRoundTrip)
+{
+    const QByteArray bytes("\x00\x01PK\x03\x04\xff\r\n", 10);
+    QCoro::waitFor(platform::writeFileBytes(file("a.reelquill"), bytes));
+    EXPECT_EQ(QCoro::waitFor(platform::readFileBytes(file("a.reelquill"))), bytes);
+
+    const QString text = QStringLiteral("INT. HOUSE – DAY\n\"Ünïcode\" ✓\n");
+    QCoro::waitFor(platform::writeFileText(file("script.txt"), text));
+    EXPECT_EQ(contents(file("script.txt")), text.toUtf8());
+    EXPECT_EQ(QCoro::waitFor(platform::readFileText(file("script.txt"))), text);
+
+    // A second write replaces the whole file, a shorter one included.
+    QCoro::waitFor(platform::writeFileBytes(file("a.reelquill"), QByteArray("xy")));
+    EXPECT_EQ(contents(file("a.reelquill")), QByteArray("xy"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left behind
+
+    EXPECT_EQ(call(request(platform::Command::pathExists, pathArgs(file("a.reelquill")))).json, core::Value(true));
+    EXPECT_EQ(call(request(platform::Command::pathExists, pathArgs(file("none")))).json, core::Value(false));
+}
+
+TEST_F(Bridge, FileFailuresAreReportedAndTouchNothing)
+{
+    EXPECT_TRUE(failureOf(platform::readFileBytes(file("missing.reelquill")))
+                    .startsWith(QStringLiteral("failed to open file at path: ") + file("missing.reelquill")));
+    EXPECT_TRUE(failureOf(platform::writeFileBytes(file("no/such/folder/a.reelquill"), "x"))
+                    .startsWith(QStringLiteral("failed to write file at path: ")));
+    EXPECT_EQ(failureOf(platform::writeFileText(QStringLiteral("relative.txt"), QStringLiteral("x"))),
+              QStringLiteral("forbidden path: relative.txt"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("relative.txt")));
+    // Reading a folder fails instead of answering empty bytes.
+    EXPECT_FALSE(failureOf(platform::readFileBytes(dir.path())).isEmpty());
+}
+
+TEST_F(Bridge, RefusedRequestsNeverReachTheFile)
+{
+    QCoro::waitFor(platform::writeFileBytes(file("keep.reelquill"), QByteArray("kept")));
+
+    platform::BridgeRequest rename = request(QStringLiteral("plugin:fs|rename"), pathArgs(file("keep.reelquill")));
+    EXPECT_EQ(call(rename).error, QStringLiteral("Command plugin:fs|rename not allowed by ACL"));
+
+    platform::BridgeRequest fromSecond = request(platform::Command::writeFileBytes, pathArgs(file("keep.reelquill")));
+    fromSecond.body = "overwritten";
+    fromSecond.windowLabel = fromSecond.webviewLabel = QStringLiteral("second");
+    EXPECT_EQ(call(fromSecond).error, QStringLiteral("Command plugin:fs|writeFileBytes not allowed by ACL"));
+
+    platform::BridgeRequest remote = request(platform::Command::writeFileBytes, pathArgs(file("keep.reelquill")));
+    remote.body = "overwritten";
+    remote.origin = platform::RequestOrigin::Remote;
+    EXPECT_EQ(call(remote).error, QStringLiteral("Command plugin:fs|writeFileBytes not allowed by ACL"));
+
+    // Granted to picked paths only, and nothing has been picked.
+    EXPECT_EQ(call(request(QStringLiteral("plugin:fs|listDirectory"), pathArgs(dir.path()))).isError(), true);
+    EXPECT_EQ(contents(file("keep.reelquill")), QByteArray("kept"));
+}
+
+TEST_F(Bridge, LinksOpenOnlyWithinTheirPatterns)
+{
+    EXPECT_FALSE(call(request(platform::Command::openExternalUrl, core::Value::object({{"url", "https://example.com/x"}}))).isError());
+    EXPECT_FALSE(call(request(platform::Command::openExternalUrl, core::Value::object({{"url", "mailto:ann@example.com"}}))).isError());
+    const platform::BridgeAnswer file = call(request(platform::Command::openExternalUrl, core::Value::object({{"url", "file:///etc/passwd"}})));
+    EXPECT_EQ(file.error, QStringLiteral("Not allowed to open url file:///etc/passwd"));
+    EXPECT_EQ(openedLinks, (QStringList{QStringLiteral("https://example.com/x"), QStringLiteral("mailto:ann@example.com")}));
+}
+
+TEST_F(Bridge, WindowCommandsActOnTheCallingWindowAndScriptedDragIsRefused)
+{
+    window.resize(400, 300);
+    window.show();
+    QCoro::waitFor(platform::toggleMaximizeWindow());
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_EQ(call(request(QStringLiteral("plugin:window|isMaximized"))).json, core::Value(true));
+    EXPECT_FALSE(call(request(platform::Command::internalToggleMaximize)).isError());
+    EXPECT_FALSE(window.isMaximized());
+    EXPECT_EQ(call(request(platform::Command::startDragging)).error,
+              QStringLiteral("Command plugin:window|startDragging not allowed by ACL"));
+    EXPECT_EQ(call(request(QStringLiteral("plugin:window|setSize"))).error,
+              QStringLiteral("Command plugin:window|setSize not allowed by ACL"));
+    QCoro::waitFor(platform::closeWindow());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(Bridge, ConfirmYieldsTheAnswerAndAlertsDoNotWait)
+{
+    bool answered = false;
+    bool confirmed = false;
+    QCoro::Task<> task = confirmInto(QStringLiteral("Delete this character?"), &confirmed, &answered);
+    QMessageBox *box = waitForTopLevel<QMessageBox>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("Delete this character?"));
+    EXPECT_FALSE(answered);
+    box->button(QMessageBox::Yes)->click();
+    ASSERT_TRUE(rq::testing::FakeHost::waitUntil([&] { return answered; }));
+    EXPECT_TRUE(confirmed);
+
+    platform::showAlert(QStringLiteral("Project saved successfully!"));
+    QMessageBox *alert = waitForTopLevel<QMessageBox>();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), QStringLiteral("Project saved successfully!"));
+    alert->button(QMessageBox::Ok)->click();
+}
+
+TEST_F(Bridge, PickedFilesAndFoldersBecomeGrants)
+{
+    QCoro::waitFor(platform::writeFileBytes(file("photo.png"), QByteArray("p")));
+    std::optional<QStringList> picked;
+    platform::OpenDialogOptions openOptions;
+    openOptions.filters = {{QStringLiteral("Images"), {QStringLiteral("png"), QStringLiteral("jpg")}}};
+    openOptions.multiple = true;
+    QCoro::Task<> opening = openInto(openOptions, &picked);
+    QFileDialog *dialog = waitForTopLevel<QFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("Images (*.png *.jpg)")});
+    dialog->setDirectory(dir.path());
+    dialog->selectFile(file("photo.png"));
+    static_cast<QDialog *>(dialog)->accept();
+    ASSERT_TRUE(rq::testing::FakeHost::waitUntil([&] { return picked.has_value(); }));
+    EXPECT_EQ(*picked, QStringList{file("photo.png")});
+    EXPECT_TRUE(bridge->pickedPaths().allows(file("photo.png")));
+    EXPECT_FALSE(bridge->pickedPaths().allows(file("other.png")));
+
+    // A cancelled save dialog grants nothing and answers no path.
+    std::optional<std::optional<QString>> chosen;
+    platform::SaveDialogOptions saveOptions;
+    saveOptions.defaultPath = QStringLiteral("Untitled.reelquill");
+    QCoro::Task<> saving = saveInto(saveOptions, &chosen);
+    QFileDialog *save = waitForTopLevel<QFileDialog>();
+    ASSERT_NE(save, nullptr);
+    save->reject();
+    ASSERT_TRUE(rq::testing::FakeHost::waitUntil([&] { return chosen.has_value(); }));
+    EXPECT_FALSE(chosen->has_value());
+}
+
+TEST_F(Bridge, DoubleClickOnTheDragRegionTogglesMaximise)
+{
+    window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    auto *layout = new QVBoxLayout(&window);
+    auto *titleBar = new QWidget(&window);
+    titleBar->setProperty("dragRegion", true);
+    titleBar->setFixedHeight(32);
+    auto *button = new QPushButton(QStringLiteral("x"), titleBar);
+    layout->addWidget(titleBar);
+    layout->addStretch();
+    window.resize(400, 300);
+    window.show();
+    host::DragRegionFilter filter(*bridge);
+    qApp->installEventFilter(&filter);
+
+    QTest::mouseDClick(button, Qt::LeftButton); // not on the region itself
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isMaximized());
+
+    QTest::mouseDClick(titleBar, Qt::LeftButton, {}, QPoint(200, 16));
+    EXPECT_TRUE(rq::testing::FakeHost::waitUntil([&] { return window.isMaximized(); }));
+    QTest::mouseDClick(titleBar, Qt::LeftButton, {}, QPoint(200, 16));
+    EXPECT_TRUE(rq::testing::FakeHost::waitUntil([&] { return !window.isMaximized(); }));
+    qApp->removeEventFilter(&filter);
+}

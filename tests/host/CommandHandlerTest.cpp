@@ -1,0 +1,79 @@
+#include "tests/host/BridgeFixture.h"
+
+#include "ui/core/Json.h"
+#include "ui/platform/HostOperations.h"
+
+#include <QCoro/QCoroTask>
+
+using namespace rq;
+using rq::testing::BridgeFixture;
+
+namespace {
+
+class CommandHandler : public BridgeFixture
+{
+protected:
+    CommandHandler() { host::setLaunchArguments(arguments); }
+    ~CommandHandler() override { host::setLaunchArguments(QStringList()); }
+
+    const QStringList arguments = {QStringLiteral("/opt/ReelQuill/reelquill"),
+                                   QStringLiteral("/home/ann/My Films/Über \"cut\" \\ 1.reelquill"),
+                                   QStringLiteral("--flag")};
+};
+
+core::Value argumentsValue(const QStringList &list)
+{
+    core::Array items;
+    for (const QString &s : list)
+        items.emplace_back(s);
+    return core::Value(std::move(items));
+}
+
+} // namespace
+
+TEST_F(CommandHandler, LaunchArgumentsComeWholeWithAndWithoutRequestArguments)
+{
+    for (const core::Value &args : {core::Value::emptyObject(), core::Value::object({{"ignored", 1}}), core::Value(nullptr)}) {
+        const platform::BridgeAnswer answer = call(request(QStringLiteral("get_launch_args"), args));
+        ASSERT_FALSE(answer.isError()) << answer.error.toStdString();
+        EXPECT_EQ(answer.json, argumentsValue(arguments));
+    }
+    // The JSON text keeps every character, escaping quotes and backslashes.
+    const QString text = QString::fromStdString(core::writeJson(call(request(QStringLiteral("get_launch_args"))).json));
+    EXPECT_TRUE(text.contains(QStringLiteral("\\\"cut\\\" \\\\ 1")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Über")));
+}
+
+TEST_F(CommandHandler, TheInterfaceGetsTheListThroughRunHostCommand)
+{
+    const core::Value answer = QCoro::waitFor(platform::runHostCommand(platform::Command::launchArgs));
+    EXPECT_EQ(answer, argumentsValue(arguments));
+}
+
+TEST_F(CommandHandler, NearMissNamesAreNotFound)
+{
+    for (const char *name : {"Get_launch_args", "get_launch_args ", "get_launch_arg", "", "get-launch-args"}) {
+        SCOPED_TRACE(name);
+        const platform::BridgeAnswer answer = call(request(QString::fromLatin1(name)));
+        ASSERT_TRUE(answer.isError());
+        EXPECT_EQ(answer.error, QStringLiteral("Command ") + QLatin1String(name) + QStringLiteral(" not found"));
+    }
+    platform::BridgeRequest direct = request(QStringLiteral("GET_LAUNCH_ARGS"));
+    EXPECT_FALSE(host::handle_command(direct, host::Responder(bridge.get(), [](platform::BridgeAnswer) {
+        ADD_FAILURE() << "an unknown command was answered";
+    })));
+    QCoreApplication::processEvents();
+}
+
+TEST_F(CommandHandler, OwnCommandsAnswerAnyWindowButOnlyLocalContent)
+{
+    platform::BridgeRequest second = request(QStringLiteral("get_launch_args"));
+    second.windowLabel = second.webviewLabel = QStringLiteral("second");
+    EXPECT_FALSE(call(second).isError());
+
+    platform::BridgeRequest remote = request(QStringLiteral("get_launch_args"));
+    remote.origin = platform::RequestOrigin::Remote;
+    const platform::BridgeAnswer refused = call(remote);
+    ASSERT_TRUE(refused.isError());
+    EXPECT_EQ(refused.error, QStringLiteral("Command get_launch_args not allowed by ACL"));
+}
