@@ -95,14 +95,63 @@ std::string describeError(simdjson::error_code code)
     }
 }
 
+// The parser refuses integers beyond 64 bits, which JSON allows and the writer produces for large
+// whole numbers. Giving each such integer a fraction makes it a double that the parser reads.
+std::string widenLongIntegers(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + 16);
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out.push_back(c);
+            if (c == '\\' && i + 1 < text.size()) {
+                out.push_back(text[i + 1]);
+                i += 2;
+                continue;
+            }
+            inString = c != '"';
+            ++i;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            out.push_back(c);
+            ++i;
+            continue;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i + (c == '-' ? 1 : 0);
+            const std::size_t digitsStart = end;
+            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+                ++end;
+            out.append(text.substr(i, end - i));
+            const bool fractionFollows = end < text.size() && (text[end] == '.' || text[end] == 'e' || text[end] == 'E');
+            if (!fractionFollows && end - digitsStart > 18)
+                out.append(".0");
+            i = end;
+            continue;
+        }
+        out.push_back(c);
+        ++i;
+    }
+    return out;
+}
+
 } // namespace
 
 Value parseJson(std::string_view text)
 {
     simdjson::dom::parser parser;
     simdjson::dom::element root;
-    const simdjson::padded_string padded(text);
-    const simdjson::error_code code = parser.parse(padded).get(root);
+    simdjson::error_code code = parser.parse(simdjson::padded_string(text)).get(root);
+    std::string widened;
+    if (code == simdjson::NUMBER_ERROR) {
+        widened = widenLongIntegers(text);
+        if (widened.size() != text.size())
+            code = parser.parse(simdjson::padded_string(widened)).get(root);
+    }
     if (code != simdjson::SUCCESS)
         throw JsonParseError(describeError(code));
     return convertElement(root);
@@ -119,6 +168,8 @@ Value parseJsonInPlace(const char *data, std::size_t length)
     simdjson::error_code code = parser.parse(text.data(), text.size(), false).get(root);
     if (code == simdjson::UTF8_ERROR)
         return parseJson(decodeUtf8Lossy(text));
+    if (code == simdjson::NUMBER_ERROR)
+        return parseJson(text);
     if (code != simdjson::SUCCESS)
         throw JsonParseError(describeError(code));
     return convertElement(root);

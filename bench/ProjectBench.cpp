@@ -1,0 +1,290 @@
+// The project record's actions and the project file codec on a project carrying 100 MB of media.
+#include "ui/core/Base64.h"
+#include "ui/core/Json.h"
+#include "ui/project/ProjectFile.h"
+#include "ui/project/ProjectRecord.h"
+#include "ui/store/AppStore.h"
+
+#include <QCoro/QCoroTask>
+#include <QtEndian>
+
+#include <benchmark/benchmark.h>
+#include <libdeflate.h>
+#include <malloc.h>
+#include <simdjson.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+// Heap accounting for the memory figures: every allocation of the process goes through these while
+// a measurement is running; otherwise they only pass the call on.
+extern "C" {
+void *__libc_malloc(size_t size);
+void __libc_free(void *p);
+void *__libc_realloc(void *p, size_t size);
+void *__libc_calloc(size_t count, size_t size);
+void *__libc_memalign(size_t alignment, size_t size);
+}
+
+namespace {
+
+std::atomic<bool> countingHeap{false};
+std::atomic<long long> heapInUse{0};
+std::atomic<long long> heapPeak{0};
+
+void noteHeap(long long delta)
+{
+    const long long now = heapInUse.fetch_add(delta, std::memory_order_relaxed) + delta;
+    long long peak = heapPeak.load(std::memory_order_relaxed);
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+    }
+}
+
+void *noteAllocated(void *p)
+{
+    if (p && countingHeap.load(std::memory_order_relaxed))
+        noteHeap((long long)malloc_usable_size(p));
+    return p;
+}
+
+// Peak bytes allocated and not yet freed while `work` ran.
+template<typename Work>
+long long peakHeapDuring(Work work)
+{
+    heapInUse = 0;
+    heapPeak = 0;
+    countingHeap = true;
+    work();
+    countingHeap = false;
+    return heapPeak.load();
+}
+
+} // namespace
+
+extern "C" {
+void *malloc(size_t size)
+{
+    return noteAllocated(__libc_malloc(size));
+}
+void free(void *p)
+{
+    if (p && countingHeap.load(std::memory_order_relaxed))
+        noteHeap(-(long long)malloc_usable_size(p));
+    __libc_free(p);
+}
+void *calloc(size_t count, size_t size)
+{
+    return noteAllocated(__libc_calloc(count, size));
+}
+void *realloc(void *p, size_t size)
+{
+    const bool counting = countingHeap.load(std::memory_order_relaxed);
+    const long long before = p && counting ? (long long)malloc_usable_size(p) : 0;
+    void *q = __libc_realloc(p, size);
+    if (counting && (q || size == 0))
+        noteHeap((q ? (long long)malloc_usable_size(q) : 0) - before);
+    return q;
+}
+void *memalign(size_t alignment, size_t size)
+{
+    return noteAllocated(__libc_memalign(alignment, size));
+}
+void *aligned_alloc(size_t alignment, size_t size)
+{
+    return noteAllocated(__libc_memalign(alignment, size));
+}
+int posix_memalign(void **out, size_t alignment, size_t size)
+{
+    void *p = noteAllocated(__libc_memalign(alignment, size));
+    if (!p)
+        return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+
+namespace {
+
+using rq::core::Value;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t mediaBytesPerDocument = 25 * 1024 * 1024 / 4 * 3; // 25 MB of Base64 each
+constexpr int documentCount = 4;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Photo-like media: bytes that do not compress much, as JPEG and PNG data do not.
+std::string mediaDataUrl(std::uint64_t seed)
+{
+    QByteArray bytes(qsizetype(mediaBytesPerDocument), Qt::Uninitialized);
+    std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + 1;
+    for (qsizetype i = 0; i + 8 <= bytes.size(); i += 8) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        std::uint64_t v = x & 0x0F0F0F0F0F0F0F0Full; // some redundancy, like real pictures
+        std::memcpy(bytes.data() + i, &v, 8);
+    }
+    return rq::core::makeDataUrl("image/jpeg", bytes);
+}
+
+struct LargeProject
+{
+    Value record;
+    const void *firstMedia = nullptr;
+    std::string jsonText;
+    QByteArray file;
+};
+
+const LargeProject &largeProject()
+{
+    static const LargeProject project = [] {
+        LargeProject p;
+        rq::core::Array documents;
+        rq::core::Array characters;
+        for (int i = 0; i < documentCount; ++i) {
+            const QString id = QString::number(1765800000000ll + i);
+            documents.push_back(rq::project::newProjectDocument(id, QStringLiteral("still-%1.jpg").arg(i),
+                                                                QStringLiteral("image/jpeg"), mediaBytesPerDocument,
+                                                                QString()).with("url", Value(mediaDataUrl(i + 1))));
+            characters.push_back(rq::project::newCharacter(id));
+        }
+        p.record = rq::project::blankProjectData()
+                       .with("documents", Value(std::move(documents)))
+                       .with("characters", Value(std::move(characters)))
+                       .with("scriptContent", Value::object({{"type", "doc"}, {"content", Value::emptyArray()}}));
+        p.firstMedia = p.record["documents"].at(0)["url"].identity();
+        p.jsonText = rq::core::writeJson(p.record.with("version", 2)); // what the file's entry holds, near enough
+        p.file = rq::project::encodeProjectFile(p.record);
+        return p;
+    }();
+    return project;
+}
+
+void reportMediaShared(benchmark::State &state, const rq::store::AppStore &store)
+{
+    const LargeProject &project = largeProject();
+    const Value &media = store.state().projectData["documents"].at(0)["url"];
+    state.counters["media_MB"] = double(project.jsonText.size()) / 1e6;
+    state.counters["media_same_object"] = media.identity() == project.firstMedia ? 1 : 0;
+}
+
+void BM_UpdateProjectData(benchmark::State &state)
+{
+    const LargeProject &project = largeProject();
+    rq::store::AppStore store(project.record, Value::emptyObject(), {});
+    int n = 0;
+    for (auto _ : state) {
+        Value characters = store.state().projectData["characters"].replacedAt(
+            0, store.state().projectData["characters"].at(0).with("name", Value(double(++n))));
+        store.updateProjectData(Value::object({{"characters", std::move(characters)}}));
+    }
+    reportMediaShared(state, store);
+}
+
+void BM_UpdateMetadata(benchmark::State &state)
+{
+    rq::store::AppStore store(largeProject().record, Value::emptyObject(), {});
+    int n = 0;
+    for (auto _ : state)
+        store.updateMetadata(Value::object({{"title", Value(double(++n))}}));
+    reportMediaShared(state, store);
+}
+
+void BM_UpdateScriptContent(benchmark::State &state)
+{
+    rq::store::AppStore store(largeProject().record, Value::emptyObject(), {});
+    const Value document = Value::object({{"type", "doc"}, {"content", Value::emptyArray()}});
+    for (auto _ : state)
+        store.updateScriptContent(document);
+    reportMediaShared(state, store);
+}
+
+void BM_EncodeProjectFile(benchmark::State &state)
+{
+    const LargeProject &project = largeProject();
+    const std::string &text = project.jsonText;
+    double baseline = 0;
+    double encode = 0;
+    long long peak = 0;
+    for (auto _ : state) {
+        libdeflate_compressor *compressor = libdeflate_alloc_compressor(6);
+        std::unique_ptr<char[]> out(new char[libdeflate_deflate_compress_bound(compressor, text.size())]);
+        Clock::time_point start = Clock::now();
+        const std::size_t n = libdeflate_deflate_compress(compressor, text.data(), text.size(), out.get(),
+                                                          libdeflate_deflate_compress_bound(compressor, text.size()));
+        baseline += secondsSince(start);
+        benchmark::DoNotOptimize(n);
+        libdeflate_free_compressor(compressor);
+        out.reset();
+
+        QByteArray file;
+        start = Clock::now();
+        peak = std::max(peak, peakHeapDuring([&] { file = rq::project::encodeProjectFile(project.record); }));
+        encode += secondsSince(start);
+        benchmark::DoNotOptimize(file.data());
+    }
+    const double iterations = double(state.iterations());
+    state.counters["json_MB"] = double(text.size()) / 1e6;
+    state.counters["libdeflate_ms"] = baseline / iterations * 1e3;
+    state.counters["encode_ms"] = encode / iterations * 1e3;
+    state.counters["time_ratio"] = encode / baseline;
+    state.counters["peak_extra_MB"] = double(peak) / 1e6;
+    state.counters["peak_ratio"] = double(peak) / double(text.size());
+}
+
+QCoro::Task<QString> noText(QString)
+{
+    throw std::runtime_error("the archive should have been read");
+    co_return QString();
+}
+
+void BM_DecodeProjectFile(benchmark::State &state)
+{
+    const LargeProject &project = largeProject();
+    const QByteArray &file = project.file;
+    const std::uint32_t compressedSize = qFromLittleEndian<std::uint32_t>(file.constData() + 18);
+    const std::uint32_t size = qFromLittleEndian<std::uint32_t>(file.constData() + 22);
+    double baseline = 0;
+    double decode = 0;
+    for (auto _ : state) {
+        Clock::time_point start = Clock::now();
+        {
+            libdeflate_decompressor *decompressor = libdeflate_alloc_decompressor();
+            std::unique_ptr<char[]> text(new char[size + simdjson::SIMDJSON_PADDING]);
+            libdeflate_deflate_decompress(decompressor, file.constData() + 42, compressedSize, text.get(), size, nullptr);
+            libdeflate_free_decompressor(decompressor);
+            simdjson::dom::parser parser;
+            simdjson::dom::element root;
+            const auto error = parser.parse(text.get(), size, false).get(root);
+            benchmark::DoNotOptimize(error);
+        }
+        baseline += secondsSince(start);
+
+        start = Clock::now();
+        {
+            Value value = QCoro::waitFor(rq::project::decodeProjectFile(QStringLiteral("/bench.reelquill"), file, noText));
+            benchmark::DoNotOptimize(value.identity());
+        }
+        decode += secondsSince(start);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["file_MB"] = double(file.size()) / 1e6;
+    state.counters["inflate_parse_ms"] = baseline / iterations * 1e3;
+    state.counters["decode_ms"] = decode / iterations * 1e3;
+    state.counters["time_ratio"] = decode / baseline;
+}
+
+} // namespace
+
+BENCHMARK(BM_UpdateProjectData);
+BENCHMARK(BM_UpdateMetadata);
+BENCHMARK(BM_UpdateScriptContent);
+BENCHMARK(BM_EncodeProjectFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeProjectFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,0 +1,108 @@
+#include "ui/core/Json.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+using rq::core::JsonParseError;
+using rq::core::parseJson;
+using rq::core::Value;
+using rq::core::writeJson;
+
+TEST(JsonWriter, NumbersAreShortestRoundTripAndIntegersPlain)
+{
+    const struct
+    {
+        double number;
+        const char *text;
+    } cases[] = {
+        {2, "2"},
+        {-0.0, "0"},
+        {0.1, "0.1"},
+        {-1.5, "-1.5"},
+        {1234567, "1234567"},
+        {1e21, "1000000000000000000000"},
+        {9007199254740993.0, "9007199254740992"},
+        {1e-7, "1e-7"},
+        {1.5e-10, "1.5e-10"},
+        {5e-324, "5e-324"},
+        {0.000123, "0.000123"},
+        {std::numeric_limits<double>::quiet_NaN(), "null"},
+        {std::numeric_limits<double>::infinity(), "null"},
+    };
+    for (const auto &c : cases) {
+        const std::string text = writeJson(Value(c.number));
+        EXPECT_EQ(text, c.text) << c.number;
+        if (std::isfinite(c.number))
+            EXPECT_EQ(parseJson(text).toNumber(), c.number) << text;
+    }
+    const std::string largest = writeJson(Value(std::numeric_limits<double>::max()));
+    EXPECT_EQ(largest.find_first_of(".e"), std::string::npos);
+    EXPECT_EQ(parseJson(largest).toNumber(), std::numeric_limits<double>::max());
+}
+
+TEST(JsonWriter, EscapesOnlyWhatJsonRequiresAndKeepsUtf8Raw)
+{
+    const std::string raw = std::string("q\"b\\\b\t\n\f\r") + char(0x01) + char(0x1f) + char(0x7f) + "/₹नमस्ते😀";
+    EXPECT_EQ(writeJson(Value(raw)), "\"q\\\"b\\\\\\b\\t\\n\\f\\r\\u0001\\u001f\x7f/₹नमस्ते😀\"");
+    EXPECT_EQ(writeJson(Value::object({{"a\"\n", 1}})), "{\"a\\\"\\n\":1}");
+}
+
+TEST(JsonWriter, MissingMembersAreLeftOutAndLengthIsExact)
+{
+    const Value record = Value::object({
+        {"first", Value::missing()},
+        {"scriptContent", Value::missing()},
+        {"list", Value::array({Value::missing(), 1, "x\u0002"})},
+        {"last", Value::object({{"gone", Value::missing()}})},
+        {"tail", Value::missing()},
+    });
+    const std::string text = writeJson(record);
+    EXPECT_EQ(text, R"({"list":[null,1,"x\u0002"],"last":{}})");
+    EXPECT_EQ(rq::core::jsonLength(record), text.size());
+    EXPECT_EQ(writeJson(Value::missing()), "");
+    EXPECT_EQ(writeJson(Value::emptyArray()), "[]");
+}
+
+TEST(JsonParser, KeepsKeyOrderAndRepeatedKeysTakeTheLastValueInTheFirstPlace)
+{
+    EXPECT_EQ(writeJson(parseJson(R"({"z":1,"a":2,"z":3})")), R"({"z":3,"a":2})");
+    std::string many = "{";
+    for (int i = 0; i < 40; ++i)
+        many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    many += "\"k3\":\"again\"}";
+    const Value parsed = parseJson(many);
+    EXPECT_EQ(parsed.size(), 40u);
+    EXPECT_EQ(parsed.members()[3].second.toStdString(), "again");
+    EXPECT_EQ(parsed.members()[39].first, "k39");
+}
+
+TEST(JsonParser, RefusesTextThatIsNotJson)
+{
+    for (const char *text : {"", "   ", "{", "{\"a\":}", "[1,]", "nul", "\"open", "{} {}", "\xEF\xBB\xBF{}"})
+        EXPECT_THROW(parseJson(text), JsonParseError) << text;
+    try {
+        parseJson("");
+    } catch (const JsonParseError &error) {
+        EXPECT_STRNE(error.what(), "");
+    }
+}
+
+TEST(JsonParser, InPlaceDropsByteOrderMarkAndReplacesInvalidUtf8)
+{
+    const auto parseBytes = [](std::string bytes) {
+        bytes.append(rq::core::jsonPadding, '\0');
+        return parseJson(writeJson(rq::core::parseJsonInPlace(bytes.data(), bytes.size() - rq::core::jsonPadding)));
+    };
+    EXPECT_EQ(writeJson(parseBytes("\xEF\xBB\xBF{\"t\":\"₹\"}")), "{\"t\":\"₹\"}");
+    EXPECT_EQ(parseBytes("[\"a\xFF" "b\xE2\x82\"]").at(0).toStdString(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+    EXPECT_THROW(parseBytes("\xEF\xBB\xBF"), JsonParseError);
+}
+
+TEST(JsonParser, DecodesEscapesIncludingSurrogatePairs)
+{
+    const Value parsed = parseJson(R"(["\u00e9\ud83d\ude00\/\u20b9\n"])");
+    EXPECT_EQ(parsed.at(0).toStdString(), "é😀/₹\n");
+}

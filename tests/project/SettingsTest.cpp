@@ -1,0 +1,146 @@
+#include "ui/core/Json.h"
+#include "ui/project/GlobalSettings.h"
+#include "ui/project/RecentProjects.h"
+#include "ui/store/AppStore.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using rq::core::Value;
+using rq::core::writeJson;
+using rq::platform::KeyValueStore;
+using namespace rq::project;
+
+namespace {
+
+const std::string defaults = R"({"autoSave":5,"fontSize":16,"theme":"light","spellcheck":true,"currency":"₹"})";
+
+class SettingsFile : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    std::unique_ptr<KeyValueStore> storage =
+        rq::platform::createSettingsKeyValueStore(dir.filePath(QStringLiteral("settings.ini")));
+
+    std::optional<std::string> stored(const QString &key) const
+    {
+        const auto text = storage->read(key);
+        return text ? std::optional<std::string>(text->toStdString()) : std::nullopt;
+    }
+};
+
+// A storage that refuses every write, as a full one does.
+class RefusingStorage : public KeyValueStore
+{
+public:
+    std::optional<QString> value;
+    std::optional<QString> read(const QString &) const override { return value; }
+    void write(const QString &, const QString &) override { throw rq::platform::StorageError("storage full"); }
+};
+
+} // namespace
+
+TEST_F(SettingsFile, FirstRunUsesTheDefaultsAndWritesAllOnTheFirstChange)
+{
+    const auto store = createAppStore(*storage);
+    EXPECT_EQ(writeJson(store->state().globalSettings), defaults);
+    EXPECT_FALSE(stored(globalSettingsKey));
+
+    store->setGlobalSettings(Value::object({{"theme", "dark"}}));
+    EXPECT_EQ(stored(globalSettingsKey),
+              R"({"autoSave":5,"fontSize":16,"theme":"dark","spellcheck":true,"currency":"₹"})");
+    EXPECT_EQ(writeJson(store->state().globalSettings), *stored(globalSettingsKey));
+    // Read back by the next run through the same file.
+    auto again = rq::platform::createSettingsKeyValueStore(dir.filePath(QStringLiteral("settings.ini")));
+    EXPECT_EQ(writeJson(loadGlobalSettings(*again)), *stored(globalSettingsKey));
+}
+
+TEST_F(SettingsFile, StoredObjectIsUsedWithoutCompletion)
+{
+    storage->write(globalSettingsKey, QStringLiteral(R"({"theme":"dark","own":[1]})"));
+    const auto store = createAppStore(*storage);
+    EXPECT_EQ(writeJson(store->state().globalSettings), R"({"theme":"dark","own":[1]})");
+    store->setGlobalSettings(Value::object({{"fontSize", 20}}));
+    EXPECT_EQ(stored(globalSettingsKey), R"({"theme":"dark","own":[1],"fontSize":20})");
+}
+
+TEST_F(SettingsFile, UnusableStoredTextFallsBackToTheDefaults)
+{
+    for (const char *text : {"", "not json", "[1,2]", "\"dark\"", "null", "{\"theme\":"}) {
+        storage->write(globalSettingsKey, QString::fromUtf8(text));
+        EXPECT_EQ(writeJson(loadGlobalSettings(*storage)), defaults) << text;
+    }
+}
+
+TEST(GlobalSettings, RefusedWriteKeepsTheHeldSettingsAndReachesTheCaller)
+{
+    RefusingStorage storage;
+    storage.value = QStringLiteral(R"({"theme":"light"})");
+    const auto store = createAppStore(storage);
+    const Value before = store->state().globalSettings;
+    int told = 0;
+    QObject context;
+    store->subscribe(&context, [](const rq::store::AppState &s) { return s.globalSettings; },
+                     [&](const Value &) { ++told; });
+    EXPECT_THROW(store->setGlobalSettings(Value::object({{"theme", "dark"}})), rq::platform::StorageError);
+    EXPECT_TRUE(store->state().globalSettings.isSameAs(before));
+    EXPECT_EQ(told, 0);
+}
+
+TEST_F(SettingsFile, RecentListIsNewestFirstUniqueByExactPathAndAtMostTen)
+{
+    addRecentProject(*storage, QStringLiteral("/p/a.reelquill"), QStringLiteral("A"));
+    addRecentProject(*storage, QStringLiteral("/p/A.reelquill"), QString());
+    addRecentProject(*storage, QStringLiteral("/p//a.reelquill"), QStringLiteral("Slashes"));
+    addRecentProject(*storage, QStringLiteral("/p/a.reelquill"), QStringLiteral("A again"));
+    addRecentProject(*storage, QString(), QStringLiteral("ignored"));
+
+    Value list = loadRecentProjects(*storage);
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.at(0)["path"].toStdString(), "/p/a.reelquill");
+    EXPECT_EQ(list.at(0)["title"].toStdString(), "A again");
+    EXPECT_EQ(list.at(1)["path"].toStdString(), "/p//a.reelquill");
+    EXPECT_EQ(list.at(2)["title"].toStdString(), "Untitled Project");
+    const auto &first = list.at(0).members();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[2].first, "lastOpened");
+    EXPECT_GT(first[2].second.toNumber(), 1.7e12);
+
+    for (int i = 0; i < 12; ++i)
+        addRecentProject(*storage, QStringLiteral("/p/%1.reelquill").arg(i), QStringLiteral("T%1").arg(i));
+    list = loadRecentProjects(*storage);
+    ASSERT_EQ(list.size(), 10u);
+    EXPECT_EQ(list.at(0)["path"].toStdString(), "/p/11.reelquill");
+    EXPECT_EQ(list.at(9)["path"].toStdString(), "/p/2.reelquill");
+}
+
+TEST_F(SettingsFile, BrokenRecentListCostsOnlyTheList)
+{
+    for (const char *text : {"not json", "{\"path\":\"/x\"}", "[null]", "7"}) {
+        storage->write(recentProjectsKey, QString::fromUtf8(text));
+        addRecentProject(*storage, QStringLiteral("/p/a.reelquill"), QStringLiteral("A"));
+        EXPECT_EQ(stored(recentProjectsKey), text) << "the stored text changed";
+        if (std::string(text) != "[null]")
+            EXPECT_EQ(loadRecentProjects(*storage).size(), 0u) << text;
+        EXPECT_TRUE(loadRecentProjects(*storage).isArray()) << text;
+    }
+    storage->write(recentProjectsKey, QString());
+    EXPECT_EQ(loadRecentProjects(*storage).size(), 0u);
+    addRecentProject(*storage, QStringLiteral("/p/a.reelquill"), QStringLiteral("A"));
+    EXPECT_EQ(loadRecentProjects(*storage).size(), 1u);
+}
+
+TEST_F(SettingsFile, RemovingWritesTheShownListLessThatPath)
+{
+    const Value shown = rq::core::parseJson(
+        R"([{"path":"/a","title":"A","lastOpened":1},{"path":"/b","title":"B","lastOpened":2},{"path":"/a","title":"A2","lastOpened":3}])");
+    storage->write(recentProjectsKey, QStringLiteral("[]")); // changed since it was shown: not read again
+    const Value rest = removeRecentProject(*storage, shown, QStringLiteral("/a"));
+    EXPECT_EQ(writeJson(rest), R"([{"path":"/b","title":"B","lastOpened":2}])");
+    EXPECT_EQ(stored(recentProjectsKey), writeJson(rest));
+
+    RefusingStorage refusing;
+    EXPECT_EQ(writeJson(removeRecentProject(refusing, shown, QStringLiteral("/b"))),
+              R"([{"path":"/a","title":"A","lastOpened":1},{"path":"/a","title":"A2","lastOpened":3}])");
+}
