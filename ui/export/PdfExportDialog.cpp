@@ -1,0 +1,216 @@
+#include "ui/export/PdfExportDialog.h"
+
+#include "ui/export/PdfExport.h"
+#include "ui/platform/AssetSource.h"
+#include "ui/store/AppStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPalette>
+#include <QPushButton>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace rq::exporting {
+
+namespace {
+
+// The theme colours the box is drawn in; the theme in force is told by the application palette
+// (a dark window is the dark theme).
+struct BoxColors
+{
+    const char *bgPrimary;
+    const char *textPrimary;
+    const char *textSecondary;
+    const char *border;
+    const char *accent;
+};
+
+const BoxColors &boxColors()
+{
+    static const BoxColors light{"#F9F8F6", "#1A1A1A", "#5C5C60", "#E5E5E5", "#C59F74"};
+    static const BoxColors dark{"#0F0F0F", "#EAEAEA", "#9E9E9E", "#2A2A2A", "#D4AF37"};
+    return QApplication::palette().color(QPalette::Window).lightness() < 128 ? dark : light;
+}
+
+QIcon crossIcon(const QColor &color)
+{
+    const std::optional<platform::Asset> asset = platform::fetchAsset(QStringLiteral("icons/x.svg"));
+    if (!asset)
+        return {};
+    QByteArray svg = asset->bytes;
+    svg.replace("currentColor", color.name().toLatin1());
+    QSvgRenderer renderer(svg);
+    QPixmap pixmap(40, 40);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&painter, QRectF(0, 0, 40, 40));
+    painter.end();
+    pixmap.setDevicePixelRatio(2);
+    return QIcon(pixmap);
+}
+
+struct OptionRow
+{
+    const char *name;
+    const char *label;
+    bool PdfExportOptions::*field;
+};
+
+constexpr OptionRow optionRows[] = {
+    {"includeTitlePage", "Include Title Page", &PdfExportOptions::includeTitlePage},
+    {"includeScript", "Include Script Document", &PdfExportOptions::includeScript},
+    {"includeCharacters", "Include Characters Portfolio", &PdfExportOptions::includeCharacters},
+    {"includeProps", "Include Props List", &PdfExportOptions::includeProps},
+    {"includeLocations", "Include Locations List", &PdfExportOptions::includeLocations},
+};
+
+} // namespace
+
+PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &options, QWidget *parent)
+    : QWidget(parent), m_store(store), m_options(options)
+{
+    setObjectName(QStringLiteral("pdfExportOverlay"));
+    auto *centre = new QVBoxLayout(this);
+    centre->setAlignment(Qt::AlignCenter);
+
+    m_box = new QWidget(this);
+    m_box->setObjectName(QStringLiteral("pdfExportBox"));
+    m_box->setAttribute(Qt::WA_StyledBackground);
+    m_box->setFixedWidth(400);
+    auto *shadow = new QGraphicsDropShadowEffect(m_box);
+    shadow->setOffset(0, 8);
+    shadow->setBlurRadius(32);
+    shadow->setColor(QColor(0, 0, 0, 51));
+    m_box->setGraphicsEffect(shadow);
+    centre->addWidget(m_box);
+
+    auto *column = new QVBoxLayout(m_box);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(0);
+
+    auto *heading = new QLabel(QStringLiteral("Export PDF"), m_box);
+    heading->setObjectName(QStringLiteral("pdfExportHeading"));
+    column->addWidget(heading);
+    column->addSpacing(24);
+
+    for (std::size_t i = 0; i < std::size(optionRows); ++i) {
+        const OptionRow &row = optionRows[i];
+        auto *box = new QCheckBox(QString::fromLatin1(row.label), m_box);
+        box->setObjectName(QString::fromLatin1(row.name));
+        box->setCursor(Qt::PointingHandCursor);
+        box->setChecked(m_options.*row.field);
+        connect(box, &QCheckBox::toggled, this, [this, field = row.field](bool ticked) {
+            PdfExportOptions next = m_options;
+            next.*field = ticked;
+            m_options = next;
+        });
+        column->addWidget(box);
+        if (i + 1 < std::size(optionRows))
+            column->addSpacing(16);
+    }
+    column->addSpacing(32);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), m_box);
+    cancel->setObjectName(QStringLiteral("pdfExportCancel"));
+    cancel->setCursor(Qt::PointingHandCursor);
+    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    auto *confirm = new QPushButton(QStringLiteral("Export Now"), m_box);
+    confirm->setObjectName(QStringLiteral("pdfExportConfirm"));
+    confirm->setCursor(Qt::PointingHandCursor);
+    connect(confirm, &QPushButton::clicked, this, [this] { confirmPdfExport(); });
+    buttons->addWidget(cancel);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+
+    // The close cross sits in the box's top right corner, 16 px from the top and the right.
+    m_closeButton = new QPushButton(m_box);
+    m_closeButton->setObjectName(QStringLiteral("pdfExportClose"));
+    m_closeButton->setToolTip(QStringLiteral("Close"));
+    m_closeButton->setCursor(Qt::PointingHandCursor);
+    m_closeButton->setIconSize(QSize(20, 20));
+    m_closeButton->setFixedSize(20, 20);
+    connect(m_closeButton, &QPushButton::clicked, this, [this] { close(); });
+
+    m_box->installEventFilter(this);
+    applyStyle();
+}
+
+void PdfExportDialog::applyStyle()
+{
+    const BoxColors &c = boxColors();
+    m_box->setStyleSheet(QStringLiteral(
+        "QWidget#pdfExportBox { background: %1; border-radius: 12px; }"
+        "QLabel#pdfExportHeading { font-size: 20px; color: %2; background: transparent; }"
+        "QCheckBox { font-size: 15px; color: %2; spacing: 12px; background: transparent; }"
+        "QCheckBox::indicator { width: 18px; height: 18px; }"
+        "QPushButton#pdfExportCancel { padding: 10px 20px; border-radius: 6px; border: 1px solid %4;"
+        " background: transparent; color: %2; font-weight: 500; }"
+        "QPushButton#pdfExportConfirm { padding: 10px 24px; border-radius: 6px; border: none;"
+        " background: %5; color: white; font-weight: 500; }"
+        "QPushButton#pdfExportClose { background: transparent; border: none; padding: 0; }")
+                             .arg(QLatin1String(c.bgPrimary), QLatin1String(c.textPrimary), QLatin1String(c.textSecondary),
+                                  QLatin1String(c.border), QLatin1String(c.accent)));
+    m_closeButton->setIcon(crossIcon(QColor(QLatin1String(c.textSecondary))));
+}
+
+void PdfExportDialog::close()
+{
+    if (m_onClose)
+        m_onClose();
+}
+
+void PdfExportDialog::confirmPdfExport()
+{
+    // Everything the export needs is taken now: the box may be gone once onClose has run.
+    core::Value projectData = m_store.state().projectData;
+    core::Value content = m_editorContent;
+    PdfExportOptions options = m_options;
+    close();
+    exportPdf(std::move(projectData), std::move(content), options);
+}
+
+void PdfExportDialog::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+}
+
+void PdfExportDialog::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyStyle();
+    QWidget::changeEvent(event);
+}
+
+bool PdfExportDialog::event(QEvent *event)
+{
+    if (event->type() == QEvent::ApplicationPaletteChange)
+        applyStyle();
+    return QWidget::event(event);
+}
+
+bool PdfExportDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_box && event->type() == QEvent::Resize)
+        m_closeButton->move(m_box->width() - 16 - m_closeButton->width(), 16);
+    return QWidget::eventFilter(watched, event);
+}
+
+void PdfExportDialog::mousePressEvent(QMouseEvent *event)
+{
+    // A press on the darkened layer outside the box does nothing.
+    event->accept();
+}
+
+} // namespace rq::exporting

@@ -1,0 +1,251 @@
+#include "ui/export/PdfWriter.h"
+
+#include <QRandomGenerator>
+
+#include <hpdf.h>
+
+#include <cstring>
+#include <stdexcept>
+#include <string>
+
+namespace rq::exporting {
+
+namespace {
+
+using namespace PdfGeometry;
+
+// libharu reports failures through a callback; the first one is kept and turned into an exception.
+struct WriterErrors
+{
+    HPDF_STATUS code = HPDF_OK;
+    HPDF_STATUS detail = 0;
+};
+
+void recordError(HPDF_STATUS code, HPDF_STATUS detail, void *userData)
+{
+    auto *errors = static_cast<WriterErrors *>(userData);
+    if (errors->code == HPDF_OK) {
+        errors->code = code;
+        errors->detail = detail;
+    }
+}
+
+class Document
+{
+public:
+    Document() : m_pdf(HPDF_New(recordError, &m_errors))
+    {
+        if (!m_pdf)
+            throw std::runtime_error("the PDF writer could not start");
+    }
+    ~Document() { HPDF_Free(m_pdf); }
+    Document(const Document &) = delete;
+    Document &operator=(const Document &) = delete;
+
+    HPDF_Doc get() const { return m_pdf; }
+
+    void check(const char *step) const
+    {
+        if (m_errors.code != HPDF_OK) {
+            char text[160];
+            std::snprintf(text, sizeof text, "PDF writer error 0x%04X (%u) while %s", unsigned(m_errors.code),
+                          unsigned(m_errors.detail), step);
+            throw std::runtime_error(text);
+        }
+    }
+
+private:
+    WriterErrors m_errors;
+    HPDF_Doc m_pdf;
+};
+
+HPDF_Dict imageObject(HPDF_Doc pdf, const PdfImage &image)
+{
+    HPDF_Dict dict = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
+    if (!dict)
+        return nullptr;
+    dict->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
+    HPDF_Dict_AddName(dict, "Type", "XObject");
+    HPDF_Dict_AddName(dict, "Subtype", "Image");
+    HPDF_Dict_AddNumber(dict, "Width", image.width);
+    HPDF_Dict_AddNumber(dict, "Height", image.height);
+    HPDF_Dict_AddNumber(dict, "BitsPerComponent", image.bitsPerComponent);
+    switch (image.colorSpace) {
+    case PdfImage::ColorSpace::Gray:
+        HPDF_Dict_AddName(dict, "ColorSpace", "DeviceGray");
+        break;
+    case PdfImage::ColorSpace::Rgb:
+        HPDF_Dict_AddName(dict, "ColorSpace", "DeviceRGB");
+        break;
+    case PdfImage::ColorSpace::Cmyk: {
+        HPDF_Dict_AddName(dict, "ColorSpace", "DeviceCMYK");
+        // CMYK JPEGs store their inks inverted.
+        HPDF_Array decode = HPDF_Array_New(pdf->mmgr);
+        for (int i = 0; i < 4; ++i) {
+            HPDF_Array_AddNumber(decode, 1);
+            HPDF_Array_AddNumber(decode, 0);
+        }
+        HPDF_Dict_Add(dict, "Decode", decode);
+        break;
+    }
+    case PdfImage::ColorSpace::Indexed: {
+        HPDF_Array space = HPDF_Array_New(pdf->mmgr);
+        HPDF_Array_AddName(space, "Indexed");
+        HPDF_Array_AddName(space, "DeviceRGB");
+        HPDF_Array_AddNumber(space, HPDF_INT32(image.palette.size() / 3 - 1));
+        HPDF_Array_Add(space, HPDF_Binary_New(pdf->mmgr, reinterpret_cast<HPDF_BYTE *>(const_cast<char *>(image.palette.constData())),
+                                              HPDF_UINT(image.palette.size())));
+        HPDF_Dict_Add(dict, "ColorSpace", space);
+        break;
+    }
+    }
+    if (!image.colorKey.empty()) {
+        HPDF_Array mask = HPDF_Array_New(pdf->mmgr);
+        for (int value : image.colorKey)
+            HPDF_Array_AddNumber(mask, value);
+        HPDF_Dict_Add(dict, "Mask", mask);
+    }
+    if (image.softMask) {
+        HPDF_Dict mask = imageObject(pdf, *image.softMask);
+        if (mask)
+            HPDF_Dict_Add(dict, "SMask", mask);
+    }
+    if (image.encoding == PdfImage::Encoding::Jpeg)
+        dict->filter = HPDF_STREAM_FILTER_DCT_DECODE;
+    HPDF_Stream_Write(dict->stream, reinterpret_cast<const HPDF_BYTE *>(image.data.constData()), HPDF_UINT(image.data.size()));
+    return dict;
+}
+
+HPDF_Font fontFor(HPDF_Doc pdf, PdfFont font)
+{
+    return HPDF_GetFont(pdf, pdfFontName(font), "WinAnsiEncoding");
+}
+
+void addFileId(HPDF_Doc pdf, QByteArray id)
+{
+    if (id.size() != 16) {
+        id.resize(16);
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(id.data()), 4);
+    }
+    HPDF_Array pair = HPDF_Array_New(pdf->mmgr);
+    for (int i = 0; i < 2; ++i)
+        HPDF_Array_Add(pair, HPDF_Binary_New(pdf->mmgr, reinterpret_cast<HPDF_BYTE *>(id.data()), 16));
+    HPDF_Dict_Add(pdf->trailer, "ID", pair);
+}
+
+void setCreationDate(HPDF_Doc pdf, const QDateTime &local)
+{
+    // The writer's own date setter makes the information dictionary; the text is then put in
+    // exactly, offset sign included.
+    const QDate day = local.date();
+    const QTime time = local.time();
+    HPDF_Date date{day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second(), ' ', 0, 0};
+    HPDF_SetInfoDateAttr(pdf, HPDF_INFO_CREATION_DATE, date);
+    if (pdf->info)
+        HPDF_Dict_Add(pdf->info, "CreationDate", HPDF_String_New(pdf->mmgr, pdfDateText(local).constData(), nullptr));
+}
+
+} // namespace
+
+QByteArray pdfDateText(const QDateTime &local)
+{
+    const int offset = local.offsetFromUtc();
+    const int magnitude = std::abs(offset) / 60;
+    const QString text = QStringLiteral("D:") + local.toString(QStringLiteral("yyyyMMddHHmmss"))
+        + (offset > 0 ? QLatin1Char('+') : QLatin1Char('-'))
+        + QStringLiteral("%1'%2'").arg(magnitude / 60, 2, 10, QLatin1Char('0')).arg(magnitude % 60, 2, 10, QLatin1Char('0'));
+    return text.toLatin1();
+}
+
+QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
+{
+    Document document;
+    HPDF_Doc pdf = document.get();
+    HPDF_SetCompressionMode(pdf, HPDF_COMP_NONE);
+    HPDF_SetPageLayout(pdf, HPDF_PAGE_LAYOUT_ONE_COLUMN);
+    setCreationDate(pdf, info.creationDate);
+    addFileId(pdf, info.fileId);
+    document.check("setting up the document");
+
+    std::vector<HPDF_Dict> images;
+    images.reserve(layout.images.size());
+    for (const auto &image : layout.images)
+        images.push_back(imageObject(pdf, *image));
+    document.check("embedding the pictures");
+
+    HPDF_Font fonts[5] = {};
+    auto font = [&](PdfFont which) {
+        HPDF_Font &slot = fonts[int(which)];
+        if (!slot)
+            slot = fontFor(pdf, which);
+        return slot;
+    };
+
+    HPDF_Page firstPage = nullptr;
+    for (const PdfPageLayout &pageLayout : layout.pages) {
+        HPDF_Page page = HPDF_AddPage(pdf);
+        HPDF_Page_SetWidth(page, HPDF_REAL(pageWidthPoints));
+        HPDF_Page_SetHeight(page, HPDF_REAL(pageHeightPoints));
+        if (!firstPage)
+            firstPage = page;
+        bool inText = false;
+        std::optional<PdfFont> currentFont;
+        double currentSize = 0;
+        std::optional<PdfColor> currentColor;
+        for (const PdfPageItem &item : pageLayout.items) {
+            if (const auto *run = std::get_if<PdfTextRun>(&item)) {
+                if (!inText) {
+                    HPDF_Page_BeginText(page);
+                    inText = true;
+                    currentFont.reset(); // fonts are page resources, set again on every text object
+                }
+                if (currentFont != run->font || currentSize != run->size) {
+                    HPDF_Page_SetFontAndSize(page, font(run->font), HPDF_REAL(run->size));
+                    currentFont = run->font;
+                    currentSize = run->size;
+                }
+                if (currentColor != run->color) {
+                    HPDF_Page_SetRGBFill(page, HPDF_REAL(run->color.red / 255.0), HPDF_REAL(run->color.green / 255.0),
+                                         HPDF_REAL(run->color.blue / 255.0));
+                    currentColor = run->color;
+                }
+                HPDF_Page_TextOut(page, HPDF_REAL(run->x * 72), HPDF_REAL(pageHeightPoints - run->y * 72), run->text.constData());
+            } else {
+                const auto &placement = std::get<PdfImagePlacement>(item);
+                if (inText) {
+                    HPDF_Page_EndText(page);
+                    inText = false;
+                }
+                HPDF_Page_DrawImage(page, images[std::size_t(placement.image)], HPDF_REAL(placement.x * 72),
+                                    HPDF_REAL(pageHeightPoints - (placement.y + placement.height) * 72),
+                                    HPDF_REAL(placement.width * 72), HPDF_REAL(placement.height * 72));
+            }
+        }
+        if (inText)
+            HPDF_Page_EndText(page);
+        document.check("drawing a page");
+    }
+
+    if (firstPage) {
+        HPDF_Destination fit = HPDF_Page_CreateDestination(firstPage);
+        HPDF_Destination_SetFitH(fit, HPDF_REAL(pageHeightPoints));
+        HPDF_SetOpenAction(pdf, fit);
+    }
+    // Soft masks and 16-bit samples do not raise the version the file states.
+    pdf->pdf_version = HPDF_VER_13;
+    document.check("finishing the document");
+
+    if (HPDF_SaveToStream(pdf) != HPDF_OK)
+        document.check("writing the file");
+    QByteArray bytes;
+    bytes.resize(qsizetype(HPDF_GetStreamSize(pdf)));
+    HPDF_UINT32 length = HPDF_UINT32(bytes.size());
+    HPDF_ResetStream(pdf);
+    const HPDF_STATUS read = HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE *>(bytes.data()), &length);
+    if (read != HPDF_OK && read != HPDF_STREAM_EOF)
+        throw std::runtime_error("the PDF writer could not hand over the file");
+    bytes.truncate(qsizetype(length));
+    return bytes;
+}
+
+} // namespace rq::exporting
