@@ -78,7 +78,6 @@ MentionPopup *createMentionPopup(QWidget *owner, const std::optional<QList<Menti
     auto *popup = new MentionPopup(owner);
     popup->showCandidates(items, anchor);
     popup->show();
-    popup->raise();
     return popup;
 }
 

@@ -222,11 +222,16 @@ bool PagedLayout::eventFilter(QObject *watched, QEvent *event)
         return furniture && mouse->buttons() == Qt::NoButton;
     }
     case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonRelease: {
+    case QEvent::MouseButtonDblClick: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         // Header and footer areas do nothing when clicked; the context menu still opens there.
-        return mouse->button() == Qt::LeftButton && isInFurniture(mouse->position().toPoint());
+        m_pressInFurniture = mouse->button() == Qt::LeftButton && isInFurniture(mouse->position().toPoint());
+        return m_pressInFurniture;
+    }
+    case QEvent::MouseButtonRelease: {
+        const bool taken = m_pressInFurniture;
+        m_pressInFurniture = false;
+        return taken;
     }
     default:
         return false;

@@ -84,6 +84,7 @@ private:
     PageGeometry m_geometry;
     int m_pageCount = 1;
     bool m_furniturePending = false;
+    bool m_pressInFurniture = false;
     int m_fontPixelSize = 0;
 };
 

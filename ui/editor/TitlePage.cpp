@@ -73,6 +73,24 @@ void TitleField::showText(const QString &text)
     m_showing = false;
 }
 
+void TitleField::setHint(const QString &hint)
+{
+    m_hint = hint;
+    viewport()->update();
+}
+
+void TitleField::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    if (m_hint.isEmpty() || !document()->isEmpty())
+        return;
+    QPainter painter(viewport());
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const Qt::Alignment align = document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
+    painter.drawText(viewport()->rect(), int(align ? align : Qt::AlignLeft) | Qt::AlignTop, m_hint);
+}
+
 void TitleField::keyPressEvent(QKeyEvent *event)
 {
     if (m_singleLine && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
@@ -108,7 +126,7 @@ TitlePage::TitlePage(store::AppStore &store, QWidget *parent)
     titleFont.setCapitalization(QFont::AllUppercase);
     m_title->setFont(titleFont);
     m_title->document()->setDefaultFont(titleFont);
-    m_title->setPlaceholderText(QStringLiteral("UNTITLED"));
+    m_title->setHint(QStringLiteral("UNTITLED"));
     m_title->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     m_title->setFixedSize(600, int(QFontMetrics(titleFont).height() + 4));
 
@@ -120,7 +138,7 @@ TitlePage::TitlePage(store::AppStore &store, QWidget *parent)
     m_author->setObjectName(QStringLiteral("authorField"));
     m_author->setFont(monoFont(16));
     m_author->document()->setDefaultFont(monoFont(16));
-    m_author->setPlaceholderText(QStringLiteral("Author Name"));
+    m_author->setHint(QStringLiteral("Author Name"));
     m_author->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
     m_author->setFixedSize(400, int(QFontMetrics(monoFont(16)).height() + 4));
 
@@ -128,7 +146,7 @@ TitlePage::TitlePage(store::AppStore &store, QWidget *parent)
     m_contact->setObjectName(QStringLiteral("contactField"));
     m_contact->setFont(monoFont(14));
     m_contact->document()->setDefaultFont(monoFont(14));
-    m_contact->setPlaceholderText(QStringLiteral("Contact Info\nPhone / Email\nAddress"));
+    m_contact->setHint(QStringLiteral("Contact Info\nPhone / Email\nAddress"));
     m_contact->setFixedSize(300, 100);
     {
         // Line height 1.5 for every line, also those typed later (new blocks take this format).

@@ -28,6 +28,9 @@ public:
     // Shows a text from elsewhere; leaves the field (and its caret) alone when it shows it already.
     void showText(const QString &text);
     SpellHighlighter *spellHighlighter() const { return m_spell; }
+    // Shown while the field is empty, aligned as its text is.
+    void setHint(const QString &hint);
+    QString hint() const { return m_hint; }
 
 Q_SIGNALS:
     void textEdited(const QString &text);
@@ -35,8 +38,10 @@ Q_SIGNALS:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString m_hint;
     bool m_singleLine;
     bool m_showing = false;
     SpellHighlighter *m_spell = nullptr;

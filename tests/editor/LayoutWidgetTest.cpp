@@ -1,0 +1,335 @@
+#include "ui/core/Json.h"
+#include "ui/editor/MentionPopup.h"
+#include "ui/editor/NameSuggestionList.h"
+#include "ui/editor/NameSuggestions.h"
+#include "ui/editor/PagedLayout.h"
+#include "ui/editor/ScriptEditor.h"
+#include "ui/editor/ScriptTextDocument.h"
+#include "ui/editor/ScriptView.h"
+#include "ui/editor/TitlePage.h"
+#include "ui/project/ProjectRecord.h"
+#include "ui/store/AppStore.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+using namespace rq::editor;
+using rq::core::parseJson;
+using rq::core::Value;
+using rq::core::writeJson;
+
+namespace {
+
+Value doc(const std::string &blocks)
+{
+    return parseJson(R"({"type":"doc","content":[)" + blocks + R"(]})");
+}
+
+Value people(int characters, int props = 0, int locations = 0)
+{
+    auto list = [](const char *prefix, int count) {
+        rq::core::Array items;
+        for (int i = 0; i < count; ++i) {
+            const std::string n = prefix + std::to_string(i + 1);
+            items.push_back(Value::object({{"id", "id-" + n}, {"name", n}}));
+        }
+        return Value(std::move(items));
+    };
+    return rq::project::defaultProjectData()
+        .with("characters", list("Char", characters))
+        .with("props", list("Prop", props))
+        .with("locations", list("Loc", locations));
+}
+
+// A script view over a store, with the caret at the end of the first block.
+struct Fixture
+{
+    explicit Fixture(const Value &script, Value project = people(2, 1, 1), Value settings = Value::emptyObject())
+        : store(project.with("scriptContent", script), std::move(settings), [](const Value &) {}), view(store)
+    {
+        view.resize(1000, 800);
+        QTextCursor c(editor()->document());
+        c.setPosition(editor()->document()->firstBlock().length() - 1);
+        editor()->setTextCursor(c);
+    }
+    ScriptEditor *editor() const { return view.editor(); }
+    NameSuggestions *suggestions() const { return editor()->findChild<NameSuggestions *>(); }
+    PagedLayout *pages() const { return editor()->findChild<PagedLayout *>(); }
+    NameSuggestionList *list() const
+    {
+        auto *popup = suggestions()->popup();
+        return popup ? popup->list() : nullptr;
+    }
+    QString storedJson() const { return QString::fromStdString(writeJson(store.state().projectData["scriptContent"])); }
+    void type(const char *text) { QTest::keyClicks(editor(), QString::fromUtf8(text)); }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(editor(), k, m); }
+
+    rq::store::AppStore store;
+    ScriptView view;
+};
+
+void settle(PagedLayout *pages)
+{
+    // The furniture follows the page count in the next frame.
+    for (int i = 0; i < 5 && pages->pageCount() != pages->neededPageCount(); ++i)
+        QTest::qWait(1);
+}
+
+// The top of every line of the document's blocks, in document coordinates.
+std::vector<double> lineTops(const QTextDocument *document, const QTextBlock &block)
+{
+    std::vector<double> tops;
+    const QRectF bounds = document->documentLayout()->blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; i < layout->lineCount(); ++i)
+        tops.push_back(bounds.top() + layout->lineAt(i).y());
+    return tops;
+}
+
+std::string longAction(int words)
+{
+    std::string text;
+    for (int i = 0; i < words; ++i)
+        text += "rain ";
+    return R"({"type":"action","content":[{"type":"text","text":")" + text + R"("}]})";
+}
+
+} // namespace
+
+TEST(PagedLayout, TypingPastThePageBodyAddsAPageAndDeletingRemovesIt)
+{
+    Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"Start"}]})"));
+    PagedLayout *pages = f.pages();
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->pageCount(), 1);
+    EXPECT_EQ(f.editor()->height(), 1171);
+    int enters = 0;
+    while (pages->neededPageCount() == 1 && enters < 200) {
+        f.key(Qt::Key_Return);
+        f.type("x");
+        ++enters;
+    }
+    ASSERT_LT(enters, 200);
+    EXPECT_EQ(pages->pageCount(), 1) << "the furniture follows in the next frame";
+    settle(pages);
+    EXPECT_EQ(pages->pageCount(), 2);
+    EXPECT_EQ(f.editor()->height(), 1209 + 1171);
+    // The line that crossed the body's end starts page 2's body.
+    const QTextBlock last = f.editor()->document()->lastBlock();
+    EXPECT_DOUBLE_EQ(lineTops(f.editor()->document(), last).front(), pages->geometry().bodyTop(1));
+
+    for (int i = 0; i < 2; ++i)
+        f.key(Qt::Key_Backspace);
+    settle(pages);
+    EXPECT_EQ(pages->pageCount(), 1);
+    EXPECT_EQ(f.editor()->height(), 1171);
+}
+
+TEST(PagedLayout, ALongActionContinuesLineByLineOnTheNextPage)
+{
+    Fixture f(doc(longAction(2500)));
+    PagedLayout *pages = f.pages();
+    settle(pages);
+    const PageGeometry &g = pages->geometry();
+    const std::vector<double> tops = lineTops(f.editor()->document(), f.editor()->document()->firstBlock());
+    ASSERT_GT(pages->pageCount(), 1);
+    int firstOnPage2 = -1;
+    for (size_t i = 0; i < tops.size(); ++i) {
+        const int page = int(tops[i] / g.pitch());
+        const double lineBottom = i + 1 < tops.size() ? tops[i + 1] : tops[i] + 1;
+        EXPECT_GE(tops[i], g.bodyTop(page) - 0.5) << i;
+        EXPECT_LE(std::min(lineBottom, tops[i] + g.footerLineHeight), g.bodyBottom(page) + 0.5) << i;
+        if (page == 1 && firstOnPage2 < 0)
+            firstOnPage2 = int(i);
+    }
+    ASSERT_GT(firstOnPage2, 0);
+    // No repeated block margin at the top of the page: the line stands at the body's top.
+    EXPECT_DOUBLE_EQ(tops[firstOnPage2], g.bodyTop(1));
+    EXPECT_EQ(pages->pageCount(), g.pageCountFor(tops.back() + 1));
+}
+
+TEST(PagedLayout, ALargerTextSizeHoldsFewerLinesPerPage)
+{
+    auto linesOnFirstPage = [](const char *settings) {
+        Fixture f(doc(longAction(3000)), people(0), parseJson(settings));
+        settle(f.pages());
+        int count = 0;
+        for (double top : lineTops(f.editor()->document(), f.editor()->document()->firstBlock()))
+            count += top < f.pages()->geometry().pitch() ? 1 : 0;
+        return std::pair(count, f.pages()->geometry().footerLineHeight);
+    };
+    const auto [at16, footer16] = linesOnFirstPage("{}");
+    const auto [at20, footer20] = linesOnFirstPage(R"({"fontSize":20})");
+    EXPECT_GT(footer20, footer16);
+    EXPECT_LT(at20, at16);
+    EXPECT_GT(at20, 20);
+}
+
+TEST(NameSuggestions, TheAtSignTriggersAtABlockStartOrAfterASpaceOutsideCode)
+{
+    struct Case
+    {
+        const char *block;
+        const char *typed;
+        bool opens;
+        const char *query;
+    } cases[] = {
+        {R"({"type":"action"})", "@", true, ""},
+        {R"({"type":"action"})", "@Ch", true, "Ch"},
+        {R"({"type":"action","content":[{"type":"text","text":"Hello"}]})", " @", true, ""},
+        {R"({"type":"action","content":[{"type":"text","text":"mail"}]})", "@host", false, ""},
+        {R"({"type":"action","content":[{"type":"text","text":"("}]})", "@", false, ""},
+        {R"({"type":"action"})", "@a b", false, ""},
+        {R"({"type":"codeBlock","attrs":{"language":null}})", "@", false, ""},
+    };
+    for (const Case &c : cases) {
+        Fixture f(doc(c.block));
+        f.type(c.typed);
+        ASSERT_EQ(f.suggestions()->isActive(), c.opens) << c.block << " + " << c.typed;
+        if (c.opens) {
+            EXPECT_EQ(f.suggestions()->active()->query, QString::fromUtf8(c.query));
+            ASSERT_TRUE(f.list());
+            EXPECT_TRUE(f.suggestions()->popup()->isVisible());
+        }
+    }
+}
+
+TEST(NameSuggestions, ArrowKeysWrapAndANewQuerySelectsTheFirstAgain)
+{
+    Fixture f(doc(R"({"type":"action"})"));
+    f.type("@");
+    ASSERT_TRUE(f.list());
+    EXPECT_EQ(f.list()->items().size(), 4);
+    EXPECT_EQ(f.list()->selectedIndex(), 0);
+    f.key(Qt::Key_Up);
+    EXPECT_EQ(f.list()->selectedIndex(), 3);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.list()->selectedIndex(), 0);
+    f.key(Qt::Key_Down);
+    f.key(Qt::Key_Down);
+    EXPECT_EQ(f.list()->selectedIndex(), 2);
+    f.type("c");
+    EXPECT_EQ(f.list()->selectedIndex(), 0);
+    EXPECT_EQ(f.list()->items().size(), 3) << "Char1, Char2, Loc1";
+    // The keys went to the list only: the text holds just what was typed.
+    EXPECT_EQ(f.editor()->document()->firstBlock().text(), "@c");
+}
+
+TEST(NameSuggestions, EnterWithNoResultInsertsNothing)
+{
+    for (const Value &project : {people(2), people(1).with("props", parseJson(R"([{"id":"p"}])"))}) {
+        Fixture f(doc(R"({"type":"action"})"), project);
+        f.type(project["props"].size() ? "@" : "@zz");
+        ASSERT_TRUE(f.list());
+        EXPECT_TRUE(f.list()->items().isEmpty());
+        EXPECT_FALSE(f.list()->findChildren<QWidget *>().isEmpty());
+        const QString before = f.storedJson();
+        f.key(Qt::Key_Return);
+        EXPECT_EQ(f.storedJson(), before) << "no mention and no new block";
+        EXPECT_EQ(f.editor()->document()->blockCount(), 2);
+    }
+}
+
+TEST(NameSuggestions, EscapeDismissesUntilASpaceAndANewAtSign)
+{
+    Fixture f(doc(R"({"type":"action"})"));
+    f.type("@C");
+    ASSERT_TRUE(f.suggestions()->isActive());
+    f.key(Qt::Key_Escape);
+    EXPECT_FALSE(f.suggestions()->isActive());
+    EXPECT_FALSE(f.suggestions()->popup());
+    f.type("ha");
+    EXPECT_FALSE(f.suggestions()->isActive());
+    f.key(Qt::Key_Return);
+    EXPECT_EQ(f.editor()->document()->blockCount(), 3) << "Enter is the editor's again";
+    f.type(" @");
+    EXPECT_TRUE(f.suggestions()->isActive());
+}
+
+TEST(NameSuggestions, ChoosingInsertsTheMentionAndOneSpace)
+{
+    Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"See  now"}]})"));
+    QTextCursor c = f.editor()->textCursor();
+    c.setPosition(f.editor()->document()->firstBlock().position() + 4);
+    f.editor()->setTextCursor(c);
+    f.type("@cha");
+    ASSERT_TRUE(f.suggestions()->isActive());
+    f.key(Qt::Key_Down);
+    f.key(Qt::Key_Return);
+    EXPECT_FALSE(f.suggestions()->isActive());
+    const Value block = f.store.state().projectData["scriptContent"]["content"].at(0);
+    EXPECT_EQ(writeJson(block["content"]),
+              R"([{"type":"text","text":"See "},{"type":"mention","attrs":{"id":"id-Char2","label":"Char2","mentionSuggestionChar":"@"}},{"type":"text","text":" now"}])");
+    EXPECT_EQ(f.editor()->textCursor().position(), f.editor()->document()->firstBlock().position() + 6);
+    EXPECT_EQ(f.editor()->document()->blockCount(), 2);
+}
+
+TEST(NameSuggestions, BackspaceAfterAMentionLeavesAnAtSignAndReopensTheList)
+{
+    Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"Hi "},{"type":"mention","attrs":{"id":"id-Char1","label":"Char1","mentionSuggestionChar":"@"}}]})"));
+    f.key(Qt::Key_Backspace);
+    EXPECT_EQ(f.editor()->document()->firstBlock().text(), "Hi @");
+    ASSERT_TRUE(f.suggestions()->isActive());
+    EXPECT_EQ(f.list()->items().size(), 4);
+    EXPECT_EQ(writeJson(f.store.state().projectData["scriptContent"]["content"].at(0)["content"]),
+              R"([{"type":"text","text":"Hi @"}])");
+}
+
+TEST(TitlePage, KeystrokesStoreTheTextUnchangedAndMarkTheProject)
+{
+    Fixture f(doc(R"({"type":"action"})"));
+    auto *page = f.view.findChild<TitlePage *>();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->titleField()->toPlainText(), "Untitled Project");
+    EXPECT_EQ(page->titleField()->font().capitalization(), QFont::AllUppercase);
+
+    struct Case
+    {
+        TitleField *field;
+        const char *key;
+        QList<QPair<QString, Qt::Key>> input;
+        const char *stored;
+    } cases[] = {
+        {page->authorField(), "author", {{"jo", Qt::Key_unknown}}, "jo"},
+        {page->contactField(), "contact", {{"a", Qt::Key_Return}, {"b", Qt::Key_Return}, {"c", Qt::Key_unknown}}, "a\nb\nc"},
+        {page->titleField(), "title", {{" x", Qt::Key_unknown}}, "Untitled Project x"},
+    };
+    for (const Case &c : cases) {
+        QTextCursor end = c.field->textCursor();
+        end.movePosition(QTextCursor::End);
+        c.field->setTextCursor(end);
+        for (const auto &[text, key] : c.input) {
+            for (const QChar ch : text) {
+                f.store.setIsDirty(false);
+                QTest::keyClicks(c.field, QString(ch));
+                EXPECT_TRUE(f.store.state().isDirty) << c.key;
+            }
+            if (key != Qt::Key_unknown)
+                QTest::keyClick(c.field, key);
+        }
+        EXPECT_EQ(f.store.state().projectData["metadata"][c.key].toStdString(), c.stored);
+    }
+    // A title from elsewhere is shown; the lower case typed stays lower case in the store.
+    f.store.updateMetadata(Value::object({{"title", "night shift"}}));
+    EXPECT_EQ(page->titleField()->toPlainText(), "night shift");
+}
+
+TEST(TitlePage, SpellCheckingFollowsTheSetting)
+{
+    auto underlined = [](TitleField *field) {
+        for (const QTextLayout::FormatRange &r : field->document()->firstBlock().layout()->formats())
+            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+                return true;
+        return false;
+    };
+    for (const char *settings : {"{}", R"({"spellcheck":false})"}) {
+        Fixture f(doc(R"({"type":"action"})"), people(0), parseJson(settings));
+        auto *page = f.view.findChild<TitlePage *>();
+        QTest::keyClicks(page->authorField(), "Wrtten");
+        EXPECT_EQ(underlined(page->authorField()), std::string(settings) == "{}") << settings;
+    }
+}
