@@ -141,6 +141,21 @@ TEST_F(ShellTest, AnUnknownViewShowsThePlaceholderInsideTheWorkspace)
     EXPECT_NE(find<QWidget>(QStringLiteral("toolbar")), nullptr);
 }
 
+#ifdef RQ_SHELL_PDF_DIALOG
+TEST_F(ShellTest, ThePdfDialogOpensOverTheWindowWhileItsFlagIsSet)
+{
+    build();
+    app->lifecycle().startNewProject();
+    app->rootState().setPdfDialogOpen(true);
+    auto *dialog = find<QWidget>(QStringLiteral("pdfExportDialog"));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(dialog->geometry(), app->rect());
+    app->rootState().setPdfDialogOpen(false);
+    EXPECT_EQ(find<QWidget>(QStringLiteral("pdfExportDialog")), nullptr);
+}
+#endif
+
 TEST_F(ShellTest, CloseProjectGoesHomeAndKeepsTheProject)
 {
     build();

@@ -11,6 +11,9 @@
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
 
+#ifdef RQ_SHELL_PDF_DIALOG
+#include "ui/export/PdfExportDialog.h"
+#endif
 #ifdef RQ_HAVE_TOOLBAR
 #include "ui/shell/Toolbar.h"
 #endif
@@ -212,10 +215,37 @@ void App::showSettings(bool open)
 
 void App::showPdfExportDialog(bool open)
 {
-    // The PDF export dialog opens here when the export's dialog is part of the program; until then
-    // the request is dropped so the toolbar's entry can be pressed again.
-    if (open)
-        m_state->setPdfDialogOpen(false);
+    if (!open) {
+        if (m_pdfDialog) {
+            discard(m_pdfDialog);
+            m_pdfDialog = nullptr;
+        }
+        return;
+    }
+#ifdef RQ_SHELL_PDF_DIALOG
+    if (m_pdfDialog)
+        return;
+    ErrorBoundary::guard(this, "PdfExportDialog", [&] {
+        auto *dialog = new exporting::PdfExportDialog(m_store, m_pdfOptions, this);
+        dialog->setObjectName(QStringLiteral("pdfExportDialog"));
+        dialog->setEditorContent(m_store.state().projectData["scriptContent"]);
+        dialog->setOnClose([this] { m_state->setPdfDialogOpen(false); });
+        dialog->setGeometry(rect());
+        dialog->raise();
+        dialog->show();
+        m_pdfDialog = dialog;
+    });
+#else
+    // Without the export part there is no dialog; the request is dropped so the entry works again.
+    m_state->setPdfDialogOpen(false);
+#endif
+}
+
+void App::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_pdfDialog)
+        m_pdfDialog->setGeometry(rect());
 }
 
 } // namespace rq::shell

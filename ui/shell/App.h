@@ -1,5 +1,10 @@
 #pragma once
 
+#if defined(RQ_HAVE_EXPORT) && __has_include("ui/export/PdfExportDialog.h")
+#define RQ_SHELL_PDF_DIALOG 1
+#include "ui/export/PdfExportOptions.h"
+#endif
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -41,6 +46,9 @@ public:
     // The widget of the current view, or nullptr on the home screen.
     QWidget *currentViewWidget() const { return m_view; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void showCurrentView(const QString &view);
     void showWorkspace();
@@ -60,6 +68,11 @@ private:
     QPointer<QWidget> m_view;
     QString m_shownView;
     QPointer<SettingsDialog> m_settings;
+    QPointer<QWidget> m_pdfDialog;
+#ifdef RQ_SHELL_PDF_DIALOG
+    // The sections chosen for the PDF; kept while the program runs, so a reopened dialog shows them.
+    exporting::PdfExportOptions m_pdfOptions;
+#endif
 };
 
 } // namespace rq::shell

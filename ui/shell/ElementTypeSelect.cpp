@@ -1,0 +1,86 @@
+#include "ui/shell/ElementTypeSelect.h"
+
+#include "ui/platform/PageServices.h"
+#include "ui/shell/RootViewState.h"
+#include "ui/shell/Theme.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace rq::shell {
+
+namespace {
+
+struct Entry
+{
+    const char *value;
+    const char *label;
+};
+
+constexpr Entry entries[] = {
+    {"sceneHeading", "Scene Heading"}, {"action", "Action"},         {"character", "Character"}, {"dialogue", "Dialogue"},
+    {"parenthetical", "Parenthetical"}, {"transition", "Transition"}, {"shot", "Shot"},
+};
+
+} // namespace
+
+ElementTypeSelect::ElementTypeSelect(RootViewState &state, QWidget *parent) : QComboBox(parent), m_state(state)
+{
+    setObjectName(QStringLiteral("elementTypeSelect"));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    for (const Entry &entry : entries)
+        addItem(QString::fromLatin1(entry.label), QString::fromLatin1(entry.value));
+    QFont capitals = font();
+    capitals.setCapitalization(QFont::AllUppercase);
+    capitals.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
+    setFont(capitals);
+    showCurrentType();
+    applyStyle();
+
+    connect(&m_state, &RootViewState::currentElementTypeChanged, this, [this] { showCurrentType(); });
+    connect(&ThemeSignals::instance(), &ThemeSignals::themeApplied, this, [this] { applyStyle(); });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        const int shown = std::max(0, findData(m_state.currentElementType()));
+        // The editor reports the new type only once its caret moves; until then the selector
+        // shows what it showed before.
+        showCurrentType();
+        if (index == shown || index < 0)
+            return;
+        platform::postAppEvent(changeFormatEvent, core::Value(itemData(index).toString()));
+    });
+}
+
+void ElementTypeSelect::showCurrentType()
+{
+    const int index = findData(m_state.currentElementType());
+    setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void ElementTypeSelect::applyStyle()
+{
+    setStyleSheet(QStringLiteral("QComboBox#elementTypeSelect { background: %1; border: 1px solid %2; border-radius: 12px;"
+                                 " padding: 4px 24px 4px 12px; font-size: 11px; font-weight: bold; color: %3; }"
+                                 "QComboBox#elementTypeSelect::drop-down { border: none; width: 0px; }"
+                                 "QComboBox#elementTypeSelect::down-arrow { image: none; width: 0px; height: 0px; }")
+                      .arg(themeValue(QStringLiteral("--bg-primary")), themeValue(QStringLiteral("--border")),
+                           themeValue(QStringLiteral("--text-primary"))));
+}
+
+void ElementTypeSelect::paintEvent(QPaintEvent *event)
+{
+    QComboBox::paintEvent(event);
+    // A small grey triangle pointing down, 8 px wide, 8 px from the right edge.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal right = width() - 8;
+    const qreal middle = height() / 2.0;
+    QPainterPath triangle;
+    triangle.moveTo(right - 8, middle - 2.5);
+    triangle.lineTo(right, middle - 2.5);
+    triangle.lineTo(right - 4, middle + 2.5);
+    triangle.closeSubpath();
+    painter.fillPath(triangle, QColor(0x77, 0x77, 0x77));
+}
+
+} // namespace rq::shell

@@ -1,0 +1,146 @@
+#include "ui/shell/ExportMenu.h"
+
+#include "ui/export/PlainTextExport.h"
+#include "ui/shell/RootViewState.h"
+#include "ui/shell/ShellIcons.h"
+#include "ui/shell/Theme.h"
+#include "ui/store/AppStore.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rq::shell {
+
+ExportMenu::ExportMenu(store::AppStore &store, RootViewState &state, QWidget *parent)
+    : QWidget(parent), m_store(store), m_state(state)
+{
+    setObjectName(QStringLiteral("exportMenu"));
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_button = new IconButton(QStringLiteral("download"), 18, QStringLiteral("--text-secondary"), QStringLiteral("--text-primary"), this);
+    m_button->setObjectName(QStringLiteral("exportOptionsButton"));
+    m_button->setProperty("class", QStringLiteral("icon-button"));
+    m_button->setToolTip(QStringLiteral("Export Options"));
+    row->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, [this] { m_state.setExportMenuOpen(!m_state.isExportMenuOpen()); });
+
+    connect(&m_state, &RootViewState::exportMenuOpenChanged, this, &ExportMenu::showMenu);
+    connect(&ThemeSignals::instance(), &ThemeSignals::themeApplied, this, [this] {
+        if (m_dropDown) {
+            showMenu(false);
+            showMenu(m_state.isExportMenuOpen());
+        }
+    });
+    qApp->installEventFilter(this);
+    showMenu(m_state.isExportMenuOpen());
+}
+
+ExportMenu::~ExportMenu()
+{
+    if (m_dropDown)
+        delete m_dropDown.data();
+}
+
+bool ExportMenu::contains(const QWidget *widget) const
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w == this || (m_dropDown && w == m_dropDown))
+            return true;
+    }
+    return false;
+}
+
+bool ExportMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    // The outside-press rule: runs before the pressed widget sees the press.
+    if (event->type() == QEvent::MouseButtonPress && m_state.isExportMenuOpen() && watched->isWidgetType()) {
+        auto *pressed = static_cast<QWidget *>(watched);
+        if (!contains(pressed))
+            m_state.setExportMenuOpen(false);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ExportMenu::showMenu(bool open)
+{
+    if (!open) {
+        if (m_dropDown) {
+            m_dropDown->hide();
+            m_dropDown->deleteLater();
+            m_dropDown = nullptr;
+        }
+        return;
+    }
+    if (m_dropDown)
+        return;
+    // The drop-down floats over the content, so it lives on the window rather than in the row.
+    QWidget *host = window();
+    auto *menu = new QWidget(host);
+    menu->setObjectName(QStringLiteral("exportDropDown"));
+    menu->setAttribute(Qt::WA_StyledBackground);
+    menu->setMinimumWidth(120);
+    menu->setStyleSheet(QStringLiteral("QWidget#exportDropDown { background: %1; border: 1px solid %2; border-radius: 8px; }"
+                                       "QPushButton { background: transparent; border: none; border-radius: 7px; color: %3;"
+                                       " font-size: 13px; text-align: left; padding: 10px 16px; }"
+                                       "QPushButton:hover { background: %4; }")
+                            .arg(themeValue(QStringLiteral("--bg-primary")), themeValue(QStringLiteral("--border")),
+                                 themeValue(QStringLiteral("--text-primary")), themeValue(QStringLiteral("--bg-secondary"))));
+    auto *shadow = new QGraphicsDropShadowEffect(menu);
+    shadow->setOffset(0, 4);
+    shadow->setBlurRadius(12);
+    shadow->setColor(QColor(0, 0, 0, 26));
+    menu->setGraphicsEffect(shadow);
+    auto *column = new QVBoxLayout(menu);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+
+    auto *pdf = new QPushButton(QStringLiteral("Export PDF"), menu);
+    pdf->setObjectName(QStringLiteral("exportPdfEntry"));
+    pdf->setCursor(Qt::PointingHandCursor);
+    connect(pdf, &QPushButton::clicked, this, [this] {
+        m_state.setExportMenuOpen(false);
+        m_state.setPdfDialogOpen(true);
+    });
+    auto *txt = new QPushButton(QStringLiteral("Export TXT"), menu);
+    txt->setObjectName(QStringLiteral("exportTxtEntry"));
+    txt->setCursor(Qt::PointingHandCursor);
+    connect(txt, &QPushButton::clicked, this, [this] {
+        const core::Value &project = m_store.state().projectData;
+        // The export runs on its own; the menu closes at once, whatever the user then does.
+        exporting::exportTxt(project["metadata"]["title"].toQString(), project["scriptContent"]);
+        m_state.setExportMenuOpen(false);
+    });
+    column->addWidget(pdf);
+    column->addWidget(txt);
+    m_dropDown = menu;
+    menu->adjustSize();
+    placeDropDown();
+    menu->raise();
+    menu->show();
+}
+
+void ExportMenu::placeDropDown()
+{
+    if (!m_dropDown || !m_dropDown->parentWidget())
+        return;
+    // Right below the area with an 8 px gap, right edges lined up.
+    const QPoint bottomRight = mapTo(m_dropDown->parentWidget(), QPoint(width(), height()));
+    m_dropDown->move(bottomRight.x() - m_dropDown->width(), bottomRight.y() + 8);
+}
+
+void ExportMenu::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeDropDown();
+}
+
+void ExportMenu::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeDropDown();
+}
+
+} // namespace rq::shell

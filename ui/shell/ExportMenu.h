@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace rq::store {
+class AppStore;
+}
+
+namespace rq::shell {
+
+class IconButton;
+class RootViewState;
+
+// The export area: the "Export Options" button and, while the root's export menu is open, its
+// drop-down right below it. A mouse press anywhere outside the area closes the menu before the
+// press takes effect.
+class ExportMenu : public QWidget
+{
+    Q_OBJECT
+
+public:
+    ExportMenu(store::AppStore &store, RootViewState &state, QWidget *parent = nullptr);
+    ~ExportMenu() override;
+
+    // The drop-down while it is shown, or nullptr.
+    QWidget *dropDown() const { return m_dropDown; }
+
+    // Whether a widget lies inside the export area (the button, the drop-down or their children).
+    bool contains(const QWidget *widget) const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void showMenu(bool open);
+    void placeDropDown();
+
+    store::AppStore &m_store;
+    RootViewState &m_state;
+    IconButton *m_button;
+    QPointer<QWidget> m_dropDown;
+};
+
+} // namespace rq::shell

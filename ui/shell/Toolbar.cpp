@@ -1,0 +1,122 @@
+#include "ui/shell/Toolbar.h"
+
+#include "ui/project/ProjectLifecycle.h"
+#include "ui/shell/ElementTypeSelect.h"
+#include "ui/shell/ExportMenu.h"
+#include "ui/shell/RootViewState.h"
+#include "ui/shell/ShellIcons.h"
+#include "ui/shell/Theme.h"
+#include "ui/store/AppStore.h"
+#include "ui/store/ViewId.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace rq::shell {
+
+namespace {
+
+IconButton *toolbarButton(const char *name, const char *icon, const char *tooltip, QWidget *parent)
+{
+    auto *button = new IconButton(QString::fromLatin1(icon), 18, QStringLiteral("--text-secondary"), QStringLiteral("--text-primary"), parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setProperty("class", QStringLiteral("icon-button"));
+    button->setToolTip(QString::fromLatin1(tooltip));
+    return button;
+}
+
+} // namespace
+
+Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectLifecycle &lifecycle, QWidget *parent)
+    : QWidget(parent), m_store(store), m_state(state), m_lifecycle(lifecycle)
+{
+    setObjectName(QStringLiteral("toolbar"));
+    setProperty("class", QStringLiteral("toolbar"));
+    setAttribute(Qt::WA_StyledBackground);
+    setFixedHeight(48);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 0, 16, 0);
+    row->setSpacing(8);
+
+    auto *open = toolbarButton("openProjectButton", "folder-open", "Open Project", this);
+    connect(open, &QPushButton::clicked, this, [this] { m_lifecycle.openProject(); });
+    auto *save = toolbarButton("saveProjectButton", "save", "Save Project", this);
+    connect(save, &QPushButton::clicked, this, [this] { m_lifecycle.saveProject(false); });
+    row->addWidget(open);
+    row->addWidget(save);
+
+    auto *centre = new QWidget(this);
+    centre->setObjectName(QStringLiteral("toolbarCentre"));
+    auto *centreRow = new QHBoxLayout(centre);
+    centreRow->setContentsMargins(0, 0, 0, 0);
+    centreRow->setSpacing(16);
+    centreRow->setAlignment(Qt::AlignCenter);
+    m_title = new QLabel(centre);
+    m_title->setObjectName(QStringLiteral("toolbarTitle"));
+    m_selector = new ElementTypeSelect(m_state, centre);
+    centreRow->addWidget(m_title);
+    centreRow->addWidget(m_selector);
+    row->addWidget(centre, 1);
+
+    m_exportMenu = new ExportMenu(m_store, m_state, this);
+    row->addWidget(m_exportMenu);
+
+    m_moon = toolbarButton("toggleThemeButton", "moon", "Toggle Theme", this);
+    m_sun = toolbarButton("toggleThemeButton", "sun", "Toggle Theme", this);
+    for (IconButton *button : {m_moon, m_sun}) {
+        connect(button, &QPushButton::clicked, this, [this] { toggleTheme(); });
+        row->addWidget(button);
+    }
+    auto *settings = toolbarButton("settingsButton", "settings", "Settings", this);
+    connect(settings, &QPushButton::clicked, this, [this] { m_store.setSettingsOpen(true); });
+    row->addWidget(settings);
+
+    auto applyTitleStyle = [this] {
+        m_title->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(themeValue(QStringLiteral("--text-secondary"))));
+    };
+    applyTitleStyle();
+    connect(&ThemeSignals::instance(), &ThemeSignals::themeApplied, this, applyTitleStyle);
+
+    store.subscribe(this, [](const store::AppState &s) { return s.projectData["metadata"]["title"]; }, [this](const core::Value &) { showTitle(); });
+    store.subscribe(this, [](const store::AppState &s) { return s.isDirty; }, [this](bool) { showTitle(); });
+    store.subscribe(this, [](const store::AppState &s) { return s.currentView; }, [this](const QString &) { showSelector(); });
+    connect(&m_state, &RootViewState::currentElementTypeChanged, this, [this] { showSelector(); });
+    connect(&m_state, &RootViewState::toggledThemeChanged, this, [this] { showThemeIcon(); });
+
+    showTitle();
+    showSelector();
+    showThemeIcon();
+}
+
+void Toolbar::showTitle()
+{
+    const store::AppState &state = m_store.state();
+    QString title = state.projectData["metadata"]["title"].toQString();
+    if (title.isEmpty())
+        title = QStringLiteral("Untitled");
+    if (state.isDirty)
+        title += QStringLiteral(" *");
+    if (m_title->text() != title)
+        m_title->setText(title);
+}
+
+void Toolbar::showSelector()
+{
+    m_selector->setVisible(m_store.state().currentView == store::ViewId::script && !m_state.currentElementType().isEmpty());
+}
+
+void Toolbar::showThemeIcon()
+{
+    const bool light = m_state.toggledTheme() == QLatin1String("light");
+    m_moon->setVisible(light);
+    m_sun->setVisible(!light);
+}
+
+void Toolbar::toggleTheme()
+{
+    const QString next = m_state.toggledTheme() == QLatin1String("light") ? QStringLiteral("dark") : QStringLiteral("light");
+    m_state.setToggledTheme(next);
+    applyTheme(next);
+}
+
+} // namespace rq::shell
