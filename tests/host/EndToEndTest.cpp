@@ -123,6 +123,27 @@ void sendClose(Display *display, Window window)
     XFlush(display);
 }
 
+// Starts the program in `x` and waits for its painted main window.
+std::optional<Window> startProgram(const VirtualDisplay &x, const QTemporaryDir &home, QProcess &program, QByteArray &errors)
+{
+    QProcessEnvironment env = cleanEnvironment(home.path());
+    env.insert(QStringLiteral("DISPLAY"), x.name);
+    env.insert(QStringLiteral("REELQUILL_REPORT_FIRST_PAINT"), QStringLiteral("1"));
+    program.setProcessEnvironment(env);
+    program.start(executable, {});
+    if (!program.waitForStarted())
+        return std::nullopt;
+    std::optional<Window> window;
+    for (int i = 0; i < 300 && !(window && errors.contains("first paint")); ++i) {
+        program.waitForReadyRead(50);
+        errors += program.readAllStandardError();
+        window = findWindow(x.display, "ReelQuill");
+        if (program.state() != QProcess::Running)
+            return std::nullopt;
+    }
+    return errors.contains("first paint") ? window : std::nullopt;
+}
+
 } // namespace
 
 TEST(EndToEnd, OpensTheFramelessMainWindowAndExitsWithZeroWhenItCloses)
@@ -132,21 +153,8 @@ TEST(EndToEnd, OpensTheFramelessMainWindowAndExitsWithZeroWhenItCloses)
         GTEST_SKIP() << "no Xvfb";
     QTemporaryDir home;
     QProcess program;
-    QProcessEnvironment env = cleanEnvironment(home.path());
-    env.insert(QStringLiteral("DISPLAY"), x.name);
-    env.insert(QStringLiteral("REELQUILL_REPORT_FIRST_PAINT"), QStringLiteral("1"));
-    program.setProcessEnvironment(env);
-    program.start(executable, {});
-    ASSERT_TRUE(program.waitForStarted());
-
     QByteArray errors;
-    std::optional<Window> window;
-    for (int i = 0; i < 300 && !(window && errors.contains("first paint")); ++i) {
-        program.waitForReadyRead(50);
-        errors += program.readAllStandardError();
-        window = findWindow(x.display, "ReelQuill");
-        ASSERT_EQ(program.state(), QProcess::Running) << errors.toStdString();
-    }
+    const std::optional<Window> window = startProgram(x, home, program, errors);
     ASSERT_TRUE(window.has_value()) << errors.toStdString();
 
     XWindowAttributes attributes;
@@ -174,6 +182,33 @@ TEST(EndToEnd, OpensTheFramelessMainWindowAndExitsWithZeroWhenItCloses)
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
+
+#ifdef RQ_SHELL_MOUNTED
+// The title bar's close button reaches the window through the checked bridge.
+TEST(EndToEnd, TheTitleBarCloseButtonEndsTheProcessWithZero)
+{
+    VirtualDisplay x;
+    if (!x.display || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    QTemporaryDir home;
+    QProcess program;
+    QByteArray errors;
+    const std::optional<Window> window = startProgram(x, home, program, errors);
+    ASSERT_TRUE(window.has_value()) << errors.toStdString();
+
+    QProcess click;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.name);
+    click.setProcessEnvironment(env);
+    // The close button is the last 46 pixels of the 32-pixel title bar.
+    click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"),
+                                            QString::number(*window), QStringLiteral("1177"), QStringLiteral("16"),
+                                            QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(click.waitForFinished(5000));
+    ASSERT_TRUE(program.waitForFinished(10000)) << "the close button did not close the window";
+    EXPECT_EQ(program.exitCode(), 0);
+}
+#endif
 
 TEST(EndToEnd, WithoutADisplayStartUpFailsWith101)
 {
