@@ -10,7 +10,7 @@ packages=(
   libdeflate-dev libbrotli-dev libsimdjson-dev libgumbo-dev libhpdf-dev
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils libx11-dev
+  xvfb xauth xdotool x11-utils libx11-dev binutils-mingw-w64-x86-64
   unzip zip python3 poppler-utils fonts-dejavu-core
   librsvg2-bin
   nodejs npm

@@ -62,5 +62,17 @@ TEST(WindowsResources, ResourceScriptCompiles)
                             QStringLiteral("-O"), QStringLiteral("coff"), QStringLiteral("-o"),
                             out.filePath(QStringLiteral("reelquill.res"))});
     ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+
+    QFile res(out.filePath(QStringLiteral("reelquill.res")));
+    ASSERT_TRUE(res.open(QIODevice::ReadOnly));
+    const QByteArray compiled = res.readAll();
+    const auto utf16 = [](const char *text) {
+        const QString s = QString::fromLatin1(text);
+        return QByteArray(reinterpret_cast<const char *>(s.utf16()), s.size() * 2);
+    };
+    for (const char *text : {"000004b0", "CompanyName", "Quorvex DEV", "FileDescription", "ProductVersion", "1.0.2"})
+        EXPECT_TRUE(compiled.contains(utf16(text))) << text;
+    EXPECT_TRUE(compiled.contains("Microsoft.Windows.Common-Controls"));
+    EXPECT_TRUE(compiled.contains("\x89PNG"));
 }
