@@ -25,6 +25,7 @@ TEST(JsonWriter, NumbersAreShortestRoundTripAndIntegersPlain)
         {1234567, "1234567"},
         {1e21, "1000000000000000000000"},
         {9007199254740993.0, "9007199254740992"},
+        {-123456789012345678901234.0, "-123456789012345690000000"},
         {1e-7, "1e-7"},
         {1.5e-10, "1.5e-10"},
         {5e-324, "5e-324"},
@@ -81,7 +82,8 @@ TEST(JsonParser, KeepsKeyOrderAndRepeatedKeysTakeTheLastValueInTheFirstPlace)
 
 TEST(JsonParser, RefusesTextThatIsNotJson)
 {
-    for (const char *text : {"", "   ", "{", "{\"a\":}", "[1,]", "nul", "\"open", "{} {}", "\xEF\xBB\xBF{}"})
+    for (const char *text : {"", "   ", "{", "{\"a\":}", "[1,]", "nul", "\"open", "{} {}", "\xEF\xBB\xBF{}",
+                             "[\"\\ud800\"", "\"\\q\"", "\"a\tb\"", "\"\\u12\"", "[01]", "[1e400]"})
         EXPECT_THROW(parseJson(text), JsonParseError) << text;
     try {
         parseJson("");
@@ -99,10 +101,25 @@ TEST(JsonParser, InPlaceDropsByteOrderMarkAndReplacesInvalidUtf8)
     EXPECT_EQ(writeJson(parseBytes("\xEF\xBB\xBF{\"t\":\"₹\"}")), "{\"t\":\"₹\"}");
     EXPECT_EQ(parseBytes("[\"a\xFF" "b\xE2\x82\"]").at(0).toStdString(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
     EXPECT_THROW(parseBytes("\xEF\xBB\xBF"), JsonParseError);
+    EXPECT_EQ(writeJson(parseBytes(R"(["\udc00",123456789012345678901234])")), R"(["\udc00",123456789012345690000000])");
 }
 
 TEST(JsonParser, DecodesEscapesIncludingSurrogatePairs)
 {
     const Value parsed = parseJson(R"(["\u00e9\ud83d\ude00\/\u20b9\n"])");
     EXPECT_EQ(parsed.at(0).toStdString(), "é😀/₹\n");
+}
+
+TEST(Json, LoneSurrogatesSurviveARoundTrip)
+{
+    const std::string text = R"(["\ud800","a\udc00b","\ud83dA","\udbff",{"k\udfff":[1e21,"\ud83d\ude00"]}])";
+    const Value parsed = parseJson(text);
+    EXPECT_EQ(parsed.at(2).toStdString(), "\xED\xA0\xBD" "A");
+    const std::string written = R"(["\ud800","a\udc00b","\ud83dA","\udbff",{"k\udfff":[1000000000000000000000,"😀"]}])";
+    EXPECT_EQ(writeJson(parsed), written);
+    EXPECT_EQ(rq::core::jsonLength(parsed), written.size());
+    // Upper-case escapes come back in lower case; everything else of the text stays as written.
+    EXPECT_EQ(writeJson(parseJson(R"({"a" : "\uD800\u00E9", "b": [ true ,null ] })")), R"({"a":"\ud800é","b":[true,null]})");
+    // Ordinary characters that share the lead byte are written as themselves.
+    EXPECT_EQ(writeJson(Value("\xED\x9F\xBF")), "\"\xED\x9F\xBF\"");
 }

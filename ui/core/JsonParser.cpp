@@ -2,6 +2,7 @@
 
 #include <simdjson.h>
 
+#include <charconv>
 #include <string>
 #include <unordered_map>
 
@@ -9,41 +10,49 @@ namespace rq::core {
 
 namespace {
 
+// Adds members in text order; a repeated key keeps its first place and takes the last value.
+class MemberCollector
+{
+public:
+    void add(std::string_view key, Value value)
+    {
+        if (m_index.empty() && m_members.size() < 32) {
+            for (Member &member : m_members) {
+                if (member.first == key) {
+                    member.second = std::move(value);
+                    return;
+                }
+            }
+            m_members.emplace_back(std::string(key), std::move(value));
+            if (m_members.size() == 32) {
+                for (std::size_t i = 0; i < m_members.size(); ++i)
+                    m_index.emplace(m_members[i].first, i);
+            }
+            return;
+        }
+        auto found = m_index.find(std::string(key));
+        if (found != m_index.end()) {
+            m_members[found->second].second = std::move(value);
+            return;
+        }
+        m_index.emplace(std::string(key), m_members.size());
+        m_members.emplace_back(std::string(key), std::move(value));
+    }
+    Members take() { return std::move(m_members); }
+
+private:
+    Members m_members;
+    std::unordered_map<std::string, std::size_t> m_index;
+};
+
 Value convertElement(simdjson::dom::element element);
 
 Value convertObject(simdjson::dom::object object)
 {
-    Members members;
-    members.reserve(object.size());
-    // Repeated keys keep their first place and take the last value, as JSON readers customarily do.
-    std::unordered_map<std::string_view, std::size_t> indexByKey;
-    for (auto field : object) {
-        const std::string_view key = field.key;
-        if (members.size() < 32 && indexByKey.empty()) {
-            bool replaced = false;
-            for (Member &member : members) {
-                if (member.first == key) {
-                    member.second = convertElement(field.value);
-                    replaced = true;
-                    break;
-                }
-            }
-            if (!replaced)
-                members.emplace_back(std::string(key), convertElement(field.value));
-            continue;
-        }
-        if (indexByKey.empty()) {
-            for (std::size_t i = 0; i < members.size(); ++i)
-                indexByKey.emplace(members[i].first, i);
-        }
-        auto [it, inserted] = indexByKey.emplace(key, members.size());
-        if (inserted)
-            members.emplace_back(std::string(key), convertElement(field.value));
-        else
-            members[it->second].second = convertElement(field.value);
-    }
-    // Keys in the map point into the parser's buffer, which outlives this function.
-    return Value(std::move(members));
+    MemberCollector members;
+    for (auto field : object)
+        members.add(field.key, convertElement(field.value));
+    return Value(members.take());
 }
 
 Value convertElement(simdjson::dom::element element)
@@ -139,6 +148,246 @@ std::string widenLongIntegers(std::string_view text)
     return out;
 }
 
+// JSON allows a \u escape of a UTF-16 surrogate that has no partner; the fast parser refuses one.
+// This reader accepts it and keeps it as its three-byte generalised UTF-8 form, which the writer
+// turns back into the same escape. It is used only for texts the fast parser refused.
+class SurrogateTolerantParser
+{
+public:
+    explicit SurrogateTolerantParser(std::string_view text) : m_text(text) {}
+
+    Value parseDocument()
+    {
+        skipBlanks();
+        Value value = parseValue(0);
+        skipBlanks();
+        if (m_at != m_text.size())
+            fail();
+        return value;
+    }
+
+private:
+    static constexpr int maximumDepth = 1024;
+    std::string_view m_text;
+    std::size_t m_at = 0;
+
+    [[noreturn]] void fail(const char *message = "Unexpected token in JSON text") const
+    {
+        throw JsonParseError(m_at >= m_text.size() ? "Unexpected end of JSON input" : message);
+    }
+    char peek() const { return m_at < m_text.size() ? m_text[m_at] : '\0'; }
+    void skipBlanks()
+    {
+        while (m_at < m_text.size()
+               && (m_text[m_at] == ' ' || m_text[m_at] == '\t' || m_text[m_at] == '\n' || m_text[m_at] == '\r'))
+            ++m_at;
+    }
+    void expectWord(std::string_view word)
+    {
+        if (m_text.substr(m_at, word.size()) != word)
+            fail();
+        m_at += word.size();
+    }
+
+    Value parseValue(int depth)
+    {
+        if (depth > maximumDepth)
+            throw JsonParseError("JSON text is nested too deeply");
+        switch (peek()) {
+        case '{': return parseObject(depth);
+        case '[': return parseArray(depth);
+        case '"': return Value(parseString());
+        case 't': expectWord("true"); return Value(true);
+        case 'f': expectWord("false"); return Value(false);
+        case 'n': expectWord("null"); return Value(nullptr);
+        default: return parseNumber();
+        }
+    }
+
+    Value parseObject(int depth)
+    {
+        ++m_at;
+        MemberCollector members;
+        skipBlanks();
+        if (peek() == '}') {
+            ++m_at;
+            return Value(members.take());
+        }
+        for (;;) {
+            skipBlanks();
+            if (peek() != '"')
+                fail();
+            std::string key = parseString();
+            skipBlanks();
+            if (peek() != ':')
+                fail();
+            ++m_at;
+            skipBlanks();
+            members.add(key, parseValue(depth + 1));
+            skipBlanks();
+            if (peek() == ',') {
+                ++m_at;
+                continue;
+            }
+            if (peek() != '}')
+                fail();
+            ++m_at;
+            return Value(members.take());
+        }
+    }
+
+    Value parseArray(int depth)
+    {
+        ++m_at;
+        Array items;
+        skipBlanks();
+        if (peek() == ']') {
+            ++m_at;
+            return Value(std::move(items));
+        }
+        for (;;) {
+            skipBlanks();
+            items.push_back(parseValue(depth + 1));
+            skipBlanks();
+            if (peek() == ',') {
+                ++m_at;
+                continue;
+            }
+            if (peek() != ']')
+                fail();
+            ++m_at;
+            return Value(std::move(items));
+        }
+    }
+
+    Value parseNumber()
+    {
+        const std::size_t start = m_at;
+        auto digits = [&] {
+            const std::size_t from = m_at;
+            while (m_at < m_text.size() && m_text[m_at] >= '0' && m_text[m_at] <= '9')
+                ++m_at;
+            return m_at - from;
+        };
+        if (peek() == '-')
+            ++m_at;
+        if (peek() == '0')
+            ++m_at;
+        else if (digits() == 0)
+            fail();
+        if (peek() == '.') {
+            ++m_at;
+            if (digits() == 0)
+                fail();
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++m_at;
+            if (peek() == '+' || peek() == '-')
+                ++m_at;
+            if (digits() == 0)
+                fail();
+        }
+        double number = 0;
+        const auto result = std::from_chars(m_text.data() + start, m_text.data() + m_at, number);
+        if (result.ec != std::errc() || result.ptr != m_text.data() + m_at)
+            throw JsonParseError("JSON text holds a number that cannot be read");
+        return Value(number);
+    }
+
+    unsigned readHex4()
+    {
+        if (m_at + 4 > m_text.size())
+            fail();
+        unsigned value = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = m_text[m_at++];
+            value <<= 4;
+            if (c >= '0' && c <= '9')
+                value |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                value |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                value |= unsigned(c - 'A' + 10);
+            else
+                throw JsonParseError("JSON text holds a string that cannot be read");
+        }
+        return value;
+    }
+
+    static void appendCodePoint(std::string &out, unsigned cp)
+    {
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+        } else if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    }
+
+    std::string parseString()
+    {
+        ++m_at; // the opening quotation mark
+        std::string out;
+        for (;;) {
+            if (m_at >= m_text.size())
+                fail();
+            const auto c = static_cast<unsigned char>(m_text[m_at]);
+            if (c == '"') {
+                ++m_at;
+                return out;
+            }
+            if (c < 0x20)
+                throw JsonParseError("JSON text holds a string that cannot be read");
+            if (c != '\\') {
+                const std::size_t from = m_at;
+                while (m_at < m_text.size() && m_text[m_at] != '"' && m_text[m_at] != '\\'
+                       && static_cast<unsigned char>(m_text[m_at]) >= 0x20)
+                    ++m_at;
+                out.append(m_text.substr(from, m_at - from));
+                continue;
+            }
+            ++m_at;
+            const char e = peek();
+            ++m_at;
+            switch (e) {
+            case '"': out.push_back('"'); break;
+            case '\\': out.push_back('\\'); break;
+            case '/': out.push_back('/'); break;
+            case 'b': out.push_back('\b'); break;
+            case 'f': out.push_back('\f'); break;
+            case 'n': out.push_back('\n'); break;
+            case 'r': out.push_back('\r'); break;
+            case 't': out.push_back('\t'); break;
+            case 'u': {
+                unsigned cp = readHex4();
+                if (cp >= 0xD800 && cp <= 0xDBFF && m_text.substr(m_at, 2) == "\\u") {
+                    const std::size_t save = m_at;
+                    m_at += 2;
+                    const unsigned low = readHex4();
+                    if (low >= 0xDC00 && low <= 0xDFFF)
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    else
+                        m_at = save; // the next escape stands on its own
+                }
+                appendCodePoint(out, cp);
+                break;
+            }
+            default:
+                throw JsonParseError("JSON text holds a string that cannot be read");
+            }
+        }
+    }
+};
+
 } // namespace
 
 Value parseJson(std::string_view text)
@@ -152,6 +401,8 @@ Value parseJson(std::string_view text)
         if (widened.size() != text.size())
             code = parser.parse(simdjson::padded_string(widened)).get(root);
     }
+    if (code == simdjson::STRING_ERROR)
+        return SurrogateTolerantParser(text).parseDocument();
     if (code != simdjson::SUCCESS)
         throw JsonParseError(describeError(code));
     return convertElement(root);
@@ -168,7 +419,7 @@ Value parseJsonInPlace(const char *data, std::size_t length)
     simdjson::error_code code = parser.parse(text.data(), text.size(), false).get(root);
     if (code == simdjson::UTF8_ERROR)
         return parseJson(decodeUtf8Lossy(text));
-    if (code == simdjson::NUMBER_ERROR)
+    if (code == simdjson::NUMBER_ERROR || code == simdjson::STRING_ERROR)
         return parseJson(text);
     if (code != simdjson::SUCCESS)
         throw JsonParseError(describeError(code));

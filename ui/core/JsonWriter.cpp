@@ -17,12 +17,25 @@ constexpr std::array<bool, 256> needsEscapeTable = [] {
         table[c] = true;
     table['"'] = true;
     table['\\'] = true;
+    table[0xED] = true; // may begin a lone surrogate, kept in its generalised UTF-8 form
     return table;
 }();
 
 inline bool needsEscape(char c)
 {
     return needsEscapeTable[static_cast<unsigned char>(c)];
+}
+
+// The code unit of a lone surrogate whose three bytes start at text[i], or 0.
+inline unsigned loneSurrogateAt(std::string_view text, std::size_t i)
+{
+    if (i + 2 >= text.size() || static_cast<unsigned char>(text[i]) != 0xED)
+        return 0;
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    const auto b2 = static_cast<unsigned char>(text[i + 2]);
+    if (b1 < 0xA0 || b1 > 0xBF || (b2 & 0xC0) != 0x80)
+        return 0;
+    return 0xD000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
 }
 
 // Length of the escape that stands for c.
@@ -49,8 +62,28 @@ std::size_t formatNumber(char *buffer, double number)
         return 1;
     }
     char *const end = buffer + 400;
-    if (number == std::trunc(number))
-        return std::size_t(std::to_chars(buffer, end, number, std::chars_format::fixed).ptr - buffer);
+    if (number == std::trunc(number)) {
+        if (std::fabs(number) < 9007199254740992.0)
+            return std::size_t(std::to_chars(buffer, end, number, std::chars_format::fixed).ptr - buffer);
+        // Beyond 2^53 the exact expansion carries digits that say nothing; write the shortest
+        // significant digits that read back, then zeros up to the decimal point.
+        char scientific[40];
+        char *last = std::to_chars(scientific, scientific + sizeof scientific, number, std::chars_format::scientific).ptr;
+        char *e = static_cast<char *>(std::memchr(scientific, 'e', std::size_t(last - scientific)));
+        int exponent = 0;
+        std::from_chars(e + (e[1] == '+' ? 2 : 1), last, exponent);
+        char *out = buffer;
+        int digitCount = 0;
+        for (char *p = scientific; p < e; ++p) {
+            if (*p == '-' || (*p >= '0' && *p <= '9')) {
+                *out++ = *p;
+                digitCount += *p != '-';
+            }
+        }
+        for (int i = digitCount; i <= exponent; ++i)
+            *out++ = '0';
+        return std::size_t(out - buffer);
+    }
     char *last = std::to_chars(buffer, end, number).ptr;
     char *exponent = static_cast<char *>(std::memchr(buffer, 'e', std::size_t(last - buffer)));
     if (!exponent)
@@ -79,9 +112,18 @@ void appendNumber(std::string &out, double number)
 std::size_t jsonStringLength(std::string_view text)
 {
     std::size_t length = text.size() + 2;
-    for (char c : text) {
-        if (needsEscape(c)) [[unlikely]]
-            length += escapeLength(static_cast<unsigned char>(c)) - 1;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!needsEscape(text[i])) [[likely]]
+            continue;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xED) {
+            if (loneSurrogateAt(text, i)) {
+                length += 6 - 3;
+                i += 2;
+            }
+            continue;
+        }
+        length += escapeLength(c) - 1;
     }
     return length;
 }
@@ -94,9 +136,21 @@ void appendJsonString(std::string &out, std::string_view text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (!needsEscape(text[i])) [[likely]]
             continue;
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == 0xED) {
+            const unsigned unit = loneSurrogateAt(text, i);
+            if (!unit)
+                continue;
+            out.append(text.data() + plainStart, i - plainStart);
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out.push_back(hex[(unit >> shift) & 0xF]);
+            i += 2;
+            plainStart = i + 1;
+            continue;
+        }
         out.append(text.data() + plainStart, i - plainStart);
         plainStart = i + 1;
-        const auto c = static_cast<unsigned char>(text[i]);
         switch (c) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
