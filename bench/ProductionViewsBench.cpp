@@ -1,0 +1,307 @@
+// Typing in a large budget, showing and scrolling a mood board of large photos, and uploading a
+// very large document while the window keeps running.
+#include "ui/core/Base64.h"
+#include "ui/platform/Bridge.h"
+#include "ui/platform/HostOperations.h"
+#include "ui/store/AppStore.h"
+#include "ui/views/BudgetView.h"
+#include "ui/views/DocumentsView.h"
+#include "ui/views/MoodBoardView.h"
+#include "ui/views/MoodPictures.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using rq::core::Value;
+
+std::unique_ptr<rq::store::AppStore> storeWith(const char *key, const Value &list)
+{
+    return std::make_unique<rq::store::AppStore>(
+        Value::object({{"metadata", Value::emptyObject()}, {key, list}}), Value::emptyObject(), [](const Value &) {});
+}
+
+void setPercentiles(benchmark::State &state, std::vector<double> samplesMs, const char *prefix)
+{
+    if (samplesMs.empty())
+        return;
+    std::sort(samplesMs.begin(), samplesMs.end());
+    state.counters[std::string(prefix) + "median_ms"] = samplesMs[samplesMs.size() / 2];
+    state.counters[std::string(prefix) + "p95_ms"] = samplesMs[samplesMs.size() * 95 / 100];
+    state.counters[std::string(prefix) + "max_ms"] = samplesMs.back();
+}
+
+void waitFor(const std::function<bool()> &done, int timeoutMs = 60000)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!done() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Lets the view take its new state on screen: posted events, layout and the repaint.
+void paintNow()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// One key press in an amount field of a budget of 1,000 expenses: the store update, the totals and
+// the repaint.
+void BM_BudgetKeystroke(benchmark::State &state)
+{
+    rq::core::Array expenses;
+    for (int i = 0; i < 1000; ++i) {
+        expenses.push_back(Value::object({{"id", Value(std::to_string(1700000000000LL + i))},
+                                          {"category", "Production"},
+                                          {"description", Value("Expense " + std::to_string(i))},
+                                          {"estimated", i * 10},
+                                          {"actual", i * 9},
+                                          {"notes", ""}}));
+    }
+    auto store = storeWith("budget", Value(std::move(expenses)));
+    rq::views::BudgetView view(*store);
+    view.resize(1280, 800);
+    view.show();
+    waitFor([&] { return view.isVisible(); });
+    paintNow();
+    QLineEdit *field = view.estimatedField(0);
+    field->setFocus();
+    field->end(false);
+
+    std::vector<double> samples;
+    bool typed = false;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        QTest::keyClick(field, typed ? Qt::Key_Backspace : Qt::Key_7);
+        paintNow();
+        samples.push_back(double(timer.nsecsElapsed()) / 1e6);
+        typed = !typed;
+    }
+    setPercentiles(state, samples, "");
+}
+BENCHMARK(BM_BudgetKeystroke)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// A JPEG of about two megabytes: noise compresses badly, so the bytes stay large.
+QByteArray twoMegabyteJpeg()
+{
+    QImage image(1400, 1050, QImage::Format_RGB32);
+    QRandomGenerator random(11);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = random.generate() | 0xff000000u;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 70);
+    return bytes;
+}
+
+// 200 pictures, each its own copy of a two-megabyte photo.
+const Value &bigBoard()
+{
+    static const Value board = [] {
+        const std::string url = rq::core::makeDataUrl("image/jpeg", twoMegabyteJpeg());
+        rq::core::Array images;
+        for (int i = 0; i < 200; ++i) {
+            images.push_back(Value::object({{"id", Value(std::to_string(1700000000000LL + i) + "0.5")},
+                                            {"url", Value(std::string(url))},
+                                            {"caption", "Inspiration"}}));
+        }
+        return Value(std::move(images));
+    }();
+    return board;
+}
+
+bool cardsOnScreenShowPictures(rq::views::MoodBoardView &view)
+{
+    auto *area = view.findChild<QScrollArea *>();
+    const QRect screen(QPoint(0, 0), area->viewport()->size());
+    for (int i = 0; i < view.cardCount(); ++i) {
+        QWidget *card = view.card(i);
+        const QRect onViewport(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
+        if (onViewport.intersects(screen) && !view.cardShowsPicture(i))
+            return false;
+    }
+    return true;
+}
+
+// From making the view to every card on screen showing its picture.
+void BM_MoodBoardShow(benchmark::State &state)
+{
+    const Value &board = bigBoard();
+    state.counters["image_mb"] = double(board.at(0)["url"].toStdString().size()) * 3 / 4 / 1e6;
+    for (auto _ : state) {
+        auto store = storeWith("moodboard", board);
+        QElapsedTimer timer;
+        timer.start();
+        rq::views::MoodBoardView view(*store);
+        view.resize(1280, 800);
+        view.show();
+        paintNow();
+        waitFor([&] { return cardsOnScreenShowPictures(view); });
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        state.counters["decodes_to_show"] = view.pictures().decodeCount();
+    }
+}
+BENCHMARK(BM_MoodBoardShow)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Scrolling the board through and back, 40 px a frame: the time of each frame on the GUI thread.
+void BM_MoodBoardScroll(benchmark::State &state)
+{
+    auto store = storeWith("moodboard", bigBoard());
+    rq::views::MoodBoardView view(*store);
+    view.resize(1280, 800);
+    view.show();
+    paintNow();
+    waitFor([&] { return cardsOnScreenShowPictures(view); });
+    QScrollBar *bar = view.findChild<QScrollArea *>()->verticalScrollBar();
+
+    std::vector<double> frames;
+    for (auto _ : state) {
+        for (int step = 0; step < 2; ++step) {
+            const int from = step == 0 ? 0 : bar->maximum();
+            const int to = step == 0 ? bar->maximum() : 0;
+            const int delta = step == 0 ? 40 : -40;
+            for (int y = from; step == 0 ? y <= to : y >= to; y += delta) {
+                QElapsedTimer timer;
+                timer.start();
+                bar->setValue(y);
+                paintNow();
+                frames.push_back(double(timer.nsecsElapsed()) / 1e6);
+            }
+        }
+    }
+    setPercentiles(state, frames, "frame_");
+    state.counters["decodes"] = view.pictures().decodeCount();
+    state.counters["cards"] = view.cardCount();
+}
+BENCHMARK(BM_MoodBoardScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A host that reads files on a worker, as the real one does, and picks one given file.
+class UploadHost : public rq::platform::BridgeTransport
+{
+public:
+    explicit UploadHost(QString path) : m_path(std::move(path)) { rq::platform::installBridgeTransport(this); }
+    ~UploadHost() override { rq::platform::installBridgeTransport(nullptr); }
+
+    void post(rq::platform::BridgeRequest request, rq::platform::AnswerCallback settle) override
+    {
+        using rq::platform::BridgeAnswer;
+        namespace Command = rq::platform::Command;
+        if (request.command == Command::readFileBytes) {
+            const QString path = request.arguments["path"].toQString();
+            auto answer = std::make_shared<rq::platform::AnswerCallback>(std::move(settle));
+            (void)QtConcurrent::run([path, answer] {
+                QFile file(path);
+                QByteArray bytes;
+                if (file.open(QIODevice::ReadOnly))
+                    bytes = file.readAll();
+                QMetaObject::invokeMethod(qApp, [answer, bytes = std::move(bytes)]() mutable {
+                    (*answer)(BridgeAnswer::fromBytes(std::move(bytes)));
+                });
+            });
+            return;
+        }
+        BridgeAnswer answer = BridgeAnswer::fromJson(Value(nullptr));
+        if (request.command == Command::showOpenDialog)
+            answer = BridgeAnswer::fromJson(Value(m_path));
+        QTimer::singleShot(0, [settle = std::move(settle), answer = std::move(answer)]() mutable { settle(std::move(answer)); });
+    }
+
+private:
+    QString m_path;
+};
+
+long residentKb(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0)
+            return std::stol(line.substr(std::strlen(field)));
+    }
+    return 0;
+}
+
+// Uploading a 200 MB document: the longest pause of the GUI thread while it runs, and the extra
+// memory at the peak against the file's size.
+void BM_DocumentUpload200MB(benchmark::State &state)
+{
+    constexpr qint64 size = 200LL * 1024 * 1024;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Research.pdf"));
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        QByteArray block(1024 * 1024, '\0');
+        QRandomGenerator random(3);
+        for (int i = 0; i < 200; ++i) {
+            random.fillRange(reinterpret_cast<quint32 *>(block.data()), block.size() / 4);
+            file.write(block);
+        }
+    }
+    UploadHost host(path);
+    for (auto _ : state) {
+        auto store = storeWith("documents", Value::emptyArray());
+        rq::views::DocumentsView view(*store);
+        view.resize(1280, 800);
+        view.show();
+        paintNow();
+
+        // Start the peak count afresh (Linux: writing 5 to clear_refs resets VmHWM).
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = residentKb("VmRSS:");
+
+        QElapsedTimer gap;
+        double longestPauseMs = 0;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestPauseMs = std::max(longestPauseMs, double(gap.nsecsElapsed()) / 1e6);
+            gap.restart();
+        });
+        QElapsedTimer timer;
+        timer.start();
+        gap.start();
+        ticker.start();
+        QTest::mouseClick(view.uploadButton(), Qt::LeftButton);
+        waitFor([&] { return store->state().projectData["documents"].size() == 1; }, 120000);
+        paintNow();
+        ticker.stop();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+
+        const long peak = residentKb("VmHWM:");
+        state.counters["longest_gui_pause_ms"] = longestPauseMs;
+        state.counters["extra_memory_x_file"] = double(peak - before) * 1024 / double(size);
+        state.counters["stored_size_mb"] = store->state().projectData["documents"].at(0)["size"].toNumber() / 1e6;
+    }
+}
+BENCHMARK(BM_DocumentUpload200MB)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "ui/views/MoodBoardView.h"
+
+#include "tests/views/ProductionTestSupport.h"
+#include "ui/core/Base64.h"
+#include "ui/views/MoodPictures.h"
+#include "ui/views/ProductionPage.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using rq::core::Value;
+using rq::testing::FakeHost;
+using rq::views::MoodBoardView;
+
+namespace {
+
+QByteArray png(QColor color, QSize size = QSize(64, 48))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+Value picture(const char *id, const Value &url)
+{
+    return Value::object({{"id", id}, {"url", url}, {"caption", "Inspiration"}});
+}
+
+class MoodBoardViewTest : public ::testing::Test
+{
+protected:
+    void open(const Value &board, int width = 1280)
+    {
+        store = rq::testing::storeWithList("moodboard", board);
+        changes = 0;
+        store->subscribe(
+            store.get(), [](const rq::store::AppState &state) { return state.projectData["moodboard"]; },
+            [this](const Value &) { ++changes; });
+        view = std::make_unique<MoodBoardView>(*store);
+        view->resize(width, 800);
+        view->show();
+        rq::testing::settleEvents();
+    }
+
+    const Value &list() const { return store->state().projectData["moodboard"]; }
+
+    QTemporaryDir files;
+    FakeHost host;
+    std::unique_ptr<rq::store::AppStore> store;
+    std::unique_ptr<MoodBoardView> view;
+    int changes = 0;
+};
+
+} // namespace
+
+TEST_F(MoodBoardViewTest, ThreeImagesArriveTogetherInDialogOrder)
+{
+    open(Value());
+    EXPECT_TRUE(view->showsEmptyState());
+    EXPECT_EQ(view->emptyState()->headingText(), QStringLiteral("Your mood board is empty"));
+    const QByteArray red = png(Qt::red), green = png(Qt::green), blue = png(Qt::blue);
+    const QStringList paths{rq::testing::writeFile(files, QStringLiteral("c.png"), red),
+                            rq::testing::writeFile(files, QStringLiteral("a.png"), green),
+                            rq::testing::writeFile(files, QStringLiteral("b.png"), blue)};
+    host.openDialogAnswers.enqueue(paths);
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return list().size() == 3; }));
+
+    EXPECT_EQ(changes, 1);
+    const QByteArray expected[] = {red, green, blue};
+    QSet<QString> ids;
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(list().at(i)["url"].toStdString(), rq::core::makeDataUrl("image/png", expected[i]));
+        EXPECT_EQ(list().at(i)["caption"], Value("Inspiration"));
+        ids.insert(list().at(i)["id"].toQString());
+    }
+    EXPECT_EQ(ids.size(), 3);
+    EXPECT_TRUE(store->state().isDirty);
+    ASSERT_EQ(view->cardCount(), 3);
+    EXPECT_FALSE(view->showsEmptyState());
+    EXPECT_EQ(view->captionField(2)->text(), QStringLiteral("Inspiration"));
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return view->cardShowsPicture(0) && view->cardShowsPicture(2); }));
+}
+
+TEST_F(MoodBoardViewTest, FailedReadAmongThreeAddsNone)
+{
+    open(Value::array({picture("1", Value(rq::core::makeDataUrl("image/png", png(Qt::gray))))}));
+    store->setIsDirty(false);
+    changes = 0;
+    host.openDialogAnswers.enqueue(QStringList{rq::testing::writeFile(files, QStringLiteral("a.png"), png(Qt::red)),
+                                               files.filePath(QStringLiteral("missing.png")),
+                                               rq::testing::writeFile(files, QStringLiteral("b.png"), png(Qt::blue))});
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return !host.alerts.isEmpty(); }));
+    rq::testing::settleEvents();
+    EXPECT_EQ(host.alerts, QStringList{QStringLiteral("Failed to load image")});
+    EXPECT_EQ(list().size(), 1u);
+    EXPECT_EQ(changes, 0);
+    EXPECT_FALSE(store->state().isDirty);
+
+    host.openDialogAnswers.enqueue(QStringList{});
+    QTest::mouseClick(view->addButton(), Qt::LeftButton);
+    rq::testing::settleEvents();
+    EXPECT_EQ(host.alerts.size(), 1);
+    EXPECT_FALSE(store->state().isDirty);
+}
+
+TEST_F(MoodBoardViewTest, CardsKeepTheirColumnWidthAndFourByThreePictures)
+{
+    const Value url(rq::core::makeDataUrl("image/png", png(Qt::red, QSize(400, 100))));
+    open(Value::array({picture("1", url)}), 1400);
+    // The column of at most 1200 px holds four columns of at least 280 px; one card takes one.
+    QWidget *grid = view->card(0)->parentWidget();
+    EXPECT_EQ(grid->width(), 1200);
+    EXPECT_EQ(view->gridColumnCount(), 4);
+    QWidget *box = view->imageBox(0);
+    EXPECT_NEAR(view->card(0)->width(), (1200 - 3 * 24) / 4.0, 1);
+    EXPECT_NEAR(box->height(), box->width() * 3.0 / 4.0, 1);
+
+    view->resize(700, 800);
+    rq::testing::settleEvents();
+    EXPECT_EQ(view->gridColumnCount(), 2);
+    EXPECT_NEAR(view->card(0)->width(), (grid->width() - 24) / 2.0, 1);
+    EXPECT_NEAR(box->height(), box->width() * 3.0 / 4.0, 1);
+
+    // A wide picture covers the box: its middle fills the whole box, nothing is left black.
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return view->cardShowsPicture(0); }));
+    const QImage shown = box->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() - 2), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(2, shown.height() / 2), QColor(Qt::red));
+}
+
+TEST_F(MoodBoardViewTest, BrokenPictureShowsAPlaceholderAndIsDecodedOnce)
+{
+    const Value good(rq::core::makeDataUrl("image/png", png(Qt::blue)));
+    open(Value::array({picture("1", "data:image/png;base64,@@@"), picture("2", good), picture("3", Value(42))}));
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return view->cardShowsPlaceholder(0) && view->cardShowsPicture(1); }));
+    EXPECT_TRUE(view->cardShowsPlaceholder(2));
+    const int decodes = view->pictures().decodeCount();
+
+    QTest::keyClicks(view->captionField(1), QStringLiteral("!"));
+    EXPECT_EQ(list().at(1)["caption"], Value("Inspiration!"));
+    view->captionField(0)->selectAll();
+    QTest::keyClick(view->captionField(0), Qt::Key_Backspace);
+    EXPECT_EQ(list().at(0)["caption"], Value(""));
+    EXPECT_EQ(view->captionField(0)->placeholderText(), QStringLiteral("Add a caption..."));
+    view->update();
+    rq::testing::settleEvents();
+    EXPECT_TRUE(view->cardShowsPicture(1));
+    EXPECT_EQ(view->pictures().decodeCount(), decodes);
+}
+
+TEST_F(MoodBoardViewTest, DeleteButtonAppearsOnHoverAndAsksFirst)
+{
+    open(Value::array({picture("1", ""), picture("2", "")}));
+    EXPECT_DOUBLE_EQ(view->deleteButton(0)->opacity(), 0.0);
+    rq::testing::pointerEnters(view->card(0));
+    EXPECT_DOUBLE_EQ(view->deleteButton(0)->targetOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(view->deleteButton(1)->targetOpacity(), 0.0);
+    rq::testing::pointerLeaves(view->card(0));
+    EXPECT_DOUBLE_EQ(view->deleteButton(0)->targetOpacity(), 0.0);
+    store->setIsDirty(false);
+
+    host.confirmAnswers.enqueue(false);
+    QTest::mouseClick(view->deleteButton(1), Qt::LeftButton);
+    rq::testing::settleEvents();
+    EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this image?")});
+    EXPECT_EQ(list().size(), 2u);
+    EXPECT_FALSE(store->state().isDirty);
+
+    host.confirmAnswers.enqueue(true);
+    QTest::mouseClick(view->deleteButton(1), Qt::LeftButton);
+    rq::testing::settleEvents();
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_EQ(list().at(0)["id"], Value("1"));
+    EXPECT_EQ(view->cardCount(), 1);
+}

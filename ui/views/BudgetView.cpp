@@ -1,0 +1,520 @@
+#include "ui/views/BudgetView.h"
+
+#include "ui/core/Json.h"
+#include "ui/platform/PageServices.h"
+#include "ui/project/ProjectRecord.h"
+#include "ui/store/AppStore.h"
+#include "ui/views/ListEdits.h"
+#include "ui/views/ProductionPage.h"
+#include "ui/views/ViewTheme.h"
+
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
+
+namespace rq::views {
+
+namespace {
+
+const QColor positiveColor(0x10, 0xb9, 0x81);
+const QColor negativeColor(0xef, 0x44, 0x44);
+
+core::Value budgetPart(const core::Value &list)
+{
+    return core::Value::object({{"budget", list}});
+}
+
+core::Value fieldChange(const char *field, const core::Value &value)
+{
+    return core::Value::object({{field, value}});
+}
+
+// The cells of the heading row and of every expense row: 2 : 3 : 1 : 1 : 1 and a fixed 40 px.
+void addCells(QHBoxLayout *layout, std::initializer_list<QWidget *> cells)
+{
+    static const int stretches[] = {2, 3, 1, 1, 1};
+    int i = 0;
+    for (QWidget *cell : cells) {
+        if (i < 5) {
+            // Ignored: the columns follow their proportions whatever the cells would like.
+            cell->setSizePolicy(QSizePolicy::Ignored, cell->sizePolicy().verticalPolicy());
+            layout->addWidget(cell, stretches[i]);
+        } else {
+            cell->setFixedWidth(40);
+            layout->addWidget(cell, 0);
+        }
+        ++i;
+    }
+}
+
+const char *const budgetStyle = R"(
+QFrame#totalCard { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 12px; }
+QLabel#totalLabel { font-size: 14px; color: var(--text-secondary); }
+QLabel#totalValue { font-size: 32px; font-weight: bold; color: var(--text-primary); }
+QLabel#totalValue[tone="positive"] { color: #10b981; }
+QLabel#totalValue[tone="negative"] { color: #ef4444; }
+QFrame#budgetTable { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 12px; }
+QFrame#budgetHead { background: rgba(0, 0, 0, 0.02); border: none; border-bottom: 1px solid var(--border);
+                    border-top-left-radius: 11px; border-top-right-radius: 11px; }
+QLabel#budgetHeadCell { font-size: 13px; font-weight: 600; color: var(--text-secondary); }
+QFrame#budgetRow { background: transparent; border: none; border-bottom: 1px solid var(--border); }
+QComboBox#category { padding: 8px; border: 1px solid var(--border); border-radius: 4px; background: transparent;
+                     color: var(--text-primary); }
+QComboBox#category::drop-down { border: none; width: 18px; }
+QLineEdit#description, QLineEdit#estimated, QLineEdit#actual, QLineEdit#notes {
+    padding: 8px; border: none; background: transparent; color: var(--text-primary); font-size: 15px; }
+QLineEdit#estimated, QLineEdit#actual { font-family: "Courier Prime", "Courier New", monospace; }
+QLineEdit#notes { font-size: 14px; color: var(--text-secondary); }
+)";
+
+} // namespace
+
+namespace Internal {
+
+// One expense: its five fields and the delete button, which shows fully while the pointer is over
+// the row.
+class BudgetRow : public QFrame
+{
+public:
+    std::function<void(const char *field, const core::Value &value)> onEdit;
+    std::function<void()> onDelete;
+
+    explicit BudgetRow(QWidget *parent) : QFrame(parent)
+    {
+        setObjectName(QStringLiteral("budgetRow"));
+        setProperty("class", QStringLiteral("budget-row"));
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(24, 12, 24, 12);
+        layout->setSpacing(16);
+
+        category = new QComboBox(this);
+        category->setObjectName(QStringLiteral("category"));
+        category->addItems(project::expenseCategories());
+        description = new QLineEdit(this);
+        description->setObjectName(QStringLiteral("description"));
+        description->setPlaceholderText(QStringLiteral("Expense description"));
+        estimated = amountField(QStringLiteral("estimated"));
+        actual = amountField(QStringLiteral("actual"));
+        notes = new QLineEdit(this);
+        notes->setObjectName(QStringLiteral("notes"));
+        notes->setPlaceholderText(QStringLiteral("Notes..."));
+        remove = new FadeIconButton(QStringLiteral("trash-2"), 16, QSize(32, 32), this);
+        remove->setObjectName(QStringLiteral("budgetDelete"));
+        remove->setProperty("class", QStringLiteral("budget-delete-btn"));
+        remove->setToolTip(QStringLiteral("Delete expense"));
+        remove->setIconColor(negativeColor);
+        remove->setOpacity(0.3);
+        auto *removeCell = new QWidget(this);
+        auto *removeLayout = new QHBoxLayout(removeCell);
+        removeLayout->setContentsMargins(0, 0, 0, 0);
+        removeLayout->addWidget(remove, 0, Qt::AlignCenter);
+        addCells(layout, {category, description, estimated, actual, notes, removeCell});
+
+        connect(category, &QComboBox::activated, this, [this](int index) {
+            // Only a pick other than the option shown changes the record, so a category this
+            // program does not know stays until the user really chooses.
+            if (index != m_shownCategory && onEdit)
+                onEdit("category", core::Value(category->itemText(index)));
+        });
+        connect(description, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (onEdit)
+                onEdit("description", core::Value(text));
+        });
+        connect(estimated, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (onEdit)
+                onEdit("estimated", core::Value(leadingNumber(text)));
+        });
+        connect(actual, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (onEdit)
+                onEdit("actual", core::Value(leadingNumber(text)));
+        });
+        connect(notes, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (onEdit)
+                onEdit("notes", core::Value(text));
+        });
+        connect(remove, &QAbstractButton::clicked, this, [this] {
+            if (onDelete)
+                onDelete();
+        });
+    }
+
+    void display(const core::Value &expense)
+    {
+        if (expense.isSameAs(m_shown) && m_shown.isObject())
+            return;
+        m_shown = expense;
+        const int known = int(project::expenseCategories().indexOf(expense["category"].toQString()));
+        m_shownCategory = known < 0 ? 0 : known;
+        if (category->currentIndex() != m_shownCategory)
+            category->setCurrentIndex(m_shownCategory);
+        showText(description, expense["description"].toQString());
+        showAmount(estimated, amountValue(expense["estimated"]));
+        showAmount(actual, amountValue(expense["actual"]));
+        showText(notes, expense["notes"].toQString());
+    }
+
+    QComboBox *category;
+    QLineEdit *description;
+    QLineEdit *estimated;
+    QLineEdit *actual;
+    QLineEdit *notes;
+    FadeIconButton *remove;
+
+protected:
+    void enterEvent(QEnterEvent *event) override
+    {
+        remove->setOpacity(1.0);
+        QFrame::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        remove->setOpacity(0.3);
+        QFrame::leaveEvent(event);
+    }
+
+private:
+    QLineEdit *amountField(const QString &name)
+    {
+        auto *field = new QLineEdit(this);
+        field->setObjectName(name);
+        field->setPlaceholderText(QStringLiteral("0.00"));
+        static const QRegularExpression number(QStringLiteral(R"([-+]?[0-9]*\.?[0-9]*([eE][-+]?[0-9]*)?)"));
+        field->setValidator(new QRegularExpressionValidator(number, field));
+        return field;
+    }
+
+    static void showText(QLineEdit *field, const QString &text)
+    {
+        if (field->text() != text)
+            field->setText(text);
+    }
+
+    // The text being typed stays while it still reads as the stored amount ("12." while 12 is
+    // stored, "" or "-" while 0 is).
+    static void showAmount(QLineEdit *field, double amount)
+    {
+        if (leadingNumber(field->text()) == amount)
+            return;
+        field->setText(amountFieldText(amount));
+    }
+
+    core::Value m_shown;
+    int m_shownCategory = 0;
+};
+
+} // namespace Internal
+
+double leadingNumber(QStringView text)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n && text[i].isSpace())
+        ++i;
+    const qsizetype start = i;
+    if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const qsizetype digitsStart = i;
+    while (i < n && text[i].isDigit() && text[i].unicode() < 128)
+        ++i;
+    qsizetype digits = i - digitsStart;
+    if (i < n && text[i] == u'.') {
+        ++i;
+        const qsizetype fractionStart = i;
+        while (i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9')
+            ++i;
+        digits += i - fractionStart;
+    }
+    if (digits == 0)
+        return 0;
+    qsizetype end = i;
+    if (i < n && (text[i] == u'e' || text[i] == u'E')) {
+        qsizetype j = i + 1;
+        if (j < n && (text[j] == u'+' || text[j] == u'-'))
+            ++j;
+        const qsizetype exponentStart = j;
+        while (j < n && text[j].unicode() >= '0' && text[j].unicode() <= '9')
+            ++j;
+        if (j > exponentStart)
+            end = j;
+    }
+    bool ok = false;
+    const double value = text.mid(start, end - start).toString().toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0;
+}
+
+double amountValue(const core::Value &amount)
+{
+    if (amount.isNumber())
+        return std::isfinite(amount.toNumber()) ? amount.toNumber() : 0;
+    if (amount.isString())
+        return leadingNumber(amount.toQString());
+    return 0;
+}
+
+QString amountFieldText(double amount)
+{
+    if (amount == 0)
+        return {};
+    return QString::fromStdString(core::writeJson(core::Value(amount)));
+}
+
+BudgetTotals budgetTotals(const core::Value &expenses)
+{
+    BudgetTotals totals;
+    for (const core::Value &expense : expenses.items()) {
+        totals.estimated += amountValue(expense["estimated"]);
+        totals.actual += amountValue(expense["actual"]);
+    }
+    totals.variance = totals.estimated - totals.actual;
+    return totals;
+}
+
+QString formatAmount(double amount, bool isVariance, const QString &symbol)
+{
+    if (!isVariance)
+        return symbol + QString::number(amount, 'f', 2);
+    return (amount >= 0 ? QStringLiteral("+") : QStringLiteral("-")) + symbol + QString::number(std::fabs(amount), 'f', 2);
+}
+
+QString currencySymbol(const core::Value &globalSettings)
+{
+    const core::Value &currency = globalSettings["currency"];
+    if (currency.isString() && !currency.toStdString().empty())
+        return currency.toQString();
+    return QStringLiteral("₹");
+}
+
+BudgetView::BudgetView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("BudgetView"));
+    m_page = new ProductionPage(QStringLiteral("Budget Tracker"),
+                                QStringLiteral("Manage estimated and actual production expenses."),
+                                QStringLiteral(" Add Expense"), 1200, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
+
+    QWidget *column = m_page->column();
+    auto *totals = new QHBoxLayout;
+    totals->setSpacing(24);
+    auto makeCard = [&](const QString &label, QLabel *&value) {
+        auto *card = new QFrame(column);
+        card->setObjectName(QStringLiteral("totalCard"));
+        auto *cardLayout = new QVBoxLayout(card);
+        cardLayout->setContentsMargins(24, 24, 24, 24);
+        cardLayout->setSpacing(8);
+        auto *title = new QLabel(label, card);
+        title->setObjectName(QStringLiteral("totalLabel"));
+        value = new QLabel(card);
+        value->setObjectName(QStringLiteral("totalValue"));
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        cardLayout->addWidget(title);
+        cardLayout->addWidget(value);
+        card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        totals->addWidget(card, 1);
+    };
+    makeCard(QStringLiteral("Total Estimated"), m_totalEstimated);
+    makeCard(QStringLiteral("Total Actual"), m_totalActual);
+    makeCard(QStringLiteral("Remaining / Variance"), m_variance);
+    m_variance->setProperty("tone", QStringLiteral("positive"));
+    m_page->body()->addLayout(totals);
+    m_page->body()->addSpacing(40);
+
+    m_empty = new EmptyStateBox(QStringLiteral("dollar-sign"), QStringLiteral("No expenses yet"),
+                                QStringLiteral("Add an expense to start tracking your film's budget."), 300, column);
+    m_page->body()->addWidget(m_empty);
+
+    m_table = new QFrame(column);
+    m_table->setObjectName(QStringLiteral("budgetTable"));
+    auto *tableLayout = new QVBoxLayout(m_table);
+    tableLayout->setContentsMargins(1, 1, 1, 1);
+    tableLayout->setSpacing(0);
+    auto *head = new QFrame(m_table);
+    head->setObjectName(QStringLiteral("budgetHead"));
+    m_head = head;
+    auto *headLayout = new QHBoxLayout(head);
+    headLayout->setContentsMargins(23, 16, 23, 16);
+    headLayout->setSpacing(16);
+    auto headCell = [head](const QString &text) {
+        auto *cell = new QLabel(text.toUpper(), head);
+        cell->setObjectName(QStringLiteral("budgetHeadCell"));
+        return cell;
+    };
+    addCells(headLayout, {headCell(QStringLiteral("Category")), headCell(QStringLiteral("Description")),
+                          headCell(QStringLiteral("Estimated ($)")), headCell(QStringLiteral("Actual ($)")),
+                          headCell(QStringLiteral("Notes")), headCell(QString())});
+    tableLayout->addWidget(head);
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setSpacing(0);
+    tableLayout->addLayout(m_rowsLayout);
+    m_page->body()->addWidget(m_table);
+
+    setThemedStyleSheet(this, QString::fromUtf8(budgetStyle));
+
+    connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addExpense(); });
+    m_store.subscribe(
+        this, [](const store::AppState &state) { return state.projectData["budget"]; },
+        [this](const core::Value &) {
+            refreshRows();
+            refreshTotals();
+        });
+    m_store.subscribe(
+        this, [](const store::AppState &state) { return currencySymbol(state.globalSettings); },
+        [this](const QString &) { refreshTotals(); });
+    refreshRows();
+    refreshTotals();
+}
+
+BudgetView::~BudgetView() = default;
+
+QPushButton *BudgetView::addButton() const
+{
+    return m_page->actionButton();
+}
+
+bool BudgetView::showsEmptyState() const
+{
+    return !m_empty->isHidden();
+}
+
+QColor BudgetView::varianceColor() const
+{
+    return m_negativeShown ? negativeColor : positiveColor;
+}
+
+QWidget *BudgetView::row(int index) const
+{
+    return m_rows.at(std::size_t(index));
+}
+
+QComboBox *BudgetView::categoryField(int index) const
+{
+    return m_rows.at(std::size_t(index))->category;
+}
+
+QLineEdit *BudgetView::descriptionField(int index) const
+{
+    return m_rows.at(std::size_t(index))->description;
+}
+
+QLineEdit *BudgetView::estimatedField(int index) const
+{
+    return m_rows.at(std::size_t(index))->estimated;
+}
+
+QLineEdit *BudgetView::actualField(int index) const
+{
+    return m_rows.at(std::size_t(index))->actual;
+}
+
+QLineEdit *BudgetView::notesField(int index) const
+{
+    return m_rows.at(std::size_t(index))->notes;
+}
+
+FadeIconButton *BudgetView::deleteButton(int index) const
+{
+    return m_rows.at(std::size_t(index))->remove;
+}
+
+core::Value BudgetView::currentList() const
+{
+    return m_store.state().projectData["budget"];
+}
+
+void BudgetView::writeList(const core::Value &list)
+{
+    m_store.updateProjectData(budgetPart(list));
+}
+
+void BudgetView::addExpense()
+{
+    const core::Value list = currentList();
+    writeList(withRecordAppended(list, project::newExpense(newUniqueRecordId(list))));
+}
+
+void BudgetView::updateExpense(const QString &id, const core::Value &changes)
+{
+    if (const auto next = withRecordChanged(currentList(), id, changes))
+        writeList(*next);
+}
+
+QCoro::Task<> BudgetView::deleteExpense(QString id)
+{
+    QPointer<BudgetView> self(this);
+    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this expense?"));
+    if (!self || !yes)
+        co_return;
+    if (const auto next = withRecordRemoved(self->currentList(), id))
+        self->writeList(*next);
+}
+
+void BudgetView::refreshRows()
+{
+    const core::Value list = currentList();
+    if (list.isSameAs(m_shownList) && list.kind() == m_shownList.kind() && !m_rows.empty())
+        return;
+    m_shownList = list;
+    const core::Array &expenses = list.items();
+    const bool empty = expenses.empty();
+    m_empty->setVisible(empty);
+    m_table->setVisible(!empty);
+
+    // Rows are kept by position, so a field being typed in stays the same widget.
+    while (m_rows.size() > expenses.size()) {
+        // Later: the row may be the one whose button is being clicked.
+        m_rows.back()->hide();
+        m_rows.back()->deleteLater();
+        m_rows.pop_back();
+    }
+    while (m_rows.size() < expenses.size()) {
+        auto *row = new Internal::BudgetRow(m_table);
+        const std::size_t index = m_rows.size();
+        m_rowsLayout->addWidget(row);
+        row->onEdit = [this, index](const char *field, const core::Value &value) {
+            const core::Value &expense = m_shownList.at(index);
+            if (expense.isObject())
+                updateExpense(expense["id"].toQString(), fieldChange(field, value));
+        };
+        row->onDelete = [this, index] {
+            const core::Value &expense = m_shownList.at(index);
+            if (expense.isObject())
+                deleteExpense(expense["id"].toQString());
+        };
+        m_rows.push_back(row);
+    }
+    for (std::size_t i = 0; i < expenses.size(); ++i)
+        m_rows[i]->display(expenses[i]);
+}
+
+void BudgetView::refreshTotals()
+{
+    const QString symbol = currencySymbol(m_store.state().globalSettings);
+    const BudgetTotals totals = budgetTotals(currentList());
+    auto show = [](QLabel *label, const QString &text) {
+        if (label->text() != text)
+            label->setText(text);
+    };
+    show(m_totalEstimated, formatAmount(totals.estimated, false, symbol));
+    show(m_totalActual, formatAmount(totals.actual, false, symbol));
+    show(m_variance, formatAmount(totals.variance, true, symbol));
+    const bool negative = !(totals.variance >= 0);
+    if (negative != m_negativeShown) {
+        m_negativeShown = negative;
+        m_variance->setProperty("tone", negative ? QStringLiteral("negative") : QStringLiteral("positive"));
+        m_variance->style()->unpolish(m_variance);
+        m_variance->style()->polish(m_variance);
+    }
+}
+
+} // namespace rq::views

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "ui/core/Value.h"
+
+#include <QString>
+#include <QStringView>
+#include <QWidget>
+
+#include <QCoro/QCoroTask>
+
+#include <vector>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QVBoxLayout;
+
+namespace rq::store {
+class AppStore;
+}
+
+namespace rq::views {
+
+class EmptyStateBox;
+class FadeIconButton;
+class ProductionPage;
+
+namespace Internal {
+class BudgetRow;
+}
+
+struct BudgetTotals
+{
+    double estimated = 0;
+    double actual = 0;
+    double variance = 0; // estimated - actual
+};
+
+// The sums of `estimated` and `actual` over the expenses in list order, each read with
+// amountValue; and what remains of the estimate.
+BudgetTotals budgetTotals(const core::Value &expenses);
+
+// A total as the symbol and the amount with two decimals ("₹-5.00"); the variance as its sign
+// ("+" for zero or more), the symbol and the absolute amount ("-₹50.00").
+QString formatAmount(double amount, bool isVariance, const QString &symbol);
+
+// The decimal number at the start of a text (sign, digits with a fraction, exponent); 0 when the
+// text starts with no number or the number is too large to hold.
+double leadingNumber(QStringView text);
+// An amount as stored: a number counts itself, a text its leading number, anything else 0.
+double amountValue(const core::Value &amount);
+// An amount as its field shows it: empty for 0, otherwise the number's shortest text.
+QString amountFieldText(double amount);
+
+// The budget's currency symbol: the settings' `currency` when it is a non-empty text, else "₹".
+QString currencySymbol(const core::Value &globalSettings);
+
+// The budget: three total cards over the table of expenses.
+class BudgetView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BudgetView(store::AppStore &store, QWidget *parent = nullptr);
+    ~BudgetView() override;
+
+    void addExpense();
+    void updateExpense(const QString &id, const core::Value &changes);
+    // Asks first; removes the expense only on yes.
+    QCoro::Task<> deleteExpense(QString id);
+
+    // The parts a person sees, for tests and screenshots.
+    QPushButton *addButton() const;
+    bool showsEmptyState() const;
+    EmptyStateBox *emptyState() const { return m_empty; }
+    QLabel *totalEstimatedLabel() const { return m_totalEstimated; }
+    QLabel *totalActualLabel() const { return m_totalActual; }
+    QLabel *varianceLabel() const { return m_variance; }
+    QColor varianceColor() const;
+    QWidget *headingRow() const { return m_head; }
+    int rowCount() const { return int(m_rows.size()); }
+    QWidget *row(int index) const;
+    QComboBox *categoryField(int index) const;
+    QLineEdit *descriptionField(int index) const;
+    QLineEdit *estimatedField(int index) const;
+    QLineEdit *actualField(int index) const;
+    QLineEdit *notesField(int index) const;
+    FadeIconButton *deleteButton(int index) const;
+
+private:
+    core::Value currentList() const;
+    void writeList(const core::Value &list);
+    void refreshRows();
+    void refreshTotals();
+
+    store::AppStore &m_store;
+    ProductionPage *m_page = nullptr;
+    QLabel *m_totalEstimated = nullptr;
+    QLabel *m_totalActual = nullptr;
+    QLabel *m_variance = nullptr;
+    bool m_negativeShown = false;
+    EmptyStateBox *m_empty = nullptr;
+    QFrame *m_table = nullptr;
+    QWidget *m_head = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    std::vector<Internal::BudgetRow *> m_rows;
+    core::Value m_shownList;
+};
+
+} // namespace rq::views

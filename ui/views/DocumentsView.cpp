@@ -1,0 +1,474 @@
+#include "ui/views/DocumentsView.h"
+
+#include "ui/platform/Download.h"
+#include "ui/platform/HostOperations.h"
+#include "ui/platform/PageServices.h"
+#include "ui/project/ProjectRecord.h"
+#include "ui/store/AppStore.h"
+#include "ui/views/ImageImport.h"
+#include "ui/views/ListEdits.h"
+#include "ui/views/ProductionPage.h"
+#include "ui/views/ViewIcons.h"
+#include "ui/views/ViewTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <QCoro/QCoroFuture>
+
+#include <exception>
+#include <functional>
+
+namespace rq::views {
+
+namespace {
+
+const QColor deleteColor(0xef, 0x44, 0x44);
+const QString failedToLoadDocument = QStringLiteral("Failed to load document");
+
+core::Value documentsPart(const core::Value &list)
+{
+    return core::Value::object({{"documents", list}});
+}
+
+core::Value notesChange(const QString &notes)
+{
+    return core::Value::object({{"notes", core::Value(notes)}});
+}
+
+platform::OpenDialogOptions documentDialogOptions()
+{
+    platform::OpenDialogOptions options;
+    options.filters = {project::Filters::documents()};
+    return options;
+}
+
+void reportUploadFailure(const QString &reason)
+{
+    platform::logError(failedToLoadDocument + QStringLiteral(": ") + reason);
+    platform::showAlert(failedToLoadDocument + QStringLiteral(". Note: Very large files may crash the editor."));
+}
+
+// Appends the new document to the documents as the store holds them now.
+void appendDocument(store::AppStore &store, const QString &name, const QString &type, double size,
+                    const core::Value &url)
+{
+    const core::Value list = store.state().projectData["documents"];
+    const core::Value document =
+        project::newProjectDocument(newUniqueRecordId(list), name, type, size, QString()).with("url", url);
+    store.updateProjectData(documentsPart(withRecordAppended(list, document)));
+}
+
+const char *const documentsStyle = R"(
+QFrame#docCard { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 12px; }
+QLabel#docIcon { background: rgba(59, 130, 246, 0.1); border-radius: 8px; }
+QLabel#docName { font-size: 15px; font-weight: 600; color: var(--text-primary); }
+QLabel#docSize { font-size: 12px; color: var(--text-secondary); }
+QLineEdit#docNotes { padding: 8px; border: none; border-bottom: 1px solid var(--border); background: transparent;
+                     font-size: 13px; color: var(--text-primary); }
+)";
+
+// A one-line label that cuts its text with an ellipsis to the width it is given.
+class ElidedLabel : public QLabel
+{
+public:
+    explicit ElidedLabel(QWidget *parent) : QLabel(parent) { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); }
+
+    void setFullText(const QString &text)
+    {
+        if (text == m_full && !m_full.isNull())
+            return;
+        m_full = text;
+        setToolTip(text);
+        elide();
+    }
+    const QString &fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        elide();
+    }
+
+private:
+    void elide() { QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
+
+    QString m_full;
+};
+
+struct DownloadResult
+{
+    QString path;
+    QString error;
+};
+
+// Decoding and writing a large file would hold up the window: both run on a worker.
+QFuture<DownloadResult> downloadInBackground(const core::Value &url, const QString &name)
+{
+    return QtConcurrent::run([url, name] {
+        try {
+            return DownloadResult{platform::downloadDataUrl(url.toStdString(), name), QString()};
+        } catch (const platform::HostError &error) {
+            return DownloadResult{QString(), error.message()};
+        } catch (const std::exception &error) {
+            return DownloadResult{QString(), QString::fromUtf8(error.what())};
+        }
+    });
+}
+
+} // namespace
+
+namespace Internal {
+
+// One attached document: icon tile, name and size, notes, and the download and delete buttons at
+// the card's two bottom ends.
+class DocumentCard : public QFrame
+{
+public:
+    std::function<void(const QString &)> onNotes;
+    std::function<void()> onDownload;
+    std::function<void()> onDelete;
+
+    explicit DocumentCard(QWidget *parent) : QFrame(parent)
+    {
+        setObjectName(QStringLiteral("docCard"));
+        setProperty("class", QStringLiteral("doc-card"));
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(21, 21, 21, 21);
+        layout->setSpacing(16);
+
+        auto *top = new QHBoxLayout;
+        top->setSpacing(16);
+        icon = new QLabel(this);
+        icon->setObjectName(QStringLiteral("docIcon"));
+        icon->setFixedSize(48, 48);
+        icon->setAlignment(Qt::AlignCenter);
+        top->addWidget(icon, 0, Qt::AlignTop);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        name = new ElidedLabel(this);
+        name->setObjectName(QStringLiteral("docName"));
+        size = new QLabel(this);
+        size->setObjectName(QStringLiteral("docSize"));
+        texts->addWidget(name);
+        texts->addWidget(size);
+        texts->addStretch(1);
+        top->addLayout(texts, 1);
+        layout->addLayout(top);
+
+        notes = new QLineEdit(this);
+        notes->setObjectName(QStringLiteral("docNotes"));
+        notes->setPlaceholderText(QStringLiteral("Add a note..."));
+        layout->addWidget(notes);
+
+        layout->addStretch(1);
+        auto *bottom = new QHBoxLayout;
+        bottom->setContentsMargins(0, 8, 0, 0);
+        download = new FadeIconButton(QStringLiteral("download"), 14, QSize(0, 20), this);
+        download->setObjectName(QStringLiteral("docDownload"));
+        download->setLabel(QStringLiteral(" Download"), 13, 6, 500);
+        remove = new FadeIconButton(QStringLiteral("trash-2"), 14, QSize(0, 20), this);
+        remove->setObjectName(QStringLiteral("docDelete"));
+        remove->setLabel(QStringLiteral(" Delete"), 13, 6);
+        remove->setIconColor(deleteColor);
+        remove->setOpacity(0.7);
+        bottom->addWidget(download);
+        bottom->addStretch(1);
+        bottom->addWidget(remove);
+        layout->addLayout(bottom);
+        applyTheme();
+
+        connect(notes, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (onNotes)
+                onNotes(text);
+        });
+        connect(download, &QAbstractButton::clicked, this, [this] {
+            if (onDownload)
+                onDownload();
+        });
+        connect(remove, &QAbstractButton::clicked, this, [this] {
+            if (onDelete)
+                onDelete();
+        });
+    }
+
+    void display(const core::Value &document)
+    {
+        if (document.isSameAs(m_shown) && m_shown.isObject())
+            return;
+        m_shown = document;
+        name->setFullText(document["name"].toQString());
+        const QString sizeText = documentSizeText(document["size"]);
+        if (size->text() != sizeText)
+            size->setText(sizeText);
+        const QString text = document["notes"].toQString();
+        if (notes->text() != text)
+            notes->setText(text);
+    }
+
+    void applyTheme()
+    {
+        const ThemeColors &theme = themeColors();
+        icon->setPixmap(iconPixmap(QStringLiteral("file-text"), 24, theme.accent, devicePixelRatioF()));
+        download->setIconColor(theme.textPrimary);
+    }
+
+    QLabel *icon;
+    ElidedLabel *name;
+    QLabel *size;
+    QLineEdit *notes;
+    FadeIconButton *download;
+    FadeIconButton *remove;
+
+private:
+    core::Value m_shown;
+};
+
+} // namespace Internal
+
+QString fileBaseName(const QString &path)
+{
+    const QString afterBackslash = path.mid(path.lastIndexOf(QLatin1Char('\\')) + 1);
+    return afterBackslash.mid(afterBackslash.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString DocumentMimeType(const QString &name)
+{
+    const QString extension = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    if (extension == QLatin1String("pdf"))
+        return QStringLiteral("application/pdf");
+    if (extension == QLatin1String("txt"))
+        return QStringLiteral("text/plain");
+    if (extension == QLatin1String("md"))
+        return QStringLiteral("text/markdown");
+    if (extension == QLatin1String("docx"))
+        return QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+    return QStringLiteral("application/octet-stream");
+}
+
+QString documentSizeText(const core::Value &size)
+{
+    double bytes = 0;
+    if (size.isNumber()) {
+        bytes = size.toNumber();
+    } else if (size.isString()) {
+        // A size written as text by another program still reads as its number.
+        bool ok = false;
+        const double read = size.toQString().trimmed().toDouble(&ok);
+        bytes = ok ? read : 0;
+    }
+    if (!std::isfinite(bytes))
+        bytes = 0;
+    return QString::number(bytes / 1024, 'f', 1) + QStringLiteral(" KB");
+}
+
+std::string documentDataUrl(const QString &mimeType, QByteArrayView bytes)
+{
+    const std::string type = mimeType.toStdString();
+    std::string url;
+    url.reserve(5 + type.size() + 8 + (std::size_t(bytes.size()) + 2) / 3 * 4);
+    url += "data:";
+    url += type;
+    url += ";base64,";
+    // Pieces of a multiple of three bytes encode to exactly the text of the whole.
+    constexpr qsizetype piece = 3 * 1024 * 1024;
+    for (qsizetype at = 0; at < bytes.size(); at += piece)
+        url += bytesToBase64(bytes.sliced(at, std::min(piece, bytes.size() - at)));
+    return url;
+}
+
+QFuture<core::Value> encodeDocumentInBackground(QString mimeType, QByteArray bytes)
+{
+    return QtConcurrent::run([mimeType = std::move(mimeType), bytes = std::move(bytes)]() mutable {
+        QByteArray held = std::move(bytes);
+        std::string url = documentDataUrl(mimeType, held);
+        held = QByteArray();
+        return core::Value(std::move(url));
+    });
+}
+
+DocumentsView::DocumentsView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("DocumentsView"));
+    m_page = new ProductionPage(QStringLiteral("Project Documents"),
+                                QStringLiteral("Store important research, contracts, or reference text securely."),
+                                QStringLiteral(" Upload Document"), 1000, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
+
+    QWidget *column = m_page->column();
+    m_empty = new EmptyStateBox(QStringLiteral("file-text"), QStringLiteral("No documents uploaded"),
+                                QStringLiteral("Upload PDFs or Text files to keep them with your project."), 300,
+                                column);
+    m_page->body()->addWidget(m_empty);
+    m_grid = new QWidget(column);
+    m_gridLayout = new CardGridLayout(300, 24, true, m_grid);
+    m_page->body()->addWidget(m_grid);
+
+    setThemedStyleSheet(this, QString::fromUtf8(documentsStyle));
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] {
+        for (Internal::DocumentCard *card : m_cards)
+            card->applyTheme();
+    });
+    connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { uploadDocument(); });
+    m_store.subscribe(
+        this, [](const store::AppState &state) { return state.projectData["documents"]; },
+        [this](const core::Value &) { refresh(); });
+    refresh();
+}
+
+DocumentsView::~DocumentsView() = default;
+
+QPushButton *DocumentsView::uploadButton() const
+{
+    return m_page->actionButton();
+}
+
+bool DocumentsView::showsEmptyState() const
+{
+    return !m_empty->isHidden();
+}
+
+QWidget *DocumentsView::card(int index) const
+{
+    return m_cards.at(std::size_t(index));
+}
+
+QString DocumentsView::cardName(int index) const
+{
+    return m_cards.at(std::size_t(index))->name->fullText();
+}
+
+QLabel *DocumentsView::sizeLabel(int index) const
+{
+    return m_cards.at(std::size_t(index))->size;
+}
+
+QLineEdit *DocumentsView::notesField(int index) const
+{
+    return m_cards.at(std::size_t(index))->notes;
+}
+
+FadeIconButton *DocumentsView::downloadButton(int index) const
+{
+    return m_cards.at(std::size_t(index))->download;
+}
+
+FadeIconButton *DocumentsView::deleteButton(int index) const
+{
+    return m_cards.at(std::size_t(index))->remove;
+}
+
+core::Value DocumentsView::currentList() const
+{
+    return m_store.state().projectData["documents"];
+}
+
+void DocumentsView::writeList(const core::Value &list)
+{
+    m_store.updateProjectData(documentsPart(list));
+}
+
+QCoro::Task<> DocumentsView::uploadDocument()
+{
+    // The store outlives this view; the upload ends there even when the user has moved on.
+    QPointer<store::AppStore> store(&m_store);
+    try {
+        const QStringList paths = co_await platform::showOpenDialog(documentDialogOptions());
+        if (paths.isEmpty())
+            co_return;
+        const QString path = paths.first();
+        QByteArray bytes = co_await platform::readFileBytes(path);
+        const QString name = fileBaseName(path);
+        const QString type = DocumentMimeType(name);
+        const double size = double(bytes.size());
+        QFuture<core::Value> encoding = encodeDocumentInBackground(type, std::move(bytes));
+        const core::Value url = co_await encoding;
+        if (store)
+            appendDocument(*store, name, type, size, url);
+    } catch (const platform::HostError &error) {
+        reportUploadFailure(error.message());
+    } catch (const std::exception &error) {
+        reportUploadFailure(QString::fromUtf8(error.what()));
+    }
+}
+
+void DocumentsView::updateDocumentNotes(const QString &id, const QString &notes)
+{
+    if (const auto next = withRecordChanged(currentList(), id, notesChange(notes)))
+        writeList(*next);
+}
+
+QCoro::Task<> DocumentsView::deleteDocument(QString id)
+{
+    QPointer<DocumentsView> self(this);
+    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this document from the project?"));
+    if (!self || !yes)
+        co_return;
+    if (const auto next = withRecordRemoved(self->currentList(), id))
+        self->writeList(*next);
+}
+
+QCoro::Task<> DocumentsView::downloadDocument(QString id)
+{
+    const core::Value document = recordWithId(currentList(), id);
+    if (!document.isObject())
+        co_return;
+    QPointer<DocumentsView> self(this);
+    QFuture<DownloadResult> saving = downloadInBackground(document["url"], document["name"].toQString());
+    const DownloadResult result = co_await saving;
+    if (!result.error.isEmpty()) {
+        platform::logError(QStringLiteral("Failed to download document: ") + result.error);
+        platform::showAlert(QStringLiteral("Failed to download document"));
+    }
+    if (self)
+        Q_EMIT self->downloadFinished(result.path);
+}
+
+void DocumentsView::refresh()
+{
+    const core::Value list = currentList();
+    m_shownList = list;
+    const core::Array &documents = list.items();
+    m_empty->setVisible(documents.empty());
+    m_grid->setVisible(!documents.empty());
+
+    while (m_cards.size() > documents.size()) {
+        // Later: the card may be the one whose button is being clicked.
+        m_cards.back()->hide();
+        m_cards.back()->deleteLater();
+        m_cards.pop_back();
+    }
+    while (m_cards.size() < documents.size()) {
+        auto *card = new Internal::DocumentCard(m_grid);
+        const std::size_t index = m_cards.size();
+        m_gridLayout->addWidget(card);
+        card->onNotes = [this, index](const QString &text) {
+            const core::Value &document = m_shownList.at(index);
+            if (document.isObject())
+                updateDocumentNotes(document["id"].toQString(), text);
+        };
+        card->onDownload = [this, index] {
+            const core::Value &document = m_shownList.at(index);
+            if (document.isObject())
+                downloadDocument(document["id"].toQString());
+        };
+        card->onDelete = [this, index] {
+            const core::Value &document = m_shownList.at(index);
+            if (document.isObject())
+                deleteDocument(document["id"].toQString());
+        };
+        m_cards.push_back(card);
+    }
+    for (std::size_t i = 0; i < documents.size(); ++i)
+        m_cards[i]->display(documents[i]);
+}
+
+} // namespace rq::views

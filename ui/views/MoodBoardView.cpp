@@ -1,0 +1,433 @@
+#include "ui/views/MoodBoardView.h"
+
+#include "ui/core/RecordId.h"
+#include "ui/platform/PageServices.h"
+#include "ui/project/ProjectRecord.h"
+#include "ui/store/AppStore.h"
+#include "ui/views/ImageImport.h"
+#include "ui/views/ListEdits.h"
+#include "ui/views/MoodPictures.h"
+#include "ui/views/ProductionPage.h"
+#include "ui/views/ViewIcons.h"
+#include "ui/views/ViewTheme.h"
+
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <functional>
+
+namespace rq::views {
+
+namespace {
+
+core::Value moodboardPart(const core::Value &list)
+{
+    return core::Value::object({{"moodboard", list}});
+}
+
+core::Value captionChange(const QString &caption)
+{
+    return core::Value::object({{"caption", core::Value(caption)}});
+}
+
+// Appends one new picture per data URL, in order, to the board as the store holds it now, and
+// writes the board back once.
+void appendMoodImages(store::AppStore &store, const QStringList &urls)
+{
+    const core::Value list = store.state().projectData["moodboard"];
+    QSet<QString> taken;
+    for (const core::Value &image : list.items())
+        taken.insert(image["id"].toQString());
+    core::Array added;
+    added.reserve(std::size_t(urls.size()));
+    for (const QString &url : urls) {
+        QString id = core::newMoodImageId();
+        while (taken.contains(id))
+            id = core::newMoodImageId();
+        taken.insert(id);
+        added.push_back(project::newMoodImage(id, url));
+    }
+    const core::Value base = list.isArray() ? list : core::Value::emptyArray();
+    store.updateProjectData(moodboardPart(base.appended(added)));
+}
+
+const char *const moodStyle = R"(
+QLineEdit#moodCaption { border: none; background: transparent; color: var(--text-primary); font-size: 14px;
+                        padding: 0px; }
+)";
+
+constexpr qreal cardRadius = 8;
+
+} // namespace
+
+namespace Internal {
+
+// The 4 : 3 picture box: black behind the picture, which covers the box; a placeholder when the
+// data URL holds no picture.
+class MoodImageBox : public QWidget
+{
+public:
+    MoodImageBox(MoodPictures &pictures, QWidget *parent) : QWidget(parent), m_pictures(pictures)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void setDataUrl(const core::Value &url)
+    {
+        if (url.isSameAs(m_url) && url.kind() == m_url.kind())
+            return;
+        m_url = url;
+        update();
+    }
+    const void *identity() const { return m_url.identity(); }
+
+    QSize deviceSize() const
+    {
+        const qreal ratio = devicePixelRatioF();
+        return QSize(qRound(width() * ratio), qRound(height() * ratio));
+    }
+    void requestPicture()
+    {
+        if (!size().isEmpty())
+            m_pictures.request(m_url, deviceSize());
+    }
+    MoodPictures::State state() const { return m_pictures.state(m_url, deviceSize()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // The card's top corners, inside its 1 px border.
+        QPainterPath clip;
+        const qreal r = cardRadius - 1;
+        clip.addRoundedRect(QRectF(0, 0, width(), height() + r), r, r);
+        painter.fillRect(rect(), themeColors().bgPrimary);
+        painter.setClipPath(clip);
+        painter.fillRect(rect(), Qt::black);
+
+        const MoodPictures::State now = state();
+        if (now == MoodPictures::State::Absent)
+            requestPicture();
+        if (now == MoodPictures::State::Broken) {
+            const QColor grey(0x9e, 0x9e, 0x9e);
+            const QPixmap icon = iconPixmap(QStringLiteral("image-off"), 32, grey, devicePixelRatioF());
+            const QRect iconBox((width() - 32) / 2, height() / 2 - 28, 32, 32);
+            if (!icon.isNull())
+                painter.drawPixmap(iconBox, icon);
+            painter.setPen(grey);
+            QFont f = font();
+            f.setPixelSize(13);
+            painter.setFont(f);
+            painter.drawText(QRect(0, iconBox.bottom() + 8, width(), 20), Qt::AlignHCenter | Qt::AlignTop,
+                             QStringLiteral("Mood"));
+            return;
+        }
+        const QPixmap picture = m_pictures.picture(m_url, deviceSize());
+        if (!picture.isNull())
+            painter.drawPixmap(rect(), picture);
+    }
+
+private:
+    MoodPictures &m_pictures;
+    core::Value m_url;
+};
+
+// One card: the picture box with the delete button laid over it, and the caption below.
+class MoodCard : public QWidget
+{
+public:
+    std::function<void(const QString &)> onCaption;
+    std::function<void()> onDelete;
+
+    MoodCard(MoodPictures &pictures, QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("moodCard"));
+        setProperty("class", QStringLiteral("mood-card"));
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+
+        image = new MoodImageBox(pictures, this);
+        image->setObjectName(QStringLiteral("moodImage"));
+        image->setToolTip(QString());
+        remove = new FadeIconButton(QStringLiteral("trash-2"), 16, QSize(32, 32), image);
+        remove->setObjectName(QStringLiteral("moodDelete"));
+        remove->setProperty("class", QStringLiteral("mood-delete-btn"));
+        remove->setToolTip(QStringLiteral("Delete image"));
+        remove->setCircle(QColor(0, 0, 0, 153));
+        remove->setIconColor(Qt::white);
+        remove->setOpacity(0.0);
+        caption = new QLineEdit(this);
+        caption->setObjectName(QStringLiteral("moodCaption"));
+        caption->setPlaceholderText(QStringLiteral("Add a caption..."));
+
+        connect(caption, &QLineEdit::textEdited, this, [this](const QString &text) {
+            if (onCaption)
+                onCaption(text);
+        });
+        connect(remove, &QAbstractButton::clicked, this, [this] {
+            if (onDelete)
+                onDelete();
+        });
+    }
+
+    void display(const core::Value &picture)
+    {
+        image->setDataUrl(picture["url"]);
+        const QString text = picture["caption"].toQString();
+        if (caption->text() != text)
+            caption->setText(text);
+    }
+
+    static int imageHeight(int width) { return int(std::lround((width - 2) * 3.0 / 4.0)); }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        return 1 + imageHeight(width) + 12 + caption->sizeHint().height() + 12 + 1;
+    }
+    QSize sizeHint() const override { return QSize(280, heightForWidth(280)); }
+
+    MoodImageBox *image;
+    FadeIconButton *remove;
+    QLineEdit *caption;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int imageH = imageHeight(width());
+        image->setGeometry(1, 1, width() - 2, imageH);
+        remove->setGeometry(image->width() - 8 - 32, 8, 32, 32);
+        caption->setGeometry(13, 1 + imageH + 12, width() - 26, caption->sizeHint().height());
+    }
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemeColors &theme = themeColors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(theme.border, 1));
+        painter.setBrush(theme.bgPrimary);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        remove->fadeTo(1.0, 200);
+        QWidget::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        remove->fadeTo(0.0, 200);
+        QWidget::leaveEvent(event);
+    }
+};
+
+// The grid's own widget, which paints the cards' soft shadows beneath them.
+class MoodGrid : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QPainter painter(this);
+        const QRect dirty = event->rect().adjusted(-8, -8, 8, 8);
+        for (QObject *child : children()) {
+            auto *card = qobject_cast<QWidget *>(child);
+            if (card && card->isVisible() && card->geometry().intersects(dirty))
+                paintSoftShadow(painter, QRectF(card->geometry()), cardRadius, 4, 6, 0.05);
+        }
+    }
+};
+
+} // namespace Internal
+
+MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("MoodBoardView"));
+    m_pictures = new MoodPictures(this);
+    m_page = new ProductionPage(QStringLiteral("Mood Board"), QStringLiteral("Gather visual inspiration for your film."),
+                                QStringLiteral(" Add Images"), 1200, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
+
+    QWidget *column = m_page->column();
+    m_empty = new EmptyStateBox(
+        QStringLiteral("image"), QStringLiteral("Your mood board is empty"),
+        QStringLiteral("Upload concept art, color palettes, or reference photos to build your vision."), 400, column);
+    m_page->body()->addWidget(m_empty);
+    m_grid = new Internal::MoodGrid(column);
+    m_gridLayout = new CardGridLayout(280, 24, false, m_grid);
+    m_page->body()->addWidget(m_grid);
+
+    setThemedStyleSheet(this, QString::fromUtf8(moodStyle));
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { m_grid->update(); });
+    connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addMoodImages(); });
+    connect(m_pictures, &MoodPictures::pictureReady, this, [this](const void *identity) {
+        for (Internal::MoodCard *card : m_cards) {
+            if (card->image->identity() == identity)
+                card->image->update();
+        }
+    });
+    connect(m_page->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { requestNearbyPictures(); });
+    m_store.subscribe(
+        this, [](const store::AppState &state) { return state.projectData["moodboard"]; },
+        [this](const core::Value &) { refresh(); });
+    refresh();
+}
+
+MoodBoardView::~MoodBoardView() = default;
+
+QPushButton *MoodBoardView::addButton() const
+{
+    return m_page->actionButton();
+}
+
+bool MoodBoardView::showsEmptyState() const
+{
+    return !m_empty->isHidden();
+}
+
+QWidget *MoodBoardView::card(int index) const
+{
+    return m_cards.at(std::size_t(index));
+}
+
+QWidget *MoodBoardView::imageBox(int index) const
+{
+    return m_cards.at(std::size_t(index))->image;
+}
+
+bool MoodBoardView::cardShowsPicture(int index) const
+{
+    return m_cards.at(std::size_t(index))->image->state() == MoodPictures::State::Ready;
+}
+
+bool MoodBoardView::cardShowsPlaceholder(int index) const
+{
+    return m_cards.at(std::size_t(index))->image->state() == MoodPictures::State::Broken;
+}
+
+QLineEdit *MoodBoardView::captionField(int index) const
+{
+    return m_cards.at(std::size_t(index))->caption;
+}
+
+FadeIconButton *MoodBoardView::deleteButton(int index) const
+{
+    return m_cards.at(std::size_t(index))->remove;
+}
+
+int MoodBoardView::gridColumnCount() const
+{
+    return m_gridLayout->columnCount(m_grid->width());
+}
+
+core::Value MoodBoardView::currentList() const
+{
+    return m_store.state().projectData["moodboard"];
+}
+
+void MoodBoardView::writeList(const core::Value &list)
+{
+    m_store.updateProjectData(moodboardPart(list));
+}
+
+QCoro::Task<> MoodBoardView::addMoodImages()
+{
+    // The store outlives this view; the pictures reach the board even when the user has moved on.
+    QPointer<store::AppStore> store(&m_store);
+    const std::optional<QStringList> urls = co_await importImageAsDataUrl(true);
+    if (!urls || urls->isEmpty() || !store)
+        co_return;
+    appendMoodImages(*store, *urls);
+}
+
+void MoodBoardView::updateMoodCaption(const QString &id, const QString &caption)
+{
+    if (const auto next = withRecordChanged(currentList(), id, captionChange(caption)))
+        writeList(*next);
+}
+
+QCoro::Task<> MoodBoardView::deleteMoodImage(QString id)
+{
+    QPointer<MoodBoardView> self(this);
+    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this image?"));
+    if (!self || !yes)
+        co_return;
+    if (const auto next = withRecordRemoved(self->currentList(), id))
+        self->writeList(*next);
+}
+
+void MoodBoardView::refresh()
+{
+    const core::Value list = currentList();
+    m_shownList = list;
+    const core::Array &images = list.items();
+    m_empty->setVisible(images.empty());
+    m_grid->setVisible(!images.empty());
+
+    while (m_cards.size() > images.size()) {
+        // Later: the card may be the one whose button is being clicked.
+        m_cards.back()->hide();
+        m_cards.back()->deleteLater();
+        m_cards.pop_back();
+    }
+    while (m_cards.size() < images.size()) {
+        auto *card = new Internal::MoodCard(*m_pictures, m_grid);
+        const std::size_t index = m_cards.size();
+        m_gridLayout->addWidget(card);
+        card->onCaption = [this, index](const QString &text) {
+            const core::Value &image = m_shownList.at(index);
+            if (image.isObject())
+                updateMoodCaption(image["id"].toQString(), text);
+        };
+        card->onDelete = [this, index] {
+            const core::Value &image = m_shownList.at(index);
+            if (image.isObject())
+                deleteMoodImage(image["id"].toQString());
+        };
+        m_cards.push_back(card);
+    }
+    std::vector<core::Value> live;
+    live.reserve(images.size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        m_cards[i]->display(images[i]);
+        live.push_back(images[i]["url"]);
+    }
+    m_pictures->keepOnly(live);
+    // Once the grid has its new geometry, fetch what is on screen and near it.
+    QTimer::singleShot(0, this, [this] { requestNearbyPictures(); });
+}
+
+void MoodBoardView::requestNearbyPictures()
+{
+    if (m_cards.empty() || !isVisible())
+        return;
+    QWidget *viewport = m_page->viewport();
+    const QRect onScreen(m_grid->mapFrom(viewport, QPoint(0, 0)), viewport->size());
+    const QRect near = onScreen.adjusted(0, -onScreen.height(), 0, onScreen.height());
+    // What is on screen first, then what a scroll of one screen would bring.
+    for (Internal::MoodCard *card : m_cards) {
+        if (card->isVisible() && card->geometry().intersects(onScreen))
+            card->image->requestPicture();
+    }
+    for (Internal::MoodCard *card : m_cards) {
+        if (card->isVisible() && card->geometry().intersects(near))
+            card->image->requestPicture();
+    }
+}
+
+} // namespace rq::views

@@ -1,0 +1,376 @@
+#include "ui/views/ProductionPage.h"
+
+#include "ui/views/ViewIcons.h"
+#include "ui/views/ViewTheme.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rq::views {
+
+namespace {
+
+const char *const pageStyle = R"(
+QScrollArea#productionPage { background: var(--bg-secondary); border: none; }
+QWidget#productionContent { background: var(--bg-secondary); }
+QLabel#pageHeading { font-size: 32px; font-weight: bold; color: var(--text-primary); }
+QLabel#pageLine { color: var(--text-secondary); }
+QPushButton#pageAction { background: var(--accent); color: white; font-weight: 500; border: none;
+                         border-radius: 6px; padding: 12px 24px; }
+QFrame#emptyState { border: 2px dashed var(--border); border-radius: 12px; background: var(--bg-primary); }
+QFrame#emptyState QLabel { color: var(--text-secondary); background: transparent; border: none; }
+QLabel#emptyHeading { font-weight: 500; }
+)";
+
+QColor faded(QColor color, qreal opacity)
+{
+    color.setAlphaF(color.alphaF() * opacity);
+    return color;
+}
+
+} // namespace
+
+ProductionPage::ProductionPage(const QString &heading, const QString &line, const QString &actionText, int maxWidth,
+                               QWidget *parent)
+    : QScrollArea(parent)
+{
+    setObjectName(QStringLiteral("productionPage"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("productionContent"));
+    auto *outer = new QVBoxLayout(content);
+    outer->setContentsMargins(40, 40, 40, 40);
+    outer->setSpacing(0);
+
+    m_column = new QWidget(content);
+    m_column->setObjectName(QStringLiteral("productionColumn"));
+    m_column->setMaximumWidth(maxWidth);
+    m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // Centred: the column takes up to its maximum width and the two sides share the rest.
+    auto *centred = new QHBoxLayout;
+    centred->setSpacing(0);
+    centred->addStretch(1);
+    centred->addWidget(m_column, 1000);
+    centred->addStretch(1);
+    outer->addLayout(centred);
+    outer->addStretch(1);
+
+    auto *column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *header = new QHBoxLayout;
+    header->setSpacing(16);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(8);
+    m_heading = new QLabel(heading, m_column);
+    m_heading->setObjectName(QStringLiteral("pageHeading"));
+    auto *lineLabel = new QLabel(line, m_column);
+    lineLabel->setObjectName(QStringLiteral("pageLine"));
+    lineLabel->setWordWrap(true);
+    titles->addWidget(m_heading);
+    titles->addWidget(lineLabel);
+    header->addLayout(titles, 1);
+
+    m_action = new QPushButton(actionText, m_column);
+    m_action->setObjectName(QStringLiteral("pageAction"));
+    m_action->setCursor(Qt::PointingHandCursor);
+    m_action->setIconSize(QSize(18, 18));
+    header->addWidget(m_action, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+    column->addSpacing(32);
+
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(0);
+    column->addLayout(m_body);
+
+    setWidget(content);
+    setThemedStyleSheet(this, QString::fromUtf8(pageStyle));
+    paintActionIcon();
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { paintActionIcon(); });
+}
+
+void ProductionPage::paintActionIcon()
+{
+    m_action->setIcon(QIcon(iconPixmap(QStringLiteral("plus"), 18, Qt::white, devicePixelRatioF())));
+}
+
+EmptyStateBox::EmptyStateBox(const QString &icon, const QString &heading, const QString &line, int height,
+                             QWidget *parent)
+    : QFrame(parent), m_iconName(icon)
+{
+    setObjectName(QStringLiteral("emptyState"));
+    setFixedHeight(height);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(0);
+    layout->addStretch(1);
+    m_icon = new QLabel(this);
+    m_icon->setAlignment(Qt::AlignCenter);
+    m_icon->setFixedHeight(48);
+    layout->addWidget(m_icon);
+    layout->addSpacing(16);
+    m_heading = new QLabel(heading, this);
+    m_heading->setObjectName(QStringLiteral("emptyHeading"));
+    m_heading->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_heading);
+    layout->addSpacing(8);
+    m_line = new QLabel(line, this);
+    m_line->setObjectName(QStringLiteral("emptyLine"));
+    m_line->setAlignment(Qt::AlignCenter);
+    m_line->setWordWrap(true);
+    layout->addWidget(m_line);
+    layout->addStretch(1);
+    paintIcon();
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { paintIcon(); });
+}
+
+QString EmptyStateBox::headingText() const
+{
+    return m_heading->text();
+}
+
+QString EmptyStateBox::lineText() const
+{
+    return m_line->text();
+}
+
+void EmptyStateBox::paintIcon()
+{
+    const ThemeColors &theme = themeColors();
+    m_icon->setPixmap(iconPixmap(m_iconName, 48, faded(theme.textSecondary, 0.5), devicePixelRatioF()));
+    m_line->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
+                              .arg(faded(theme.textSecondary, 0.8).name(QColor::HexArgb)));
+}
+
+CardGridLayout::CardGridLayout(int minColumnWidth, int gap, bool stretchRows, QWidget *parent)
+    : QLayout(parent), m_minColumn(minColumnWidth), m_gap(gap), m_stretchRows(stretchRows)
+{
+    setContentsMargins(0, 0, 0, 0);
+}
+
+CardGridLayout::~CardGridLayout()
+{
+    while (QLayoutItem *item = takeAt(0))
+        delete item;
+}
+
+void CardGridLayout::addItem(QLayoutItem *item)
+{
+    m_items.append(item);
+    invalidate();
+}
+
+QLayoutItem *CardGridLayout::itemAt(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+}
+
+QLayoutItem *CardGridLayout::takeAt(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return nullptr;
+    QLayoutItem *item = m_items.takeAt(index);
+    invalidate();
+    return item;
+}
+
+QSize CardGridLayout::sizeHint() const
+{
+    const int width = m_minColumn * 3 + m_gap * 2;
+    return QSize(width, heightForWidth(width));
+}
+
+QSize CardGridLayout::minimumSize() const
+{
+    return QSize(0, 0);
+}
+
+int CardGridLayout::columnCount(int width) const
+{
+    return std::max(1, (width + m_gap) / (m_minColumn + m_gap));
+}
+
+int CardGridLayout::heightForWidth(int width) const
+{
+    return arrange(QRect(0, 0, width, 0), false);
+}
+
+void CardGridLayout::setGeometry(const QRect &rect)
+{
+    QLayout::setGeometry(rect);
+    arrange(rect, true);
+}
+
+int CardGridLayout::arrange(const QRect &rect, bool apply) const
+{
+    std::vector<QLayoutItem *> shown;
+    shown.reserve(std::size_t(m_items.size()));
+    for (QLayoutItem *item : m_items) {
+        if (!item->isEmpty())
+            shown.push_back(item);
+    }
+    const int columns = columnCount(rect.width());
+    const double columnWidth = double(rect.width() - m_gap * (columns - 1)) / columns;
+    auto left = [&](std::size_t column) { return int(std::lround(column * (columnWidth + m_gap))); };
+    auto right = [&](std::size_t column) { return int(std::lround(column * (columnWidth + m_gap) + columnWidth)); };
+    int y = rect.y();
+    std::vector<int> heights(static_cast<std::size_t>(columns), 0);
+    for (std::size_t start = 0; start < shown.size(); start += std::size_t(columns)) {
+        const std::size_t end = std::min(start + std::size_t(columns), shown.size());
+        int rowHeight = 0;
+        for (std::size_t i = start; i < end; ++i) {
+            QLayoutItem *item = shown[i];
+            const int w = right(i - start) - left(i - start);
+            const int h = item->hasHeightForWidth() ? item->heightForWidth(w) : item->sizeHint().height();
+            heights[i - start] = h;
+            rowHeight = std::max(rowHeight, h);
+        }
+        if (apply) {
+            for (std::size_t i = start; i < end; ++i) {
+                const int h = m_stretchRows ? rowHeight : heights[i - start];
+                shown[i]->setGeometry(QRect(rect.x() + left(i - start), y, right(i - start) - left(i - start), h));
+            }
+        }
+        y += rowHeight + (end < shown.size() ? m_gap : 0);
+    }
+    return y - rect.y();
+}
+
+FadeIconButton::FadeIconButton(const QString &icon, int iconSize, QSize size, QWidget *parent)
+    : QAbstractButton(parent), m_icon(icon), m_iconSize(iconSize), m_size(size)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+void FadeIconButton::setIconColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+void FadeIconButton::setCircle(const QColor &fill)
+{
+    m_circle = fill;
+    m_hasCircle = true;
+    update();
+}
+
+void FadeIconButton::setLabel(const QString &text, int pixelSize, int gap, int weight)
+{
+    m_label = text;
+    m_labelPixelSize = pixelSize;
+    m_labelGap = gap;
+    m_labelWeight = weight;
+    QFont f = font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    setFont(f);
+    updateGeometry();
+    update();
+}
+
+void FadeIconButton::setOpacity(qreal opacity)
+{
+    if (m_fade)
+        m_fade->stop();
+    m_target = opacity;
+    if (!qFuzzyCompare(m_opacity, opacity)) {
+        m_opacity = opacity;
+        update();
+    }
+}
+
+void FadeIconButton::fadeTo(qreal opacity, int milliseconds)
+{
+    if (qFuzzyCompare(m_target, opacity) && (m_fade || qFuzzyCompare(m_opacity, opacity)))
+        return;
+    if (m_fade)
+        m_fade->stop();
+    m_target = opacity;
+    if (!isVisible() || milliseconds <= 0) {
+        m_opacity = opacity;
+        update();
+        return;
+    }
+    auto *fade = new QVariantAnimation(this);
+    fade->setStartValue(m_opacity);
+    fade->setEndValue(opacity);
+    fade->setDuration(milliseconds);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_opacity = value.toReal();
+        update();
+    });
+    m_fade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QSize FadeIconButton::sizeHint() const
+{
+    if (m_label.isEmpty())
+        return m_size;
+    const int text = fontMetrics().horizontalAdvance(m_label);
+    return QSize(m_iconSize + m_labelGap + text, std::max(m_size.height(), fontMetrics().height()));
+}
+
+void FadeIconButton::paintEvent(QPaintEvent *)
+{
+    if (m_opacity <= 0.0)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
+    if (m_hasCircle) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_circle);
+        painter.drawEllipse(QRectF(rect()));
+    }
+    const QPixmap pixmap = iconPixmap(m_icon, m_iconSize, m_color, devicePixelRatioF());
+    if (m_label.isEmpty()) {
+        const QRect box((width() - m_iconSize) / 2, (height() - m_iconSize) / 2, m_iconSize, m_iconSize);
+        if (!pixmap.isNull())
+            painter.drawPixmap(box, pixmap);
+        return;
+    }
+    const QRect box(0, (height() - m_iconSize) / 2, m_iconSize, m_iconSize);
+    if (!pixmap.isNull())
+        painter.drawPixmap(box, pixmap);
+    painter.setPen(m_color);
+    painter.setFont(font());
+    painter.drawText(QRect(m_iconSize + m_labelGap, 0, width() - m_iconSize - m_labelGap, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_label);
+}
+
+void paintSoftShadow(QPainter &painter, const QRectF &rect, qreal radius, qreal offsetY, qreal blur, qreal alpha)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const int steps = std::max(1, int(std::ceil(blur)));
+    const QRectF base = rect.translated(0, offsetY);
+    // Rings from the outside in, each a little darker: a cheap blur of the shadow's edge.
+    for (int i = steps; i >= 1; --i) {
+        const qreal spread = blur * i / steps / 2;
+        QColor c(0, 0, 0);
+        c.setAlphaF(alpha / steps);
+        painter.setBrush(c);
+        painter.drawRoundedRect(base.adjusted(-spread, -spread, spread, spread), radius + spread, radius + spread);
+    }
+    painter.restore();
+}
+
+} // namespace rq::views

@@ -1,0 +1,381 @@
+#include "ui/views/TimelineView.h"
+
+#include "ui/project/ProjectRecord.h"
+#include "ui/store/AppStore.h"
+#include "ui/views/ListEdits.h"
+#include "ui/views/ProductionPage.h"
+#include "ui/views/ViewIcons.h"
+#include "ui/views/ViewTheme.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace rq::views {
+
+namespace {
+
+const QColor deleteColor(0xef, 0x44, 0x44);
+
+core::Value timelinePart(const core::Value &list)
+{
+    return core::Value::object({{"timeline", list}});
+}
+
+core::Value fieldChange(const char *field, const QString &text)
+{
+    return core::Value::object({{field, core::Value(text)}});
+}
+
+const char *const timelineStyle = R"(
+QLineEdit#time { padding: 8px; border: 1px solid var(--border); border-radius: 6px; background: var(--bg-secondary);
+                 color: var(--text-primary); font-size: 14px; font-weight: 600; }
+QLineEdit#title, QLineEdit#location { padding: 8px; border: none; border-bottom: 1px solid var(--border);
+                                      background: transparent; color: var(--text-primary); }
+QLineEdit#title { font-size: 16px; font-weight: bold; }
+QLineEdit#location { font-size: 15px; }
+QLineEdit#notes { padding: 4px 8px; border: none; background: transparent; color: var(--text-secondary); font-size: 14px; }
+)";
+
+} // namespace
+
+namespace Internal {
+
+// One entry: the move column, the time, title, location and notes fields and the delete button.
+// The row paints its own card and faint shadow; the delete button eases to full opacity while the
+// pointer is over the row.
+class TimelineRow : public QWidget
+{
+public:
+    std::function<void(const char *field, const QString &text)> onEdit;
+    std::function<void(long offset)> onMove;
+    std::function<void()> onDelete;
+
+    explicit TimelineRow(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("timelineRow"));
+        setProperty("class", QStringLiteral("timeline-row"));
+        auto *layout = new QHBoxLayout(this);
+        // 16 px inside the 1 px border, and 2 px below it for the shadow.
+        layout->setContentsMargins(17, 17, 17, 19);
+        layout->setSpacing(16);
+
+        auto *moves = new QVBoxLayout;
+        moves->setSpacing(4);
+        up = new FadeIconButton(QString(), 0, QSize(20, 16), this);
+        up->setLabel(QStringLiteral("▲"), 12, 0);
+        up->setObjectName(QStringLiteral("moveUp"));
+        up->setToolTip(QStringLiteral("Move up"));
+        grip = new QLabel(this);
+        grip->setFixedSize(20, 20);
+        down = new FadeIconButton(QString(), 0, QSize(20, 16), this);
+        down->setLabel(QStringLiteral("▼"), 12, 0);
+        down->setObjectName(QStringLiteral("moveDown"));
+        down->setToolTip(QStringLiteral("Move down"));
+        moves->addWidget(up, 0, Qt::AlignHCenter);
+        moves->addWidget(grip, 0, Qt::AlignHCenter);
+        moves->addWidget(down, 0, Qt::AlignHCenter);
+        layout->addLayout(moves);
+
+        time = new QLineEdit(this);
+        time->setObjectName(QStringLiteral("time"));
+        time->setPlaceholderText(QStringLiteral("08:00 AM"));
+        time->setFixedWidth(120);
+        layout->addWidget(time);
+
+        auto *middle = new QVBoxLayout;
+        middle->setSpacing(8);
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(12);
+        title = new QLineEdit(this);
+        title->setObjectName(QStringLiteral("title"));
+        title->setPlaceholderText(QStringLiteral("Scene Name or Event"));
+        location = new QLineEdit(this);
+        location->setObjectName(QStringLiteral("location"));
+        location->setPlaceholderText(QStringLiteral("Location"));
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        pair->addWidget(title, 1);
+        pair->addWidget(location, 1);
+        middle->addLayout(pair);
+        notes = new QLineEdit(this);
+        notes->setObjectName(QStringLiteral("notes"));
+        notes->setPlaceholderText(QStringLiteral("Notes (e.g. Cast needed, Props)..."));
+        middle->addWidget(notes);
+        layout->addLayout(middle, 1);
+
+        remove = new FadeIconButton(QStringLiteral("trash-2"), 20, QSize(36, 36), this);
+        remove->setObjectName(QStringLiteral("timelineDelete"));
+        remove->setProperty("class", QStringLiteral("timeline-delete-btn"));
+        remove->setToolTip(QStringLiteral("Delete event"));
+        remove->setIconColor(deleteColor);
+        remove->setOpacity(0.3);
+        layout->addWidget(remove, 0, Qt::AlignVCenter);
+        applyTheme();
+
+        auto edits = [this](QLineEdit *field, const char *name) {
+            connect(field, &QLineEdit::textEdited, this, [this, name](const QString &text) {
+                if (onEdit)
+                    onEdit(name, text);
+            });
+        };
+        edits(time, "time");
+        edits(title, "title");
+        edits(location, "location");
+        edits(notes, "notes");
+        connect(up, &QAbstractButton::clicked, this, [this] {
+            if (onMove)
+                onMove(-1);
+        });
+        connect(down, &QAbstractButton::clicked, this, [this] {
+            if (onMove)
+                onMove(+1);
+        });
+        connect(remove, &QAbstractButton::clicked, this, [this] {
+            if (onDelete)
+                onDelete();
+        });
+    }
+
+    void display(const core::Value &event, bool first, bool last)
+    {
+        up->setOpacity(first ? 0.2 : 0.8);
+        down->setOpacity(last ? 0.2 : 0.8);
+        if (event.isSameAs(m_shown) && m_shown.isObject())
+            return;
+        m_shown = event;
+        showText(time, event["time"].toQString());
+        showText(title, event["title"].toQString());
+        showText(location, event["location"].toQString());
+        showText(notes, event["notes"].toQString());
+    }
+
+    void applyTheme()
+    {
+        const ThemeColors &theme = themeColors();
+        up->setIconColor(theme.textSecondary);
+        down->setIconColor(theme.textSecondary);
+        QColor faint = theme.textSecondary;
+        faint.setAlphaF(0.5);
+        grip->setPixmap(iconPixmap(QStringLiteral("grip-vertical"), 20, faint, devicePixelRatioF()));
+        update();
+    }
+
+    FadeIconButton *up;
+    QLabel *grip;
+    FadeIconButton *down;
+    QLineEdit *time;
+    QLineEdit *title;
+    QLineEdit *location;
+    QLineEdit *notes;
+    FadeIconButton *remove;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const ThemeColors &theme = themeColors();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
+        paintSoftShadow(painter, card, 12, 2, 4, 0.02);
+        painter.setPen(QPen(theme.border, 1));
+        painter.setBrush(theme.bgPrimary);
+        painter.drawRoundedRect(card, 12, 12);
+    }
+    void enterEvent(QEnterEvent *event) override
+    {
+        remove->fadeTo(1.0, 200);
+        QWidget::enterEvent(event);
+    }
+    void leaveEvent(QEvent *event) override
+    {
+        remove->fadeTo(0.3, 200);
+        QWidget::leaveEvent(event);
+    }
+
+private:
+    static void showText(QLineEdit *field, const QString &text)
+    {
+        if (field->text() != text)
+            field->setText(text);
+    }
+
+    core::Value m_shown;
+};
+
+} // namespace Internal
+
+std::optional<core::Value> withTimelineEventMoved(const core::Value &list, long index, long offset)
+{
+    const long target = index + offset;
+    const long size = long(list.items().size());
+    if (index < 0 || index >= size || target < 0 || target >= size)
+        return std::nullopt;
+    const core::Value moving = list.at(std::size_t(index));
+    const core::Value neighbour = list.at(std::size_t(target));
+    return list.replacedAt(std::size_t(index), neighbour).replacedAt(std::size_t(target), moving);
+}
+
+TimelineView::TimelineView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("TimelineView"));
+    m_page = new ProductionPage(QStringLiteral("Shooting Timeline"),
+                                QStringLiteral("Schedule your shooting days and arrange scenes."),
+                                QStringLiteral(" Add Event"), 900, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
+
+    QWidget *column = m_page->column();
+    m_empty = new EmptyStateBox(QStringLiteral("clock"), QStringLiteral("No events scheduled"),
+                                QStringLiteral("Add a shoot day, meal break, or scene slot to your timeline."), 300,
+                                column);
+    m_page->body()->addWidget(m_empty);
+    m_rowsBox = new QWidget(column);
+    m_rowsLayout = new QVBoxLayout(m_rowsBox);
+    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    // 16 px between cards; each row keeps 2 px of its own below the card for the shadow.
+    m_rowsLayout->setSpacing(14);
+    m_page->body()->addWidget(m_rowsBox);
+
+    setThemedStyleSheet(this, QString::fromUtf8(timelineStyle));
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] {
+        for (Internal::TimelineRow *row : m_rows)
+            row->applyTheme();
+    });
+    connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addTimelineEvent(); });
+    m_store.subscribe(
+        this, [](const store::AppState &state) { return state.projectData["timeline"]; },
+        [this](const core::Value &) { refresh(); });
+    refresh();
+}
+
+TimelineView::~TimelineView() = default;
+
+QPushButton *TimelineView::addButton() const
+{
+    return m_page->actionButton();
+}
+
+bool TimelineView::showsEmptyState() const
+{
+    return !m_empty->isHidden();
+}
+
+QWidget *TimelineView::row(int index) const
+{
+    return m_rows.at(std::size_t(index));
+}
+
+FadeIconButton *TimelineView::upButton(int index) const
+{
+    return m_rows.at(std::size_t(index))->up;
+}
+
+FadeIconButton *TimelineView::downButton(int index) const
+{
+    return m_rows.at(std::size_t(index))->down;
+}
+
+QLineEdit *TimelineView::timeField(int index) const
+{
+    return m_rows.at(std::size_t(index))->time;
+}
+
+QLineEdit *TimelineView::titleField(int index) const
+{
+    return m_rows.at(std::size_t(index))->title;
+}
+
+QLineEdit *TimelineView::locationField(int index) const
+{
+    return m_rows.at(std::size_t(index))->location;
+}
+
+QLineEdit *TimelineView::notesField(int index) const
+{
+    return m_rows.at(std::size_t(index))->notes;
+}
+
+FadeIconButton *TimelineView::deleteButton(int index) const
+{
+    return m_rows.at(std::size_t(index))->remove;
+}
+
+core::Value TimelineView::currentList() const
+{
+    return m_store.state().projectData["timeline"];
+}
+
+void TimelineView::writeList(const core::Value &list)
+{
+    m_store.updateProjectData(timelinePart(list));
+}
+
+void TimelineView::addTimelineEvent()
+{
+    const core::Value list = currentList();
+    writeList(withRecordAppended(list, project::newTimelineEvent(newUniqueRecordId(list))));
+}
+
+void TimelineView::updateTimelineEvent(const QString &id, const core::Value &changes)
+{
+    if (const auto next = withRecordChanged(currentList(), id, changes))
+        writeList(*next);
+}
+
+void TimelineView::deleteTimelineEvent(const QString &id)
+{
+    if (const auto next = withRecordRemoved(currentList(), id))
+        writeList(*next);
+}
+
+void TimelineView::moveTimelineEvent(long index, long offset)
+{
+    if (const auto next = withTimelineEventMoved(currentList(), index, offset))
+        writeList(*next);
+}
+
+void TimelineView::refresh()
+{
+    const core::Value list = currentList();
+    m_shownList = list;
+    const core::Array &events = list.items();
+    m_empty->setVisible(events.empty());
+    m_rowsBox->setVisible(!events.empty());
+
+    // Rows are kept by position, so a field being typed in stays the same widget.
+    while (m_rows.size() > events.size()) {
+        // Later: the row may be the one whose button is being clicked.
+        m_rows.back()->hide();
+        m_rows.back()->deleteLater();
+        m_rows.pop_back();
+    }
+    while (m_rows.size() < events.size()) {
+        auto *row = new Internal::TimelineRow(m_rowsBox);
+        const std::size_t index = m_rows.size();
+        m_rowsLayout->addWidget(row);
+        row->onEdit = [this, index](const char *field, const QString &text) {
+            const core::Value &event = m_shownList.at(index);
+            if (event.isObject())
+                updateTimelineEvent(event["id"].toQString(), fieldChange(field, text));
+        };
+        row->onMove = [this, index](long offset) { moveTimelineEvent(long(index), offset); };
+        row->onDelete = [this, index] {
+            const core::Value &event = m_shownList.at(index);
+            if (event.isObject())
+                deleteTimelineEvent(event["id"].toQString());
+        };
+        m_rows.push_back(row);
+    }
+    for (std::size_t i = 0; i < events.size(); ++i)
+        m_rows[i]->display(events[i], i == 0, i + 1 == events.size());
+}
+
+} // namespace rq::views
