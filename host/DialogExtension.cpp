@@ -1,9 +1,11 @@
 #include "host/DialogExtension.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 
 namespace rq::host {
 
@@ -13,6 +15,14 @@ QString dialogTitle(const platform::BridgeRequest &request)
 {
     const QString title = request.arguments["title"].toQString();
     return title.isEmpty() ? QStringLiteral("ReelQuill") : title;
+}
+
+// Where a dialog starts when the interface names no folder: the user's documents, as native dialogs do,
+// never the host's working folder.
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 core::Value stringList(const QStringList &paths)
@@ -91,8 +101,8 @@ void DialogExtension::showOpenDialog(const platform::BridgeRequest &request, con
                                   : (multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
     if (const QStringList filters = nameFilters(request.arguments["filters"]); !filters.isEmpty())
         dialog->setNameFilters(filters);
-    if (const QString start = request.arguments["defaultPath"].toQString(); !start.isEmpty())
-        dialog->setDirectory(start);
+    const QString start = request.arguments["defaultPath"].toQString();
+    dialog->setDirectory(start.isEmpty() ? startFolder() : start);
 
     context::PickedPathGrants *grants = environment().pickedPaths;
     QObject::connect(dialog, &QDialog::finished, dialog, [dialog, grants, directory, multiple, respond](int result) {
@@ -118,6 +128,7 @@ void DialogExtension::showSaveDialog(const platform::BridgeRequest &request, con
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDirectory(startFolder());
     const core::Value &filters = request.arguments["filters"];
     if (const QStringList names = nameFilters(filters); !names.isEmpty())
         dialog->setNameFilters(names);
