@@ -25,6 +25,8 @@ ExportMenu::ExportMenu(store::AppStore &store, RootViewState &state, QWidget *pa
     m_button->setProperty("class", QStringLiteral("icon-button"));
     m_button->setToolTip(QStringLiteral("Export Options"));
     row->addWidget(m_button);
+    // The area is exactly the button: the drop-down hangs from its lower edge.
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(m_button, &QPushButton::clicked, this, [this] { m_state.setExportMenuOpen(!m_state.isExportMenuOpen()); });
 
     connect(&m_state, &RootViewState::exportMenuOpenChanged, this, &ExportMenu::showMenu);
@@ -56,8 +58,13 @@ bool ExportMenu::contains(const QWidget *widget) const
 bool ExportMenu::eventFilter(QObject *watched, QEvent *event)
 {
     // The outside-press rule: runs before the pressed widget sees the press.
+    // The widget pressed is the one under the pointer: a press that a child leaves unhandled
+    // reaches its parents too, and must still count as a press on the child.
     if (event->type() == QEvent::MouseButtonPress && m_state.isExportMenuOpen() && watched->isWidgetType()) {
-        auto *pressed = static_cast<QWidget *>(watched);
+        const auto *press = static_cast<QMouseEvent *>(event);
+        QWidget *pressed = QApplication::widgetAt(press->globalPosition().toPoint());
+        if (!pressed)
+            pressed = static_cast<QWidget *>(watched);
         if (!contains(pressed))
             m_state.setExportMenuOpen(false);
     }

@@ -59,7 +59,7 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
     row->addWidget(centre, 1);
 
     m_exportMenu = new ExportMenu(m_store, m_state, this);
-    row->addWidget(m_exportMenu);
+    row->addWidget(m_exportMenu, 0, Qt::AlignVCenter);
 
     m_moon = toolbarButton("toggleThemeButton", "moon", "Toggle Theme", this);
     m_sun = toolbarButton("toggleThemeButton", "sun", "Toggle Theme", this);
