@@ -1,5 +1,6 @@
 // Runs the real executable in a virtual display of its own.
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,11 +21,17 @@ namespace {
 
 const QString executable = QStringLiteral(RQ_BINARY_DIR "/host/reelquill");
 
-int freeDisplayNumber()
+bool displayNumberInUse(int n)
 {
-    for (int n = 150; n < 400; ++n) {
-        if (!QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) &&
-            !QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)))
+    return QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)) ||
+           QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n));
+}
+
+// Tests run in parallel: each process starts its search at a number of its own.
+int freeDisplayNumber(int from = 150 + int(QCoreApplication::applicationPid() % 200))
+{
+    for (int n = from; n < from + 200; ++n) {
+        if (!displayNumberInUse(n))
             return n;
     }
     return -1;
@@ -35,16 +42,28 @@ class VirtualDisplay
 public:
     VirtualDisplay()
     {
-        const int number = freeDisplayNumber();
-        if (number < 0 || QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
-        name = QStringLiteral(":%1").arg(number);
-        server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                              QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                                              QStringLiteral("tcp")});
-        for (int i = 0; i < 100 && !display; ++i) {
-            QThread::msleep(50);
-            display = XOpenDisplay(name.toLatin1().constData());
+        for (int attempt = 0, from = freeDisplayNumber(); attempt < 10 && from >= 0 && !display; ++attempt) {
+            const int number = freeDisplayNumber(from);
+            if (number < 0)
+                return;
+            from = number + 1;
+            name = QStringLiteral(":%1").arg(number);
+            server.start(QStringLiteral("Xvfb"), {name, QStringLiteral("-screen"), QStringLiteral("0"),
+                                                  QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
+                                                  QStringLiteral("tcp")});
+            server.waitForStarted(3000);
+            // Another process may have taken the number meanwhile; then this server ends at once.
+            for (int i = 0; i < 100 && !display && server.state() == QProcess::Running; ++i) {
+                QThread::msleep(50);
+                if (server.state() == QProcess::Running)
+                    display = XOpenDisplay(name.toLatin1().constData());
+            }
+            if (!display) {
+                server.kill();
+                server.waitForFinished(3000);
+            }
         }
     }
     ~VirtualDisplay()
