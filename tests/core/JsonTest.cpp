@@ -36,8 +36,9 @@ TEST(JsonWriter, NumbersAreShortestRoundTripAndIntegersPlain)
     for (const auto &c : cases) {
         const std::string text = writeJson(Value(c.number));
         EXPECT_EQ(text, c.text) << c.number;
-        if (std::isfinite(c.number))
+        if (std::isfinite(c.number)) {
             EXPECT_EQ(parseJson(text).toNumber(), c.number) << text;
+        }
     }
     const std::string largest = writeJson(Value(std::numeric_limits<double>::max()));
     EXPECT_EQ(largest.find_first_of(".e"), std::string::npos);

@@ -121,8 +121,9 @@ TEST_F(SettingsFile, BrokenRecentListCostsOnlyTheList)
         storage->write(recentProjectsKey, QString::fromUtf8(text));
         addRecentProject(*storage, QStringLiteral("/p/a.reelquill"), QStringLiteral("A"));
         EXPECT_EQ(stored(recentProjectsKey), text) << "the stored text changed";
-        if (std::string(text) != "[null]")
+        if (std::string(text) != "[null]") {
             EXPECT_EQ(loadRecentProjects(*storage).size(), 0u) << text;
+        }
         EXPECT_TRUE(loadRecentProjects(*storage).isArray()) << text;
     }
     storage->write(recentProjectsKey, QString());

@@ -22,7 +22,7 @@ struct ZipSpec
 {
     QList<ZipEntrySpec> entries;
     bool zip64 = false; // ZIP64 end record and locator, with the classic fields marked
-    QByteArray comment;
+    QByteArray comment = {};
 };
 
 QByteArray makeZip(const ZipSpec &spec);
