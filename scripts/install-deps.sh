@@ -11,7 +11,7 @@ packages=(
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils libx11-dev binutils-mingw-w64-x86-64
-  unzip zip python3 poppler-utils fonts-dejavu-core
+  unzip zip python3 poppler-utils qpdf fonts-dejavu-core
   librsvg2-bin
   nodejs npm
 )
