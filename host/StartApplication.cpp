@@ -48,7 +48,7 @@ QtMessageHandler previousHandler = nullptr;
 void messageHandler(QtMsgType type, const QMessageLogContext &logContext, const QString &message)
 {
     if (type == QtFatalMsg)
-        fatal(message);
+        fatal(QStringLiteral("error while running application: ") + message);
     if (previousHandler) {
         previousHandler(type, logContext, message);
         return;
