@@ -67,6 +67,8 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationC
             window.showStartPageContent();
         window.setAttribute(Qt::WA_QuitOnClose);
         window.show();
+        if (context.configuration.mainWindow.focus)
+            window.activateWindow();
         if (!window.windowHandle())
             return QStringLiteral("the main window could not be created");
         exitCode = app.exec();
