@@ -261,3 +261,22 @@ TEST_F(Bridge, DoubleClickOnTheDragRegionTogglesMaximise)
     EXPECT_TRUE(rq::testing::FakeHost::waitUntil([&] { return !window.isMaximized(); }));
     qApp->removeEventFilter(&filter);
 }
+
+TEST_F(Bridge, SavedPathGetsTheFilterEndingAndBecomesAGrant)
+{
+    std::optional<std::optional<QString>> chosen;
+    platform::SaveDialogOptions options;
+    options.filters = {{QStringLiteral("ReelQuill Project"), {QStringLiteral("reelquill")}}};
+    options.defaultPath = QStringLiteral("Untitled.reelquill");
+    QCoro::Task<> saving = saveInto(options, &chosen);
+    QFileDialog *save = waitForTopLevel<QFileDialog>();
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->nameFilters(), QStringList{QStringLiteral("ReelQuill Project (*.reelquill)")});
+    save->setDirectory(dir.path());
+    save->selectFile(file("My Film"));
+    static_cast<QDialog *>(save)->accept();
+    ASSERT_TRUE(rq::testing::FakeHost::waitUntil([&] { return chosen.has_value(); }));
+    ASSERT_TRUE(chosen->has_value());
+    EXPECT_EQ(**chosen, file("My Film.reelquill"));
+    EXPECT_TRUE(bridge->pickedPaths().allows(file("My Film.reelquill")));
+}
