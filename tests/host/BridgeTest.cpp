@@ -251,6 +251,16 @@ TEST_F(Bridge, DoubleClickOnTheDragRegionTogglesMaximise)
     host::DragRegionFilter filter(*bridge);
     qApp->installEventFilter(&filter);
 
+    // The pointer shows the resize shape over the window's edge only.
+    QTest::mouseMove(window.windowHandle(), QPoint(398, 150));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeHorCursor);
+    QTest::mouseMove(window.windowHandle(), QPoint(1, 1));
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::SizeFDiagCursor);
+    QTest::mouseMove(window.windowHandle(), QPoint(200, 150));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
     QTest::mouseDClick(button, Qt::LeftButton); // not on the region itself
     QCoreApplication::processEvents();
     EXPECT_FALSE(window.isMaximized());
