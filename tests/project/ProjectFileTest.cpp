@@ -192,6 +192,8 @@ TEST(ProjectFileReader, ArchiveVariantsThatOpen)
     badCrc.wrongCrc = true;
     const ZipEntrySpec earlier{"project.json", "{\"version\":1}", 8};
     QByteArray withBom = "\xEF\xBB\xBF" + projectJson;
+    ZipEntrySpec zip64Sizes = deflated;
+    zip64Sizes.zip64Sizes = true;
 
     const struct
     {
@@ -205,6 +207,7 @@ TEST(ProjectFileReader, ArchiveVariantsThatOpen)
         {"wrong CRC", {{badCrc}}},
         {"repeated name, last wins", {{earlier, deflated}}},
         {"ZIP64 end record", {{extra, stored}, true}},
+        {"ZIP64 sizes in the extra field", {{extra, zip64Sizes}, true}},
         {"archive comment", {{deflated}, false, "a comment"}},
         {"byte-order mark", {{ZipEntrySpec{"project.json", withBom, 8}}}},
     };
@@ -225,6 +228,9 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
     claimsLess.uncompressedSizeDelta = -1;
     ZipEntrySpec storedLies{"project.json", projectJson, 0};
     storedLies.uncompressedSizeDelta = 5;
+    ZipEntrySpec zip64Lie = deflated;
+    zip64Lie.zip64Sizes = true;
+    zip64Lie.uncompressedSizeDelta = 3;
     ZipEntrySpec bomb = deflated;
     bomb.uncompressedSizeDelta = 2'000'000'000;
     QByteArray damagedData = good;
@@ -253,6 +259,7 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
         {"stored sizes differ", makeZip({{storedLies}})},
         {"claims more than the data can hold", makeZip({{bomb}})},
         {"damaged deflate data", damagedData},
+        {"ZIP64 sizes lie", makeZip({{zip64Lie}, true})},
         {"local header offset outside", badLocalOffset},
         {"directory offset outside", hugeDirectoryOffset},
     };

@@ -36,6 +36,16 @@ QByteArray makeZip(const ZipSpec &spec)
             crc ^= 0x5A5A5A5A;
         const auto size = std::uint32_t(std::int64_t(entry.content.size()) + entry.uncompressedSizeDelta);
         const auto offset = std::uint32_t(file.size());
+        QByteArray extra;
+        if (entry.zip64Sizes) {
+            put(extra, 0x5455, 2); // an unrelated extra block first
+            put(extra, 5, 2);
+            extra.append(QByteArray(5, '\x01'));
+            put(extra, 1, 2);
+            put(extra, 16, 2);
+            put(extra, size, 8);
+            put(extra, std::uint64_t(data.size()), 8);
+        }
         auto fields = [&](QByteArray &out) {
             put(out, 20, 2);
             put(out, 0, 2);
@@ -43,14 +53,15 @@ QByteArray makeZip(const ZipSpec &spec)
             put(out, 0x6DBD, 2);
             put(out, 0x5D8E, 2);
             put(out, crc, 4);
-            put(out, std::uint32_t(data.size()), 4);
-            put(out, size, 4);
+            put(out, entry.zip64Sizes ? 0xFFFFFFFF : std::uint32_t(data.size()), 4);
+            put(out, entry.zip64Sizes ? 0xFFFFFFFF : size, 4);
             put(out, entry.name.size(), 2);
-            put(out, 0, 2);
+            put(out, std::uint64_t(extra.size()), 2);
         };
         put(file, 0x04034b50, 4);
         fields(file);
         file.append(entry.name.data(), qsizetype(entry.name.size()));
+        file.append(extra);
         file.append(data);
 
         put(central, 0x02014b50, 4);
@@ -62,6 +73,7 @@ QByteArray makeZip(const ZipSpec &spec)
         put(central, 0, 4); // external attributes
         put(central, offset, 4);
         central.append(entry.name.data(), qsizetype(entry.name.size()));
+        central.append(extra);
     }
     const auto centralOffset = std::uint64_t(file.size());
     file.append(central);

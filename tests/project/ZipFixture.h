@@ -16,6 +16,7 @@ struct ZipEntrySpec
     std::uint16_t method = 8; // 0 stored, 8 deflated; any other value is written as is (stored bytes)
     bool wrongCrc = false;
     std::int64_t uncompressedSizeDelta = 0; // a lie about the size, in both headers
+    bool zip64Sizes = false; // sizes marked 0xFFFFFFFF and given in a ZIP64 extra field
 };
 
 struct ZipSpec

@@ -21,6 +21,8 @@ constexpr std::uint32_t zip64Marker = 0xFFFFFFFF;
 // DEFLATE cannot expand data by more than about 1032 to 1 (a 258-byte match in a few bits), so a
 // larger claim is a lie or a bomb.
 constexpr std::uint64_t maximumInflateRatio = 1032;
+// No entry this program could have written is larger: its archives have no ZIP64 records.
+constexpr std::uint64_t maximumEntrySize = 0xFFFFFFFF;
 constexpr int compressionLevel = 6;
 
 struct CompressorDeleter
@@ -292,7 +294,7 @@ std::optional<PaddedBytes> readZipEntry(QByteArrayView archive, std::string_view
                 return std::nullopt;
             }
             inflated += size;
-            if (inflated > inflateBudget || size > std::uint64_t(PTRDIFF_MAX) - padding)
+            if (size > maximumEntrySize || inflated > inflateBudget || size > std::uint64_t(PTRDIFF_MAX) - padding)
                 return std::nullopt;
 
             // Names are compared as bytes: the one name asked for is ASCII, and neither ISO-8859-1
