@@ -1,0 +1,157 @@
+// The exports of a long screenplay: a 120-page script with its title page and 50 characters with
+// 200 KB photos, to PDF and to text.
+#include "ui/core/Base64.h"
+#include "ui/export/PdfExport.h"
+#include "ui/export/PdfLayout.h"
+#include "ui/export/PdfWriter.h"
+#include "ui/export/PlainTextExport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+using namespace rq;
+using namespace rq::exporting;
+
+namespace {
+
+core::Value block(const char *type, const QString &text)
+{
+    return core::Value::object({{"type", type}, {"content", core::Value::array({core::Value::object({{"type", "text"}, {"text", text}})})}});
+}
+
+// Scenes of a heading, action, and a few exchanges of dialogue, repeated to `pages` pages.
+core::Value longScript(int pages)
+{
+    core::Array content;
+    const QString action = QStringLiteral("The rain keeps falling on the tin roof while MAYA paces the narrow kitchen, "
+                                          "checking the window every few seconds as if someone might appear there.");
+    const QString line = QStringLiteral("I told you already, nobody came by tonight, and I would know if they had.");
+    int scene = 0;
+    while (true) {
+        content.push_back(block("sceneHeading", QStringLiteral("INT. KITCHEN - NIGHT %1").arg(++scene)));
+        content.push_back(block("action", action));
+        for (int exchange = 0; exchange < 3; ++exchange) {
+            content.push_back(block("character", exchange % 2 ? QStringLiteral("JOHN") : QStringLiteral("MAYA")));
+            content.push_back(block("parenthetical", QStringLiteral("(quietly)")));
+            content.push_back(block("dialogue", line));
+        }
+        content.push_back(block("transition", QStringLiteral("CUT TO:")));
+        if (scene % 10 == 0) {
+            const core::Value script = core::Value::object({{"type", "doc"}, {"content", core::Value(content)}});
+            PdfExportOptions scriptOnly;
+            scriptOnly.includeTitlePage = false;
+            if (int(layoutPdf(core::Value::object({}), script, scriptOnly).pages.size()) >= pages)
+                return script;
+        }
+    }
+}
+
+// A JPEG of about 200 KB, different for every seed.
+QByteArray photo(quint32 seed)
+{
+    QImage image(700, 500, QImage::Format_RGB32);
+    QRandomGenerator random(seed);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = qRgb(int(random.bounded(256)), (x + y) % 256, int(random.bounded(64)));
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(86);
+    writer.write(image);
+    return bytes;
+}
+
+struct Fixture
+{
+    core::Value project;
+    core::Value script;
+    qsizetype photoBytes = 0;
+};
+
+const Fixture &fixture()
+{
+    static const Fixture f = [] {
+        Fixture out;
+        out.script = longScript(120);
+        core::Array characters;
+        for (int i = 0; i < 50; ++i) {
+            const QByteArray bytes = photo(quint32(i + 1));
+            out.photoBytes += bytes.size();
+            characters.push_back(core::Value::object({{"id", std::to_string(i)}, {"name", QStringLiteral("CHARACTER %1").arg(i)},
+                                                      {"photoDataUrl", core::makeDataUrl("image/jpeg", bytes)},
+                                                      {"description", QStringLiteral("A person of the story, seen in several scenes.")}}));
+        }
+        out.project = core::Value::object({{"metadata", core::Value::object({{"title", "Long Rain"}, {"author", "Ann Lee"}})},
+                                           {"characters", core::Value(std::move(characters))}, {"scriptContent", out.script}});
+        return out;
+    }();
+    return f;
+}
+
+PdfExportOptions titleScriptCharacters()
+{
+    PdfExportOptions options;
+    options.includeCharacters = true;
+    return options;
+}
+
+void BM_PdfExport120PagesWith50Photos(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    qsizetype size = 0;
+    int pages = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = buildPdf(f.project, f.script, titleScriptCharacters());
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    pages = int(layoutPdf(f.project, f.script, titleScriptCharacters()).pages.size());
+    state.counters["pages"] = pages;
+    state.counters["pdf_MB"] = double(size) / 1e6;
+    state.counters["photos_MB"] = double(f.photoBytes) / 1e6;
+}
+BENCHMARK(BM_PdfExport120PagesWith50Photos)->Unit(benchmark::kMillisecond);
+
+void BM_PdfLayout120Pages(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    for (auto _ : state) {
+        PdfDocumentLayout layout = layoutPdf(f.project, f.script, titleScriptCharacters());
+        benchmark::DoNotOptimize(layout.pages.data());
+    }
+}
+BENCHMARK(BM_PdfLayout120Pages)->Unit(benchmark::kMillisecond);
+
+void BM_PdfLayoutScriptOnly(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    PdfExportOptions options;
+    for (auto _ : state) {
+        PdfDocumentLayout layout = layoutPdf(f.project, f.script, options);
+        benchmark::DoNotOptimize(layout.pages.data());
+    }
+}
+BENCHMARK(BM_PdfLayoutScriptOnly)->Unit(benchmark::kMillisecond);
+
+void BM_TextExport120Pages(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const QByteArray bytes = plainTextFile(f.script).toUtf8();
+        size = bytes.size();
+        benchmark::DoNotOptimize(bytes.constData());
+    }
+    state.counters["text_KB"] = double(size) / 1e3;
+}
+BENCHMARK(BM_TextExport120Pages)->Unit(benchmark::kMillisecond);
+
+} // namespace
