@@ -131,13 +131,30 @@ std::string widenLongIntegers(std::string_view text)
             continue;
         }
         if (c == '-' || (c >= '0' && c <= '9')) {
+            // The whole number token: sign, integer digits, fraction, exponent.
             std::size_t end = i + (c == '-' ? 1 : 0);
             const std::size_t digitsStart = end;
-            while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            auto isDigit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+            while (isDigit(end))
                 ++end;
+            const std::size_t integerDigits = end - digitsStart;
+            bool plainInteger = true;
+            if (end < text.size() && text[end] == '.') {
+                plainInteger = false;
+                ++end;
+                while (isDigit(end))
+                    ++end;
+            }
+            if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+                plainInteger = false;
+                ++end;
+                if (end < text.size() && (text[end] == '+' || text[end] == '-'))
+                    ++end;
+                while (isDigit(end))
+                    ++end;
+            }
             out.append(text.substr(i, end - i));
-            const bool fractionFollows = end < text.size() && (text[end] == '.' || text[end] == 'e' || text[end] == 'E');
-            if (!fractionFollows && end - digitsStart > 18)
+            if (plainInteger && integerDigits > 18)
                 out.append(".0");
             i = end;
             continue;
