@@ -160,7 +160,7 @@ const LargeProject &largeProject()
                        .with("characters", Value(std::move(characters)))
                        .with("scriptContent", Value::object({{"type", "doc"}, {"content", Value::emptyArray()}}));
         p.firstMedia = p.record["documents"].at(0)["url"].identity();
-        p.jsonText = rq::core::writeJson(p.record.with("version", 2)); // what the file's entry holds, near enough
+        p.jsonText = rq::core::writeJson(Value::object({{"version", 2}}).merged(p.record)); // the file's entry
         p.file = rq::project::encodeProjectFile(p.record);
         return p;
     }();
