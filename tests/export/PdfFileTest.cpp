@@ -92,7 +92,10 @@ core::Value sampleProject()
         {{"metadata", core::Value::object({{"title", "Night Rain"}, {"author", "Ann Lee"}, {"contact", "ann@example.com\n555-0100"}})},
          {"characters", core::Value::array({record("MAYA", photo, "A tired detective."), record("JOHN", png, "Her brother."),
                                             record("Twin", photo, "")})},
-         {"locations", core::Value::array({record("Kitchen", palette, "Small and warm.")})},
+         {"locations", core::Value::array({record("Kitchen", palette, "Small and warm."),
+                                           record("Hall", core::makeDataUrl("image/png", fixture(QStringLiteral("rgb16.png"))), ""),
+                                           record("Attic", core::makeDataUrl("image/png", fixture(QStringLiteral("gray4.png"))), ""),
+                                           record("Yard", core::makeDataUrl("image/png", fixture(QStringLiteral("interlaced.png"))), "")})},
          {"props", core::Value::array({record("Lamp", webp, ""), record("Knife", "data:image/png;base64,AAAA", "Sharp.")})}});
 }
 
@@ -169,6 +172,7 @@ TEST_F(PdfFile, TextStandsWhereTheLayoutPutsIt)
     expectBaseline(find(words, QStringLiteral("MAYA"), 3), 1, 1.5);
     expectBaseline(find(words, QStringLiteral("A"), 3), 1, 1.5 + 0.2 + 1.6);
     expectBaseline(find(words, QStringLiteral("LOCATIONS"), 4), 1, 1);
+    expectBaseline(find(words, QStringLiteral("Yard"), 4), 1, 1.5 + 2.5 + 2.3 + 2.3); // after a described record
     expectBaseline(find(words, QStringLiteral("PROPS"), 5), 1, 1);
     // The broken photo is left out and its description moves up under the name.
     expectBaseline(find(words, QStringLiteral("Sharp."), 5), 1, 1.5 + 2.3 + 0.2);

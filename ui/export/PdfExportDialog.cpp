@@ -153,12 +153,14 @@ void PdfExportDialog::applyStyle()
         "QWidget#pdfExportBox { background: %1; border-radius: 12px; }"
         "QLabel#pdfExportHeading { font-size: 20px; color: %2; background: transparent; }"
         "QCheckBox { font-size: 15px; color: %2; spacing: 12px; background: transparent; }"
-        "QCheckBox::indicator { width: 18px; height: 18px; }"
+        "QCheckBox::indicator { width: 18px; height: 18px; border-radius: 4px; }"
+        "QCheckBox::indicator:unchecked { border: 1px solid %4; background: %1; }"
+        "QCheckBox::indicator:checked { border: 1px solid %5; background: %5; }"
         "QPushButton#pdfExportCancel { padding: 10px 20px; border-radius: 6px; border: 1px solid %4;"
         " background: transparent; color: %2; font-weight: 500; }"
         "QPushButton#pdfExportConfirm { padding: 10px 24px; border-radius: 6px; border: none;"
         " background: %5; color: white; font-weight: 500; }"
-        "QPushButton#pdfExportClose { background: transparent; border: none; padding: 0; }")
+        "QPushButton#pdfExportClose { background: transparent; border: none; padding: 0; color: %3; }")
                              .arg(QLatin1String(c.bgPrimary), QLatin1String(c.textPrimary), QLatin1String(c.textSecondary),
                                   QLatin1String(c.border), QLatin1String(c.accent)));
     m_closeButton->setIcon(crossIcon(QColor(QLatin1String(c.textSecondary))));

@@ -65,10 +65,15 @@ bool ExportMenu::eventFilter(QObject *watched, QEvent *event)
         QWidget *pressed = QApplication::widgetAt(press->globalPosition().toPoint());
         if (!pressed)
             pressed = static_cast<QWidget *>(watched);
-        if (!contains(pressed))
-            m_state.setExportMenuOpen(false);
+        closeExportMenuOnOutsideClick(pressed);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ExportMenu::closeExportMenuOnOutsideClick(const QWidget *pressed)
+{
+    if (!contains(pressed))
+        m_state.setExportMenuOpen(false);
 }
 
 void ExportMenu::showMenu(bool open)

@@ -28,6 +28,8 @@ public:
 
     // Whether a widget lies inside the export area (the button, the drop-down or their children).
     bool contains(const QWidget *widget) const;
+    // Clears the open flag when the pressed widget lies outside the export area.
+    void closeExportMenuOnOutsideClick(const QWidget *pressed);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
