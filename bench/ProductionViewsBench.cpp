@@ -108,7 +108,7 @@ BENCHMARK(BM_BudgetKeystroke)->Iterations(200)->Unit(benchmark::kMillisecond);
 // A JPEG of about two megabytes: noise compresses badly, so the bytes stay large.
 QByteArray twoMegabyteJpeg()
 {
-    QImage image(1400, 1050, QImage::Format_RGB32);
+    QImage image(2200, 1650, QImage::Format_RGB32);
     QRandomGenerator random(11);
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
@@ -118,7 +118,7 @@ QByteArray twoMegabyteJpeg()
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 70);
+    image.save(&buffer, "JPG", 80);
     return bytes;
 }
 

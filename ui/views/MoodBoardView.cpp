@@ -107,19 +107,39 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        // The card's top corners, inside its 1 px border.
-        QPainterPath clip;
-        const qreal r = cardRadius - 1;
-        clip.addRoundedRect(QRectF(0, 0, width(), height() + r), r, r);
-        painter.fillRect(rect(), themeColors().bgPrimary);
-        painter.setClipPath(clip);
-        painter.fillRect(rect(), Qt::black);
-
+        // Only the band of the card's rounded top corners (inside its 1 px border) is clipped;
+        // the rest is a plain copy, which keeps scrolling cheap.
+        const int r = int(cardRadius) - 1;
+        const QRect band(0, 0, width(), std::min(r, height()));
+        const QRect body(0, band.height(), width(), height() - band.height());
         const MoodPictures::State now = state();
         if (now == MoodPictures::State::Absent)
             requestPicture();
+        const QPixmap picture = now == MoodPictures::State::Broken ? QPixmap() : m_pictures.picture(m_url, deviceSize());
+
+        painter.fillRect(band, themeColors().bgPrimary);
+        if (picture.isNull()) {
+            painter.fillRect(body, Qt::black);
+        } else {
+            const qreal sx = picture.width() / qreal(width());
+            const qreal sy = picture.height() / qreal(height());
+            painter.drawPixmap(QRectF(body), picture, QRectF(body.x() * sx, body.y() * sy, body.width() * sx, body.height() * sy));
+        }
+        {
+            painter.save();
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath corners;
+            corners.addRoundedRect(QRectF(0, 0, width(), height() + r), r, r);
+            painter.setClipRect(band);
+            painter.setClipPath(corners, Qt::IntersectClip);
+            painter.fillRect(band, Qt::black);
+            if (!picture.isNull()) {
+                const qreal sx = picture.width() / qreal(width());
+                const qreal sy = picture.height() / qreal(height());
+                painter.drawPixmap(QRectF(band), picture, QRectF(0, 0, band.width() * sx, band.height() * sy));
+            }
+            painter.restore();
+        }
         if (now == MoodPictures::State::Broken) {
             const QColor grey(0x9e, 0x9e, 0x9e);
             const QPixmap icon = iconPixmap(QStringLiteral("image-off"), 32, grey, devicePixelRatioF());
@@ -132,11 +152,7 @@ protected:
             painter.setFont(f);
             painter.drawText(QRect(0, iconBox.bottom() + 8, width(), 20), Qt::AlignHCenter | Qt::AlignTop,
                              QStringLiteral("Mood"));
-            return;
         }
-        const QPixmap picture = m_pictures.picture(m_url, deviceSize());
-        if (!picture.isNull())
-            painter.drawPixmap(rect(), picture);
     }
 
 private:
@@ -216,9 +232,20 @@ protected:
         const ThemeColors &theme = themeColors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(theme.border, 1));
+        const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        // The picture box covers the top; only the caption area is filled, and the border is one
+        // thin line: both stay cheap while the board scrolls.
+        painter.save();
+        painter.setClipRect(QRect(0, image->geometry().bottom() - 1, width(), height()));
+        painter.setPen(Qt::NoPen);
         painter.setBrush(theme.bgPrimary);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+        painter.drawRoundedRect(outline, cardRadius, cardRadius);
+        painter.restore();
+        QPen border(theme.border, 1);
+        border.setCosmetic(true);
+        painter.setPen(border);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(outline, cardRadius, cardRadius);
     }
     void enterEvent(QEnterEvent *event) override
     {
@@ -232,7 +259,8 @@ protected:
     }
 };
 
-// The grid's own widget, which paints the cards' soft shadows beneath them.
+// The grid's own widget, which paints the cards' soft shadows beneath them. The shadow is drawn
+// once per card size and then copied, only along the card's edges, since the card covers the rest.
 class MoodGrid : public QWidget
 {
 public:
@@ -242,13 +270,58 @@ protected:
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
-        const QRect dirty = event->rect().adjusted(-8, -8, 8, 8);
+        const QRect dirty = event->rect().adjusted(-margin, -margin, margin, margin);
         for (QObject *child : children()) {
             auto *card = qobject_cast<QWidget *>(child);
-            if (card && card->isVisible() && card->geometry().intersects(dirty))
-                paintSoftShadow(painter, QRectF(card->geometry()), cardRadius, 4, 6, 0.05);
+            if (!card || !card->isVisible() || !card->geometry().intersects(dirty))
+                continue;
+            const QSize size = card->size();
+            const QPixmap &shadow = shadowFor(size);
+            const QPoint origin = card->pos() - QPoint(margin, margin);
+            const int w = size.width() + 2 * margin;
+            const int h = size.height() + 2 * margin;
+            const int edge = margin + int(cardRadius);
+            const QRect pieces[] = {
+                QRect(0, 0, w, edge),                                   // above
+                QRect(0, h - edge, w, edge),                            // below
+                QRect(0, edge, edge, h - 2 * edge),                     // left
+                QRect(w - edge, edge, edge, h - 2 * edge),              // right
+            };
+            const qreal ratio = shadow.devicePixelRatio();
+            for (const QRect &piece : pieces) {
+                if (piece.isEmpty())
+                    continue;
+                const QRectF source(piece.x() * ratio, piece.y() * ratio, piece.width() * ratio, piece.height() * ratio);
+                painter.drawPixmap(QRectF(piece.translated(origin)), shadow, source);
+            }
         }
     }
+
+private:
+    static constexpr int margin = 10;
+
+    // Column widths differ by a pixel where the width does not divide evenly: a few sizes are kept.
+    const QPixmap &shadowFor(QSize card)
+    {
+        const qreal ratio = devicePixelRatioF();
+        for (const auto &[size, shadow] : m_shadows) {
+            if (size == card && qFuzzyCompare(shadow.devicePixelRatio(), ratio))
+                return shadow;
+        }
+        if (m_shadows.size() >= 8)
+            m_shadows.erase(m_shadows.begin());
+        const QSize logical = card + QSize(2 * margin, 2 * margin);
+        QPixmap shadow(QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+        shadow.setDevicePixelRatio(ratio);
+        shadow.fill(Qt::transparent);
+        QPainter painter(&shadow);
+        paintSoftShadow(painter, QRectF(margin, margin, card.width(), card.height()), cardRadius, 4, 6, 0.05);
+        painter.end();
+        m_shadows.emplace_back(card, shadow);
+        return m_shadows.back().second;
+    }
+
+    std::vector<std::pair<QSize, QPixmap>> m_shadows;
 };
 
 } // namespace Internal

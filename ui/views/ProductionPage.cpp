@@ -359,15 +359,21 @@ void paintSoftShadow(QPainter &painter, const QRectF &rect, qreal radius, qreal 
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    const int steps = std::max(1, int(std::ceil(blur)));
+    painter.setBrush(Qt::NoBrush);
     const QRectF base = rect.translated(0, offsetY);
-    // Rings from the outside in, each a little darker: a cheap blur of the shadow's edge.
-    for (int i = steps; i >= 1; --i) {
-        const qreal spread = blur * i / steps / 2;
-        QColor c(0, 0, 0);
-        c.setAlphaF(alpha / steps);
-        painter.setBrush(c);
+    // The card covers the middle, so only the edge is drawn: the band the offset uncovers below
+    // the card, then rings of one pixel fading outwards, a cheap blur of the shadow's edge.
+    QColor c(0, 0, 0);
+    c.setAlphaF(alpha);
+    if (offsetY > 0)
+        painter.fillRect(QRectF(base.left() + radius, rect.bottom(), base.width() - 2 * radius, offsetY), c);
+    const int steps = std::max(1, int(std::ceil(blur / 2)));
+    for (int i = 0; i < steps; ++i) {
+        c.setAlphaF(alpha * (steps - i) / (steps + 1));
+        QPen ring(c, 1);
+        ring.setCosmetic(true);
+        painter.setPen(ring);
+        const qreal spread = i + 0.5;
         painter.drawRoundedRect(base.adjusted(-spread, -spread, spread, spread), radius + spread, radius + spread);
     }
     painter.restore();
