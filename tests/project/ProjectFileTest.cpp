@@ -21,8 +21,8 @@
 using rq::core::Value;
 using rq::core::writeJson;
 using rq::testing::makeZip;
-using rq::testing::ZipEntrySpec;
-using rq::testing::ZipSpec;
+using rq::testing::ZipEntryPlan;
+using rq::testing::ZipPlan;
 
 namespace {
 
@@ -184,21 +184,21 @@ TEST(ProjectFileWriter, VersionComesFirstOnceAndRecordOrderAndUnknownKeysStay)
 
 TEST(ProjectFileReader, ArchiveVariantsThatOpen)
 {
-    const ZipEntrySpec stored{"project.json", projectJson, 0};
-    const ZipEntrySpec deflated{"project.json", projectJson, 8};
-    const ZipEntrySpec extra{"notes/readme.txt", "hello hello hello hello", 8};
-    const ZipEntrySpec folderCopy{"inner/project.json", "{\"version\":2,\"wrong\":true}", 0};
-    ZipEntrySpec badCrc = deflated;
+    const ZipEntryPlan stored{"project.json", projectJson, 0};
+    const ZipEntryPlan deflated{"project.json", projectJson, 8};
+    const ZipEntryPlan extra{"notes/readme.txt", "hello hello hello hello", 8};
+    const ZipEntryPlan folderCopy{"inner/project.json", "{\"version\":2,\"wrong\":true}", 0};
+    ZipEntryPlan badCrc = deflated;
     badCrc.wrongCrc = true;
-    const ZipEntrySpec earlier{"project.json", "{\"version\":1}", 8};
+    const ZipEntryPlan earlier{"project.json", "{\"version\":1}", 8};
     QByteArray withBom = "\xEF\xBB\xBF" + projectJson;
-    ZipEntrySpec zip64Sizes = deflated;
+    ZipEntryPlan zip64Sizes = deflated;
     zip64Sizes.zip64Sizes = true;
 
     const struct
     {
         const char *label;
-        ZipSpec spec;
+        ZipPlan plan;
     } cases[] = {
         {"deflated", {{deflated}}},
         {"stored", {{stored}}},
@@ -209,10 +209,10 @@ TEST(ProjectFileReader, ArchiveVariantsThatOpen)
         {"ZIP64 end record", {{extra, stored}, true}},
         {"ZIP64 sizes in the extra field", {{extra, zip64Sizes}, true}},
         {"archive comment", {{deflated}, false, "a comment"}},
-        {"byte-order mark", {{ZipEntrySpec{"project.json", withBom, 8}}}},
+        {"byte-order mark", {{ZipEntryPlan{"project.json", withBom, 8}}}},
     };
     for (const auto &c : cases) {
-        const Decoded decoded = decode(makeZip(c.spec));
+        const Decoded decoded = decode(makeZip(c.plan));
         EXPECT_EQ(decoded.textReads, 0) << c.label;
         EXPECT_EQ(writeJson(decoded.value), projectJson.toStdString()) << c.label;
     }
@@ -221,17 +221,17 @@ TEST(ProjectFileReader, ArchiveVariantsThatOpen)
 TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
 {
     const QByteArray good = makeZip({{{"project.json", projectJson, 8}}});
-    const ZipEntrySpec deflated{"project.json", projectJson, 8};
-    ZipEntrySpec claimsMore = deflated;
+    const ZipEntryPlan deflated{"project.json", projectJson, 8};
+    ZipEntryPlan claimsMore = deflated;
     claimsMore.uncompressedSizeDelta = 1;
-    ZipEntrySpec claimsLess = deflated;
+    ZipEntryPlan claimsLess = deflated;
     claimsLess.uncompressedSizeDelta = -1;
-    ZipEntrySpec storedLies{"project.json", projectJson, 0};
+    ZipEntryPlan storedLies{"project.json", projectJson, 0};
     storedLies.uncompressedSizeDelta = 5;
-    ZipEntrySpec zip64Lie = deflated;
+    ZipEntryPlan zip64Lie = deflated;
     zip64Lie.zip64Sizes = true;
     zip64Lie.uncompressedSizeDelta = 3;
-    ZipEntrySpec bomb = deflated;
+    ZipEntryPlan bomb = deflated;
     bomb.uncompressedSizeDelta = 2'000'000'000;
     QByteArray damagedData = good;
     damagedData[45] = char(0xFF); // inside the deflate stream

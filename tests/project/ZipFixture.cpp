@@ -25,11 +25,11 @@ QByteArray deflate(const QByteArray &content)
 
 } // namespace
 
-QByteArray makeZip(const ZipSpec &spec)
+QByteArray makeZip(const ZipPlan &plan)
 {
     QByteArray file;
     QByteArray central;
-    for (const ZipEntrySpec &entry : spec.entries) {
+    for (const ZipEntryPlan &entry : plan.entries) {
         const QByteArray data = entry.method == 8 ? deflate(entry.content) : entry.content;
         std::uint32_t crc = libdeflate_crc32(0, entry.content.constData(), std::size_t(entry.content.size()));
         if (entry.wrongCrc)
@@ -77,8 +77,8 @@ QByteArray makeZip(const ZipSpec &spec)
     }
     const auto centralOffset = std::uint64_t(file.size());
     file.append(central);
-    const auto count = std::uint64_t(spec.entries.size());
-    if (spec.zip64) {
+    const auto count = std::uint64_t(plan.entries.size());
+    if (plan.zip64) {
         const auto recordOffset = std::uint64_t(file.size());
         put(file, 0x06064b50, 4);
         put(file, 44, 8);
@@ -98,12 +98,12 @@ QByteArray makeZip(const ZipSpec &spec)
     put(file, 0x06054b50, 4);
     put(file, 0, 2);
     put(file, 0, 2);
-    put(file, spec.zip64 ? 0xFFFF : count, 2);
-    put(file, spec.zip64 ? 0xFFFF : count, 2);
+    put(file, plan.zip64 ? 0xFFFF : count, 2);
+    put(file, plan.zip64 ? 0xFFFF : count, 2);
     put(file, std::uint32_t(central.size()), 4);
-    put(file, spec.zip64 ? 0xFFFFFFFF : centralOffset, 4);
-    put(file, std::uint64_t(spec.comment.size()), 2);
-    file.append(spec.comment);
+    put(file, plan.zip64 ? 0xFFFFFFFF : centralOffset, 4);
+    put(file, std::uint64_t(plan.comment.size()), 2);
+    file.append(plan.comment);
     return file;
 }
 

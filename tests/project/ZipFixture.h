@@ -9,7 +9,7 @@
 namespace rq::testing {
 
 // A small ZIP writer for archives that the program's own writer never makes.
-struct ZipEntrySpec
+struct ZipEntryPlan
 {
     std::string name;
     QByteArray content;
@@ -19,13 +19,13 @@ struct ZipEntrySpec
     bool zip64Sizes = false; // sizes marked 0xFFFFFFFF and given in a ZIP64 extra field
 };
 
-struct ZipSpec
+struct ZipPlan
 {
-    QList<ZipEntrySpec> entries;
+    QList<ZipEntryPlan> entries;
     bool zip64 = false; // ZIP64 end record and locator, with the classic fields marked
     QByteArray comment = {};
 };
 
-QByteArray makeZip(const ZipSpec &spec);
+QByteArray makeZip(const ZipPlan &plan);
 
 } // namespace rq::testing
