@@ -195,8 +195,12 @@ private:
 
     static void showText(QLineEdit *field, const QString &text)
     {
-        if (field->text() != text)
-            field->setText(text);
+        if (field->text() == text)
+            return;
+        field->setText(text);
+        // A field not being typed in shows the start of its text, as a page's field does.
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
     }
 
     // The text being typed stays while it still reads as the stored amount ("12." while 12 is

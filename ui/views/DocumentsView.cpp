@@ -208,8 +208,11 @@ public:
         if (size->text() != sizeText)
             size->setText(sizeText);
         const QString text = document["notes"].toQString();
-        if (notes->text() != text)
+        if (notes->text() != text) {
             notes->setText(text);
+            if (!notes->hasFocus())
+                notes->setCursorPosition(0);
+        }
     }
 
     void applyTheme()

@@ -203,8 +203,11 @@ public:
     {
         image->setDataUrl(picture["url"]);
         const QString text = picture["caption"].toQString();
-        if (caption->text() != text)
+        if (caption->text() != text) {
             caption->setText(text);
+            if (!caption->hasFocus())
+                caption->setCursorPosition(0);
+        }
     }
 
     static int imageHeight(int width) { return int(std::lround((width - 2) * 3.0 / 4.0)); }

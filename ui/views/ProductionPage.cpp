@@ -5,6 +5,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -22,12 +23,12 @@ const char *const pageStyle = R"(
 QScrollArea#productionPage { background: var(--bg-secondary); border: none; }
 QWidget#productionContent { background: var(--bg-secondary); }
 QLabel#pageHeading { font-size: 32px; font-weight: bold; color: var(--text-primary); }
-QLabel#pageLine { color: var(--text-secondary); }
+QLabel#pageLine { font-size: 16px; color: var(--text-secondary); }
 QPushButton#pageAction { background: var(--accent); color: white; font-weight: 500; border: none;
                          border-radius: 6px; padding: 12px 24px; }
 QFrame#emptyState { border: 2px dashed var(--border); border-radius: 12px; background: var(--bg-primary); }
 QFrame#emptyState QLabel { color: var(--text-secondary); background: transparent; border: none; }
-QLabel#emptyHeading { font-weight: 500; }
+QLabel#emptyHeading { font-size: 18px; font-weight: 500; }
 )";
 
 QColor faded(QColor color, qreal opacity)
@@ -365,8 +366,13 @@ void paintSoftShadow(QPainter &painter, const QRectF &rect, qreal radius, qreal 
     // the card, then rings of one pixel fading outwards, a cheap blur of the shadow's edge.
     QColor c(0, 0, 0);
     c.setAlphaF(alpha);
-    if (offsetY > 0)
-        painter.fillRect(QRectF(base.left() + radius, rect.bottom(), base.width() - 2 * radius, offsetY), c);
+    if (offsetY > 0) {
+        QLinearGradient fade(0, rect.bottom(), 0, base.bottom());
+        fade.setColorAt(0, c);
+        c.setAlphaF(0);
+        fade.setColorAt(1, c);
+        painter.fillRect(QRectF(base.left() + radius, rect.bottom(), base.width() - 2 * radius, offsetY), fade);
+    }
     const int steps = std::max(1, int(std::ceil(blur / 2)));
     for (int i = 0; i < steps; ++i) {
         c.setAlphaF(alpha * (steps - i) / (steps + 1));

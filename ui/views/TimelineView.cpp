@@ -202,8 +202,12 @@ protected:
 private:
     static void showText(QLineEdit *field, const QString &text)
     {
-        if (field->text() != text)
-            field->setText(text);
+        if (field->text() == text)
+            return;
+        field->setText(text);
+        // A field not being typed in shows the start of its text, as a page's field does.
+        if (!field->hasFocus())
+            field->setCursorPosition(0);
     }
 
     core::Value m_shown;
