@@ -146,6 +146,7 @@ TEST_F(MoodBoardViewTest, BrokenPictureShowsAPlaceholderAndIsDecodedOnce)
     EXPECT_TRUE(view->cardShowsPlaceholder(2));
     const int decodes = view->pictures().decodeCount();
 
+    QTest::keyClick(view->captionField(1), Qt::Key_End);
     QTest::keyClicks(view->captionField(1), QStringLiteral("!"));
     EXPECT_EQ(list().at(1)["caption"], Value("Inspiration!"));
     view->captionField(0)->selectAll();
