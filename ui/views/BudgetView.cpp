@@ -352,6 +352,8 @@ BudgetView::BudgetView(store::AppStore &store, QWidget *parent) : QWidget(parent
     auto headCell = [head](const QString &text) {
         auto *cell = new QLabel(text.toUpper(), head);
         cell->setObjectName(QStringLiteral("budgetHeadCell"));
+        // A narrow column breaks its heading over two lines rather than cutting it.
+        cell->setWordWrap(true);
         return cell;
     };
     addCells(headLayout, {headCell(QStringLiteral("Category")), headCell(QStringLiteral("Description")),
