@@ -251,11 +251,12 @@ TEST_F(PdfFile, AllSectionsOffIsOneFooterPage)
 
 TEST_F(PdfFile, HostileTextAndPhotosStillGiveAValidFile)
 {
-    QString longName = QString(5000, QChar(0x65E5)) + QStringLiteral(" \t\x01 () \\ ) ( %");
+    const QString longName = QString(QString(5000, QChar(0x65E5)) + QStringLiteral(" \t\x01 () \\ ) ( %") + QString(100000, QLatin1Char('n')));
     const core::Value record = core::Value::object({{"name", longName}, {"photoDataUrl", "data:image/png;base64,%%%"},
                                                     {"description", QString(20000, QLatin1Char('w'))}});
     core::Value data = sampleProject().with("characters", core::Value::array({record}));
-    data = data.with("metadata", core::Value::object({{"title", QStringLiteral("(unbalanced \\ title")}, {"author", QString(3000, QLatin1Char('a'))}}));
+    data = data.with("metadata", core::Value::object({{"title", QString(QStringLiteral("(unbalanced \\ title") + QString(90000, QLatin1Char('T')) + QStringLiteral("MIDDLE") + QString(90000, QLatin1Char('T')))},
+                                                      {"author", QString(3000, QLatin1Char('a'))}}));
     const core::Value script = scriptOf({{"action", QStringLiteral("tab\there (paren) \\ back \u2603 snow")}});
     rq::testing::LogCapture log;
     const QString path = write(buildPdf(data, script, everything()));
@@ -268,6 +269,8 @@ TEST_F(PdfFile, HostileTextAndPhotosStillGiveAValidFile)
     }
     const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("tab here (paren) \\ back ? snow")));
+    // Of an overlong centred title the middle is what shows.
+    EXPECT_TRUE(text.contains(QStringLiteral("TTMIDDLETT")));
 }
 
 TEST_F(PdfFile, ExportWritesTheChosenPathInOneWrite)

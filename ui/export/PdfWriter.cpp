@@ -116,6 +116,37 @@ HPDF_Dict imageObject(HPDF_Doc pdf, const PdfImage &image)
     return dict;
 }
 
+// The part of a run that can land on the page. Text past the page's edges is never seen, and the
+// writer refuses strings longer than 64 KiB, so a name or title of any length is cut to what shows.
+struct VisibleRun
+{
+    double xPoints;
+    QByteArray text;
+};
+
+VisibleRun visiblePart(const PdfTextRun &run)
+{
+    const double scale = run.size / 100.0; // hundredths of an em to points
+    double x = run.x * 72;
+    qsizetype first = 0;
+    while (first < run.text.size()) {
+        const double width = charWidth(run.font, static_cast<unsigned char>(run.text[first])) * scale;
+        if (x + width > 0)
+            break;
+        x += width;
+        ++first;
+    }
+    double right = x;
+    qsizetype last = first;
+    while (last < run.text.size() && right < pageWidthPoints) {
+        right += charWidth(run.font, static_cast<unsigned char>(run.text[last])) * scale;
+        ++last;
+    }
+    if (first == 0 && last == run.text.size())
+        return {run.x * 72, run.text};
+    return {x, run.text.mid(first, last - first)};
+}
+
 HPDF_Font fontFor(HPDF_Doc pdf, PdfFont font)
 {
     return HPDF_GetFont(pdf, pdfFontName(font), "WinAnsiEncoding");
@@ -209,7 +240,10 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
                                          HPDF_REAL(run->color.blue / 255.0));
                     currentColor = run->color;
                 }
-                HPDF_Page_TextOut(page, HPDF_REAL(run->x * 72), HPDF_REAL(pageHeightPoints - run->y * 72), run->text.constData());
+                const VisibleRun visible = visiblePart(*run);
+                if (!visible.text.isEmpty())
+                    HPDF_Page_TextOut(page, HPDF_REAL(visible.xPoints), HPDF_REAL(pageHeightPoints - run->y * 72),
+                                      visible.text.constData());
             } else {
                 const auto &placement = std::get<PdfImagePlacement>(item);
                 if (inText) {
