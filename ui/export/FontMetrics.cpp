@@ -11,7 +11,8 @@ namespace rq::exporting {
 namespace {
 
 // Helvetica's widths by WinAnsi code in hundredths of an em, from the standard metrics of the base
-// fonts (thousandths rounded up from three quarters on, as the published hundredths are); -1 where
+// fonts, thousandths taken to hundredths upwards only from three quarters on (0.278 em is 0.28,
+// 0.556 em is 0.55); -1 where
 // the encoding has no glyph.
 constexpr std::array<std::int8_t, 256> helveticaWidths = {
      -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,  -1,
