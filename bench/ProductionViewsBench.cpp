@@ -82,11 +82,14 @@ void BM_BudgetKeystroke(benchmark::State &state)
                                           {"notes", ""}}));
     }
     auto store = storeWith("budget", Value(std::move(expenses)));
+    QElapsedTimer opening;
+    opening.start();
     rq::views::BudgetView view(*store);
     view.resize(1280, 800);
     view.show();
     waitFor([&] { return view.isVisible(); });
     paintNow();
+    state.counters["open_ms"] = double(opening.nsecsElapsed()) / 1e6;
     QLineEdit *field = view.estimatedField(0);
     field->setFocus();
     field->end(false);

@@ -177,7 +177,7 @@ public:
 
         image = new MoodImageBox(pictures, this);
         image->setObjectName(QStringLiteral("moodImage"));
-        image->setToolTip(QString());
+        image->setAccessibleName(QStringLiteral("Mood"));
         remove = new FadeIconButton(QStringLiteral("trash-2"), 16, QSize(32, 32), image);
         remove->setObjectName(QStringLiteral("moodDelete"));
         remove->setProperty("class", QStringLiteral("mood-delete-btn"));

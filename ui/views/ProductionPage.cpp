@@ -254,7 +254,8 @@ FadeIconButton::FadeIconButton(const QString &icon, int iconSize, QSize size, QW
     : QAbstractButton(parent), m_icon(icon), m_iconSize(iconSize), m_size(size)
 {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached with Tab like a page's button, but a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
@@ -330,10 +331,17 @@ QSize FadeIconButton::sizeHint() const
 
 void FadeIconButton::paintEvent(QPaintEvent *)
 {
-    if (m_opacity <= 0.0)
-        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus()) {
+        QPen ring(themeColors().accent, 1);
+        ring.setCosmetic(true);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+    if (m_opacity <= 0.0)
+        return;
     painter.setOpacity(m_opacity);
     if (m_hasCircle) {
         painter.setPen(Qt::NoPen);
