@@ -109,8 +109,10 @@ void MoodPictures::finished(const core::Value &dataUrl, QSize size, const QImage
 {
     const void *key = dataUrl.identity();
     const auto pending = m_pending.constFind(key);
-    if (pending != m_pending.constEnd() && *pending == size)
-        m_pending.erase(pending);
+    // A picture no longer on the board, or asked for at another size since, is not kept.
+    if (pending == m_pending.constEnd() || *pending != size)
+        return;
+    m_pending.erase(pending);
     Entry &entry = m_entries[key];
     if (image.isNull() && !entry.picture.isNull() && entry.size != size) {
         // A picture that decoded before will decode again; keep it rather than mark it broken.
@@ -134,6 +136,12 @@ void MoodPictures::keepOnly(const std::vector<core::Value> &live)
             ++it;
         else
             it = m_entries.erase(it);
+    }
+    for (auto it = m_pending.begin(); it != m_pending.end();) {
+        if (kept.contains(it.key()))
+            ++it;
+        else
+            it = m_pending.erase(it);
     }
 }
 
