@@ -37,8 +37,6 @@ App::App(store::AppStore &store, QWidget *parent)
     // The toolbar's theme toggle starts from the theme applied at start.
     const QString storedTheme = store.state().globalSettings["theme"].toQString();
     m_state->setToggledTheme(storedTheme == QLatin1String("dark") ? QStringLiteral("dark") : QStringLiteral("light"));
-    // Until the editor first reports, the caret is taken to be in a scene heading.
-    m_state->setCurrentElementType(QStringLiteral("sceneHeading"));
 
     auto *container = new QVBoxLayout(this);
     container->setContentsMargins(0, 0, 0, 0);

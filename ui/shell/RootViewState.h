@@ -58,7 +58,8 @@ private:
     QString m_toggledTheme = QStringLiteral("light");
     bool m_exportMenuOpen = false;
     bool m_pdfDialogOpen = false;
-    QString m_currentElementType = QStringLiteral("action");
+    // Until the editor first reports, the caret is taken to be in a scene heading.
+    QString m_currentElementType = QStringLiteral("sceneHeading");
 };
 
 } // namespace rq::shell
