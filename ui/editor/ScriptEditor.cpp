@@ -12,6 +12,7 @@
 #include "ui/platform/PageServices.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -173,18 +174,31 @@ Value urlArguments(const QString &url)
 
 ScriptEditor::ScriptEditor(const Value &initialContent, UpdateCallback onUpdate, FormatCallback onFormatChange,
                            QWidget *parent)
+    : ScriptEditor(initialContent, 16, std::move(onUpdate), std::move(onFormatChange), parent)
+{
+}
+
+ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, UpdateCallback onUpdate,
+                           FormatCallback onFormatChange, QWidget *parent)
     : QTextEdit(parent), m_onUpdate(std::move(onUpdate)), m_onFormatChange(std::move(onFormatChange))
 {
+    if (fontPixelSize <= 0)
+        fontPixelSize = 16;
     setProperty("class", "editor-content");
     m_document = new ScriptTextDocument(this);
     QFont font(QStringLiteral("Courier Prime"));
     font.setStyleHint(QFont::Monospace);
     font.setFamilies({QStringLiteral("Courier Prime"), QStringLiteral("Courier New"), QStringLiteral("monospace")});
-    font.setPixelSize(16);
+    font.setPixelSize(fontPixelSize);
     font.setKerning(false);
     font.setStyleStrategy(QFont::PreferDefault);
     m_document->setDefaultFont(font);
+    m_document->setFontPixelSize(fontPixelSize);
     m_document->setDocumentMargin(96);
+    // The display layer formats every block once, before the document has a layout, so that the
+    // opening costs one layout; its own delayed pass over the whole document is not needed.
+    m_highlighter = new ScriptHighlighter(m_document);
+    QCoreApplication::removePostedEvents(m_highlighter, QEvent::MetaCall);
 
     Value content;
     if (initialContent.isString() && !initialContent.toStdString().empty()) {
@@ -202,10 +216,9 @@ ScriptEditor::ScriptEditor(const Value &initialContent, UpdateCallback onUpdate,
     } else {
         content = readScriptHtml(sampleScript());
     }
-    m_document->loadScript(content);
+    m_document->loadScript(content, [this] { m_highlighter->rehighlight(); });
     setDocument(m_document);
     m_document->documentLayout()->registerHandler(MentionObjectType, new MentionObjectHandler(this));
-    m_highlighter = new ScriptHighlighter(m_document);
 
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(827);
@@ -1137,7 +1150,7 @@ void ScriptEditor::setFontPixelSize(int pixels)
     m_inStep = true;
     m_document->setDefaultFont(font);
     m_document->setFontPixelSize(pixels);
-    m_highlighter->rehighlight();
+    m_highlighter->rehighlightAll();
     m_inStep = wasInStep;
     m_changed = wasChanged;
 }

@@ -40,6 +40,9 @@ public:
     // `initialContent`: the stored script (a document, an HTML string, or null/empty for the sample).
     explicit ScriptEditor(const core::Value &initialContent, UpdateCallback onUpdate = {},
                           FormatCallback onFormatChange = {}, QWidget *parent = nullptr);
+    // The same with the text size of the settings, so that the script is laid out once at that size.
+    ScriptEditor(const core::Value &initialContent, int fontPixelSize, UpdateCallback onUpdate,
+                 FormatCallback onFormatChange, QWidget *parent = nullptr);
     ~ScriptEditor() override;
 
     ScriptTextDocument *scriptDocument() const { return m_document; }

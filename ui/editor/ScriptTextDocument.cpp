@@ -144,8 +144,6 @@ QString newContainerId()
 ScriptTextDocument::ScriptTextDocument(QObject *parent) : QTextDocument(parent)
 {
     setUndoRedoEnabled(true);
-    // The document reports its changes only once it has a layout; the block cache depends on them.
-    (void)documentLayout();
     connect(this, &QTextDocument::contentsChange, this, &ScriptTextDocument::invalidateBlocks);
 }
 
@@ -239,6 +237,8 @@ void ScriptTextDocument::restyleAllBlocks()
     const bool undo = isUndoRedoEnabled();
     setUndoRedoEnabled(false);
     QTextCursor cursor(this);
+    // One edit: the layout follows once, not after every block.
+    cursor.beginEditBlock();
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
         const QTextBlockFormat old = block.blockFormat();
         Value attrs;
@@ -254,6 +254,7 @@ void ScriptTextDocument::restyleAllBlocks()
             cursor.setBlockFormat(next);
         }
     }
+    cursor.endEditBlock();
     setUndoRedoEnabled(undo);
 }
 
@@ -516,7 +517,7 @@ void ScriptTextDocument::insertInline(QTextCursor &cursor, const Value &block, b
     }
 }
 
-void ScriptTextDocument::loadScript(const Value &document)
+void ScriptTextDocument::loadScript(const Value &document, const std::function<void()> &beforeLayout)
 {
     setUndoRedoEnabled(false);
     clear();
@@ -535,6 +536,11 @@ void ScriptTextDocument::loadScript(const Value &document)
         insertInline(cursor, node, kind == QLatin1String(NodeType::codeBlock));
     }
     setUndoRedoEnabled(true);
+    if (beforeLayout)
+        beforeLayout();
+    // The document reports its changes only once it has a layout, and the block cache depends on
+    // them; made after loading, the layout does not follow every inserted block.
+    (void)documentLayout();
 }
 
 void ScriptTextDocument::insertScript(QTextCursor &cursor, const Value &document)

@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextFormat>
 
+#include <functional>
 #include <vector>
 
 class QTextCursor;
@@ -52,7 +53,8 @@ public:
     explicit ScriptTextDocument(QObject *parent = nullptr);
 
     // Replaces the whole content without an undo step (a freshly opened script).
-    void loadScript(const core::Value &document);
+    // `beforeLayout` runs when the content is in and the document has no layout yet.
+    void loadScript(const core::Value &document, const std::function<void()> &beforeLayout = {});
     // The stored form of the whole document.
     core::Value toScript() const;
     // The stored form of a selection: the selected parts of its blocks.

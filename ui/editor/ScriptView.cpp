@@ -1,9 +1,11 @@
 #include "ui/editor/ScriptView.h"
 
 #include "ui/editor/ScriptEditor.h"
+#include "ui/editor/ScriptExtensions.h"
 #include "ui/platform/PageServices.h"
 #include "ui/store/AppStore.h"
 
+#include <QContextMenuEvent>
 #include <QVBoxLayout>
 
 namespace rq::editor {
@@ -18,8 +20,9 @@ ScriptView::ScriptView(store::AppStore &store, QWidget *parent) : QWidget(parent
     m_layout->setSpacing(0);
 
     QPointer<ScriptView> self(this);
+    const double fontSize = store.state().globalSettings["fontSize"].toNumber(0);
     m_editor = new ScriptEditor(
-        store.state().projectData["scriptContent"],
+        store.state().projectData["scriptContent"], fontSize > 0 ? int(fontSize) : 16,
         [&store](const Value &document) { store.updateScriptContent(document); },
         [self](const QString &kind) {
             if (self)
@@ -28,6 +31,7 @@ ScriptView::ScriptView(store::AppStore &store, QWidget *parent) : QWidget(parent
         this);
     m_layout->addWidget(m_editor, 1);
     applySettings();
+    installScriptExtensions(*this, store);
 
     store.subscribe(
         this, [](const store::AppState &s) { return s.projectData["scriptContent"]; },
@@ -45,6 +49,12 @@ void ScriptView::setTitlePage(QWidget *titlePage)
     m_titlePage = titlePage;
     if (titlePage)
         m_layout->insertWidget(0, titlePage);
+}
+
+void ScriptView::contextMenuEvent(QContextMenuEvent *event)
+{
+    event->accept();
+    m_editor->openContextMenuAt(window()->mapFromGlobal(event->globalPos()));
 }
 
 void ScriptView::applySettings()

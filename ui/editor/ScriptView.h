@@ -31,6 +31,10 @@ public:
 Q_SIGNALS:
     void currentElementTypeChanged(const QString &type);
 
+protected:
+    // A secondary click anywhere in the view opens the editor's menu.
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
     void applySettings();
 

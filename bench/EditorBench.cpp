@@ -1,0 +1,195 @@
+// The script editor with a 300-page script (about 9,000 blocks): opening the script view, one typed
+// character from the key press through the store update to the next paint, and the editor's memory.
+#include "ui/core/Value.h"
+#include "ui/editor/ScriptDocument.h"
+#include "ui/editor/ScriptEditor.h"
+#include "ui/editor/ScriptTextDocument.h"
+#include "ui/editor/ScriptView.h"
+#include "ui/project/ProjectRecord.h"
+#include "ui/store/AppStore.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollArea>
+#include <QTest>
+#include <QTextBlock>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+using rq::core::Array;
+using rq::core::Value;
+
+namespace {
+
+Value longScript(int blocks)
+{
+    static const char *kinds[] = {"sceneHeading", "action", "character", "dialogue", "character",
+                                  "parenthetical", "dialogue", "action", "transition"};
+    static const char *texts[] = {
+        "INT. WAREHOUSE - NIGHT",
+        "Rain hammers the skylights. A single bulb swings over crates stamped with faded shipping marks.",
+        "MARA",
+        "We were told the shipment would be here by midnight. It is past one and nobody answers.",
+        "DEV",
+        "(quietly)",
+        "Then we wait a little longer.",
+        "She paces between the crates, counting under her breath, then stops at the loading door.",
+        "CUT TO:"};
+    Array content;
+    content.reserve(blocks + 1);
+    for (int i = 0; i < blocks; ++i) {
+        const int k = i % 9;
+        content.push_back(rq::editor::makeNode(kinds[k], {}, Value::array({rq::editor::makeText(texts[k])})));
+    }
+    content.push_back(rq::editor::makeNode("paragraph"));
+    return rq::editor::makeNode("doc", {}, Value(std::move(content)));
+}
+
+std::unique_ptr<rq::store::AppStore> storeWith(const Value &script)
+{
+    return std::make_unique<rq::store::AppStore>(rq::project::defaultProjectData().with("scriptContent", script),
+                                                 Value::emptyObject(), [](const Value &) {});
+}
+
+double residentMegabytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * 4096.0 / (1024.0 * 1024.0) : 0;
+}
+
+// The shell shows a view inside its scrolling content area.
+std::unique_ptr<QScrollArea> contentArea(rq::editor::ScriptView *view)
+{
+    auto area = std::make_unique<QScrollArea>();
+    area->setWidgetResizable(true);
+    area->setWidget(view);
+    area->resize(1100, 900);
+    area->show();
+    return area;
+}
+
+void BM_ScriptViewOpenLongScript(benchmark::State &state)
+{
+    const Value script = longScript(9000);
+    for (auto _ : state) {
+        auto store = storeWith(script);
+        auto area = contentArea(new rq::editor::ScriptView(*store));
+        area->repaint();
+        state.PauseTiming();
+        area.reset();
+        store.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScriptViewOpenLongScript)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// One typed character: the key press, the change report, the store's update and the next paint.
+// Each repetition times one key; the median over the repetitions is the figure to read.
+struct TypingFixture
+{
+    std::unique_ptr<rq::store::AppStore> store;
+    std::unique_ptr<QScrollArea> area;
+    rq::editor::ScriptView *view = nullptr;
+    double megabytes = 0;
+};
+
+TypingFixture &typingFixture()
+{
+    static TypingFixture fixture = [] {
+        TypingFixture f;
+        f.store = storeWith(longScript(9000));
+        const double before = residentMegabytes();
+        f.view = new rq::editor::ScriptView(*f.store);
+        f.area = contentArea(f.view);
+        QApplication::processEvents();
+        auto *editor = f.view->editor();
+        QTextCursor cursor(editor->document()->findBlockByNumber(4500));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        editor->setTextCursor(cursor);
+        editor->viewport()->repaint();
+        QApplication::processEvents();
+        f.megabytes = residentMegabytes() - before;
+        return f;
+    }();
+    return fixture;
+}
+
+void BM_ScriptViewTypeCharacterLongScript(benchmark::State &state)
+{
+    TypingFixture &f = typingFixture();
+    auto *editor = f.view->editor();
+    QApplication::processEvents(); // what the last key left for later, outside the timing
+    for (auto _ : state) {
+        QTest::keyClick(editor, Qt::Key_A);
+        editor->viewport()->repaint();
+    }
+    state.counters["editorMB"] = f.megabytes;
+}
+BENCHMARK(BM_ScriptViewTypeCharacterLongScript)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(101)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("median", [](const std::vector<double> &v) {
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    });
+
+// The editor alone, without the page layout and the other layers of the script view.
+void BM_ScriptEditorAloneTypeCharacterLongScript(benchmark::State &state)
+{
+    const Value script = longScript(9000);
+    auto store = storeWith(script);
+    rq::editor::ScriptEditor editor(script, [&](const Value &doc) { store->updateScriptContent(doc); });
+    editor.resize(1100, 900);
+    editor.show();
+    QApplication::processEvents();
+    QTextCursor cursor(editor.document()->findBlockByNumber(4500));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor.setTextCursor(cursor);
+    editor.ensureCursorVisible();
+    editor.viewport()->repaint();
+    for (auto _ : state) {
+        QTest::keyClick(&editor, Qt::Key_A);
+        editor.viewport()->repaint();
+    }
+}
+BENCHMARK(BM_ScriptEditorAloneTypeCharacterLongScript)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_ScriptEditorAloneOpenLongScript(benchmark::State &state)
+{
+    const Value script = longScript(9000);
+    for (auto _ : state) {
+        auto editor = std::make_unique<rq::editor::ScriptEditor>(script);
+        editor->resize(1100, 900);
+        editor->show();
+        editor->viewport()->repaint();
+        state.PauseTiming();
+        editor.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ScriptEditorAloneOpenLongScript)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The stored form of the whole script after a change of one block.
+void BM_ScriptDocumentToScriptLongScript(benchmark::State &state)
+{
+    rq::editor::ScriptTextDocument doc;
+    doc.loadScript(longScript(9000));
+    (void)doc.toScript();
+    QTextCursor cursor(doc.findBlockByNumber(4500));
+    for (auto _ : state) {
+        cursor.insertText(QStringLiteral("a"));
+        benchmark::DoNotOptimize(doc.toScript());
+    }
+}
+BENCHMARK(BM_ScriptDocumentToScriptLongScript)->Unit(benchmark::kMicrosecond);
+
+} // namespace
