@@ -52,7 +52,7 @@ Value records(int count)
 struct PagedView
 {
     explicit PagedView(int pagesWanted)
-        : store(rq::project::defaultProjectData().with("scriptContent", pagedScript(pagesWanted * 24)),
+        : store(rq::project::defaultProjectData().with("scriptContent", pagedScript(pagesWanted * 17)),
                 Value::emptyObject(), [](const Value &) {}),
           view(store)
     {
@@ -83,8 +83,8 @@ void BM_TypeInPage1Of300(benchmark::State &state)
 }
 BENCHMARK(BM_TypeInPage1Of300)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Enter pressed until the script needs one more page; then the display frames (event-loop turns)
-// until the furniture shows it, and back.
+// A 300-page script whose last page is full: Enter adds a page, and the display frames (turns of the
+// event loop) until the furniture shows it are counted; Backspace takes the page away again.
 void BM_PageAddedSettlesAt300(benchmark::State &state)
 {
     PagedView v(300);
@@ -94,17 +94,23 @@ void BM_PageAddedSettlesAt300(benchmark::State &state)
     editor->setTextCursor(end);
     while (v.pages->neededPageCount() == v.pages->pageCount())
         QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Backspace);
     QCoreApplication::processEvents();
+    const int before = v.pages->pageCount();
     int maxFrames = 0;
     for (auto _ : state) {
-        QTest::keyClick(editor, Qt::Key_Backspace);
         QTest::keyClick(editor, Qt::Key_Return);
         int frames = 0;
-        while (v.pages->pageCount() != v.pages->neededPageCount() && frames < 100) {
+        while (v.pages->pageCount() == before && frames < 100) {
             QCoreApplication::processEvents();
             ++frames;
         }
         maxFrames = std::max(maxFrames, frames);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        while (v.pages->pageCount() != before && frames < 200) {
+            QCoreApplication::processEvents();
+            ++frames;
+        }
     }
     state.counters["frames_to_settle"] = maxFrames;
 }
