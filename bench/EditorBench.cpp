@@ -9,6 +9,7 @@
 #include "ui/store/AppStore.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QScrollArea>
 #include <QTest>
@@ -101,8 +102,10 @@ struct TypingFixture
 
 TypingFixture &typingFixture()
 {
-    static TypingFixture fixture = [] {
-        TypingFixture f;
+    // Kept until the process ends: the widgets must not outlive the application object.
+    static TypingFixture &fixture = *[] {
+        auto *made = new TypingFixture;
+        TypingFixture &f = *made;
         f.store = storeWith(longScript(9000));
         const double before = residentMegabytes();
         f.view = new rq::editor::ScriptView(*f.store);
@@ -115,7 +118,7 @@ TypingFixture &typingFixture()
         editor->viewport()->repaint();
         QApplication::processEvents();
         f.megabytes = residentMegabytes() - before;
-        return f;
+        return made;
     }();
     return fixture;
 }
@@ -125,11 +128,16 @@ void BM_ScriptViewTypeCharacterLongScript(benchmark::State &state)
     TypingFixture &f = typingFixture();
     auto *editor = f.view->editor();
     QApplication::processEvents(); // what the last key left for later, outside the timing
+    QElapsedTimer clock;
+    qint64 keyNs = 0;
     for (auto _ : state) {
+        clock.start();
         QTest::keyClick(editor, Qt::Key_A);
+        keyNs = clock.nsecsElapsed();
         editor->viewport()->repaint();
     }
     state.counters["editorMB"] = f.megabytes;
+    state.counters["keyToReportMs"] = double(keyNs) / 1e6;
 }
 BENCHMARK(BM_ScriptViewTypeCharacterLongScript)
     ->Unit(benchmark::kMillisecond)
@@ -186,7 +194,9 @@ void BM_ScriptDocumentToScriptLongScript(benchmark::State &state)
     (void)doc.toScript();
     QTextCursor cursor(doc.findBlockByNumber(4500));
     for (auto _ : state) {
+        state.PauseTiming();
         cursor.insertText(QStringLiteral("a"));
+        state.ResumeTiming();
         benchmark::DoNotOptimize(doc.toScript());
     }
 }

@@ -69,7 +69,6 @@ void ScriptHighlighter::highlightBlock(const QString &text)
         static const qreal scale[] = {2.0, 1.5, 1.17, 1.0, 0.83, 0.67};
         const int level = std::clamp(block.blockFormat().property(HeadingLevelProperty).toInt(), 1, 6);
         const auto *doc = static_cast<const ScriptTextDocument *>(document());
-        f.setFontPointSize(0); // keep the family; the size is set in pixels below
         QFont font = doc->defaultFont();
         font.setPixelSize(int(doc->fontPixelSize() * scale[level - 1] + 0.5));
         font.setBold(true);

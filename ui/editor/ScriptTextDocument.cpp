@@ -14,6 +14,18 @@
 
 namespace rq::editor {
 
+// The stored form of a block, kept with the block until the block changes.
+class CachedBlockNode : public QTextBlockUserData
+{
+public:
+    CachedBlockNode(core::Value node, QList<Container> containers)
+        : node(std::move(node)), containers(std::move(containers))
+    {
+    }
+    core::Value node;
+    QList<Container> containers;
+};
+
 using core::Array;
 using core::Members;
 using core::Value;
@@ -23,14 +35,6 @@ namespace {
 constexpr QChar lineBreakChar(0x2028);
 constexpr QChar objectChar(0xFFFC);
 constexpr QChar separatorChar(0x1F);
-
-// The stored form of a block, kept with the block until the block changes.
-class CachedBlockNode : public QTextBlockUserData
-{
-public:
-    explicit CachedBlockNode(Value node) : node(std::move(node)) {}
-    Value node;
-};
 
 Value parseAttrs(const QVariant &json)
 {
@@ -217,6 +221,8 @@ QTextBlockFormat ScriptTextDocument::blockFormatFor(const QString &kind, const V
     f.setLeftMargin(left);
     f.setRightMargin(right);
     f.setLineHeight(120, QTextBlockFormat::ProportionalHeight);
+    // A set direction spares the layout a scan of the block's text whenever it moves the block.
+    f.setLayoutDirection(Qt::LeftToRight);
     setBlockContainers(f, containers);
     return f;
 }
@@ -351,11 +357,19 @@ QString ScriptTextDocument::blockCharacters(const QTextBlock &block)
 
 Value ScriptTextDocument::blockNode(const QTextBlock &block) const
 {
+    return cachedBlock(block).node;
+}
+
+const CachedBlockNode &ScriptTextDocument::cachedBlock(const QTextBlock &block) const
+{
     if (auto *cached = static_cast<CachedBlockNode *>(block.userData()))
-        return cached->node;
-    Value node = buildBlockNode(block, 0, block.length() - 1);
-    const_cast<QTextBlock &>(block).setUserData(new CachedBlockNode(node));
-    return node;
+        return *cached;
+    const QTextBlockFormat format = block.blockFormat();
+    auto *made = new CachedBlockNode(buildBlockNode(block, 0, block.length() - 1),
+                                     format.hasProperty(ContainersProperty) ? blockContainers(format)
+                                                                            : QList<Container>{});
+    const_cast<QTextBlock &>(block).setUserData(made);
+    return *made;
 }
 
 Value ScriptTextDocument::buildBlockNode(const QTextBlock &block, int from, int to) const
@@ -475,9 +489,8 @@ Value ScriptTextDocument::toScript() const
     std::vector<Leaf> leaves;
     leaves.reserve(blockCount());
     for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
-        const QTextBlockFormat format = block.blockFormat();
-        leaves.emplace_back(format.hasProperty(ContainersProperty) ? blockContainers(format) : QList<Container>{},
-                            blockNode(block));
+        const CachedBlockNode &cached = cachedBlock(block);
+        leaves.emplace_back(cached.containers, cached.node);
     }
     return assemble(leaves);
 }

@@ -13,6 +13,8 @@ class QTextCursor;
 
 namespace rq::editor {
 
+class CachedBlockNode;
+
 // Properties by which the text document carries the script's structure.
 enum ScriptProperty {
     // Block format: the kind's type name; a heading's level; a code block's language (absent = null);
@@ -91,6 +93,7 @@ public:
 
 private:
     void invalidateBlocks(int position, int charsRemoved, int charsAdded);
+    const CachedBlockNode &cachedBlock(const QTextBlock &block) const;
     core::Value buildBlockNode(const QTextBlock &block, int from, int to) const;
     core::Value assemble(const std::vector<std::pair<QList<Container>, core::Value>> &leaves) const;
     void insertInline(QTextCursor &cursor, const core::Value &block, bool inCode) const;
