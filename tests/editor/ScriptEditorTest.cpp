@@ -392,3 +392,33 @@ TEST(Paste, MarkupBecomesContentAndPlainTextKeepsLineBreaks)
     EXPECT_EQ(writeJson(h.reports.back()["content"].at(2)),
               R"({"type":"dialogue","content":[{"type":"text","text":"Hi "},{"type":"text","marks":[{"type":"bold"}],"text":"there"}]})");
 }
+
+TEST(Links, TypedAddressesAndPastedOnes)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})");
+    h.caret(0);
+    QTest::keyClicks(&h.editor, "see example.com now");
+    EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)),
+              R"({"type":"action","content":[{"type":"text","text":"see "},{"type":"text","marks":[{"type":"link","attrs":{"href":"http://example.com","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}}],"text":"example.com"},{"type":"text","text":" now"}]})");
+    // "e.g." is no address.
+    Harness plain(R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})");
+    plain.caret(0);
+    QTest::keyClicks(&plain.editor, "e.g. this");
+    EXPECT_EQ(writeJson(plain.reports.back()["content"].at(0)), R"({"type":"action","content":[{"type":"text","text":"e.g. this"}]})");
+    // One address pasted over a selection links it.
+    plain.select(0, 5, 0, 9);
+    QGuiApplication::clipboard()->setText("https://reelquill.app");
+    press(&plain.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(plain.reports.back()["content"].at(0)),
+              R"({"type":"action","content":[{"type":"text","text":"e.g. "},{"type":"text","marks":[{"type":"link","attrs":{"href":"https://reelquill.app","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}}],"text":"this"}]})");
+}
+
+TEST(Paste, NumberedLinesBecomeANumberedList)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"paragraph"}]})");
+    h.caret(0);
+    QGuiApplication::clipboard()->setText("4. milk\n5. eggs");
+    press(&h.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(h.stored(),
+              R"({"type":"doc","content":[{"type":"orderedList","attrs":{"start":4,"type":null},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"milk"}]}]},{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"eggs"}]}]}]},{"type":"paragraph"}]})");
+}

@@ -165,6 +165,88 @@ bool hasMark(const QTextCharFormat &f, const char *mark)
     return false;
 }
 
+// An address-like word: one with a scheme, or a name with a dot in it ending in a top-level name.
+// Yields the link's address (the unencrypted web scheme put before a word without one).
+QString addressOf(const QString &word)
+{
+    static const QRegularExpression withScheme(QStringLiteral("^(?:[a-zA-Z][a-zA-Z0-9+.-]*://|mailto:|tel:)\\S+$"));
+    static const QRegularExpression domain(
+        QStringLiteral("^(?:[\\w-]+\\.)+[a-zA-Z]{2,}(?::\\d+)?(?:[/?#]\\S*)?$"));
+    if (word.contains(objectChar) || word.contains(lineBreakChar))
+        return {};
+    if (withScheme.match(word).hasMatch())
+        return isAllowedLinkAddress(word) ? word : QString();
+    if (domain.match(word).hasMatch() && !word.contains(QLatin1Char('@')))
+        return QStringLiteral("http://") + word;
+    return {};
+}
+
+void setLink(QTextCursor &range, const QString &href)
+{
+    const Value attrs = defaultLinkAttrs().with("href", Value(href));
+    const QTextCharFormat link = ScriptTextDocument::charFormatForMarks(Value::array({makeMark("link", attrs)}));
+    modifyCharFormats(range, [&](QTextCharFormat &f) {
+        if (f.boolProperty(MarkCodeProperty))
+            return;
+        f.merge(link);
+    });
+}
+
+// Links every address-like word between two positions.
+void linkAddresses(QTextDocument *doc, int from, int to)
+{
+    static const QRegularExpression words(QStringLiteral("\\S+"));
+    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        const QString text = block.text();
+        auto it = words.globalMatch(text);
+        while (it.hasNext()) {
+            const auto m = it.next();
+            QString word = m.captured();
+            while (!word.isEmpty() && QStringLiteral(".,;:!?)").contains(word.back()))
+                word.chop(1);
+            const int start = block.position() + int(m.capturedStart());
+            if (start < from || start + word.size() > to)
+                continue;
+            const QString href = addressOf(word);
+            if (href.isEmpty())
+                continue;
+            QTextCursor range(doc);
+            range.setPosition(start);
+            range.setPosition(start + int(word.size()), QTextCursor::KeepAnchor);
+            setLink(range, href);
+        }
+    }
+}
+
+// Plain text made only of consecutively numbered lines ("1. a", "2. b"): a numbered list.
+std::optional<Value> numberedList(const QString &text)
+{
+    static const QRegularExpression line(QStringLiteral("^\\s*(\\d+)\\.\\s+(.*)$"));
+    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
+    if (lines.size() < 2)
+        return std::nullopt;
+    core::Array items;
+    int expected = -1;
+    int start = 1;
+    for (const QString &l : lines) {
+        const auto m = line.match(l);
+        if (!m.hasMatch())
+            return std::nullopt;
+        const int number = m.captured(1).toInt();
+        if (expected < 0)
+            start = number;
+        else if (number != expected)
+            return std::nullopt;
+        expected = number + 1;
+        const QString body = m.captured(2);
+        Value paragraph = body.isEmpty() ? makeNode(NodeType::paragraph)
+                                         : makeNode(NodeType::paragraph, {}, Value::array({makeText(body.toStdString())}));
+        items.push_back(makeNode(NodeType::listItem, {}, Value::array({paragraph})));
+    }
+    Value list = makeNode(NodeType::orderedList, Value::object({{"start", start}, {"type", nullptr}}), Value(std::move(items)));
+    return makeNode(NodeType::doc, {}, Value::array({list}));
+}
+
 Value urlArguments(const QString &url)
 {
     return Value::object({{"url", url}});
@@ -1016,6 +1098,29 @@ bool ScriptEditor::handleTypedPatterns(QKeyEvent *event)
             cursor = rule;
         });
     }
+    // An address followed by a space or punctuation becomes a link.
+    if (!before.isEmpty() && QStringLiteral(" ,;:!?)").contains(before.back())
+        && !c.charFormat().hasProperty(LinkAttrsProperty)) {
+        const QString head = before.left(before.size() - 1);
+        const int wordStart = int(head.lastIndexOf(QRegularExpression(QStringLiteral("\\s")))) + 1;
+        QString word = head.mid(wordStart);
+        while (!word.isEmpty() && QStringLiteral(".,;:!?)").contains(word.back()))
+            word.chop(1);
+        const QString href = addressOf(word);
+        if (!href.isEmpty()) {
+            QTextCursor probe(block);
+            probe.setPosition(block.position() + wordStart + 1);
+            if (!probe.charFormat().hasProperty(LinkAttrsProperty)) {
+                return convert([&](QTextCursor &cursor) {
+                    QTextCursor range(m_document);
+                    range.setPosition(block.position() + wordStart);
+                    range.setPosition(block.position() + wordStart + int(word.size()), QTextCursor::KeepAnchor);
+                    setLink(range, href);
+                    cursor.setPosition(block.position() + caret);
+                });
+            }
+        }
+    }
     // Marks typed around text.
     struct MarkPattern
     {
@@ -1233,15 +1338,31 @@ void ScriptEditor::pasteText(const QString &text, bool asMarkup)
         runStep([&](QTextCursor &c) { m_document->insertScript(c, doc); });
         return;
     }
+    if (!inCode) {
+        const QTextCursor here = textCursor();
+        const QString href = addressOf(text.trimmed());
+        if (here.hasSelection() && !href.isEmpty()) {
+            // One address pasted over a selection links the selected text.
+            runStep([&](QTextCursor &c) { setLink(c, href); });
+            return;
+        }
+        if (const auto list = numberedList(text)) {
+            runStep([&](QTextCursor &c) { m_document->insertScript(c, *list); });
+            return;
+        }
+    }
     runStep([&](QTextCursor &c) {
         if (c.hasSelection())
             c.removeSelectedText();
+        const int from = c.position();
         QString plain = text;
         plain.replace(QLatin1String("\r\n"), QString(lineBreakChar));
         plain.replace(QLatin1Char('\n'), lineBreakChar);
         plain.replace(QLatin1Char('\r'), lineBreakChar);
         plain.replace(objectChar, QChar(0xFFFD));
         c.insertText(plain, inCode ? QTextCharFormat() : typingFormat(c));
+        if (!inCode)
+            linkAddresses(m_document, from, c.position());
     });
 }
 

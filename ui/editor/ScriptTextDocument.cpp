@@ -566,9 +566,16 @@ void ScriptTextDocument::insertScript(QTextCursor &cursor, const Value &document
     for (const auto &[containers, node] : leaves) {
         const QString kind = node["type"].toQString();
         const bool textBlock = isTextBlockType(kind.toStdString());
-        if (first && textBlock) {
+        if (first && textBlock && containers.isEmpty()) {
             insertInline(cursor, node, kindOf(cursor.block()) == QLatin1String(NodeType::codeBlock));
             first = false;
+            continue;
+        }
+        if (first && isEmptyBlock(cursor.block())) {
+            // A list or quotation pasted into an empty block takes that block's place.
+            first = false;
+            cursor.setBlockFormat(blockFormatFor(kind, node["attrs"], here + containers));
+            insertInline(cursor, node, kind == QLatin1String(NodeType::codeBlock));
             continue;
         }
         first = false;
