@@ -318,18 +318,28 @@ TEST(TitlePage, KeystrokesStoreTheTextUnchangedAndMarkTheProject)
     EXPECT_EQ(page->titleField()->toPlainText(), "night shift");
 }
 
-TEST(TitlePage, SpellCheckingFollowsTheSetting)
+TEST(SpellChecking, FollowsTheSettingInTheTitlePageAndTheScript)
 {
-    auto underlined = [](TitleField *field) {
-        for (const QTextLayout::FormatRange &r : field->document()->firstBlock().layout()->formats())
+    auto underlined = [](const QTextBlock &block) {
+        for (const QTextLayout::FormatRange &r : block.layout()->formats())
             if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
                 return true;
         return false;
     };
-    for (const char *settings : {"{}", R"({"spellcheck":false})"}) {
-        Fixture f(doc(R"({"type":"action"})"), people(0), parseJson(settings));
+    for (const char *settings : {"{}", R"({"spellcheck":true})", R"({"spellcheck":false})"}) {
+        const bool on = std::string(settings) != R"({"spellcheck":false})";
+        Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"The keeper climbs"}]})"), people(0),
+                  parseJson(settings));
         auto *page = f.view.findChild<TitlePage *>();
         QTest::keyClicks(page->authorField(), "Wrtten");
-        EXPECT_EQ(underlined(page->authorField()), std::string(settings) == "{}") << settings;
+        EXPECT_EQ(underlined(page->authorField()->document()->firstBlock()), on) << settings;
+        EXPECT_FALSE(underlined(f.editor()->document()->firstBlock())) << "known words are not marked";
+        f.type(" stairz");
+        EXPECT_EQ(underlined(f.editor()->document()->firstBlock()), on) << settings;
     }
+    // Switching the setting off takes the marks away at once.
+    Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"stairz"}]})"), people(0));
+    EXPECT_TRUE(underlined(f.editor()->document()->firstBlock()));
+    f.store.setGlobalSettings(parseJson(R"({"spellcheck":false})"));
+    EXPECT_FALSE(underlined(f.editor()->document()->firstBlock()));
 }

@@ -1,7 +1,10 @@
 // Renders the script view (title page and a three-page script with a mention) in one theme:
-//   editor_layout_screenshot OUT.png light|dark [PAGES]
+//   editor_layout_screenshot OUT.png light|dark [SCENES]
+// and the name suggestions opened after an at sign typed in the first action line, into OUT-popup.png.
 #include "tests/support/EmbeddedAssets.h"
 #include "ui/core/Json.h"
+#include "ui/editor/MentionPopup.h"
+#include "ui/editor/NameSuggestions.h"
 #include "ui/editor/PagedLayout.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptView.h"
@@ -13,6 +16,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QTest>
+#include <QTextBlock>
 
 using rq::core::Value;
 
@@ -55,6 +59,9 @@ int main(int argc, char **argv)
     rq::shell::applyTheme(args.at(2));
     const int scenes = args.size() > 3 ? args.at(3).toInt() : 10;
     Value project = rq::project::defaultProjectData().with("scriptContent", script(scenes));
+    project = project.with("characters", rq::core::parseJson(R"([{"id":"c1","name":"Maya Reyes"},{"id":"c2","name":"Tom Hale"}])"))
+                  .with("props", rq::core::parseJson(R"([{"id":"p1","name":"Lantern"}])"))
+                  .with("locations", rq::core::parseJson(R"([{"id":"l1","name":"Lighthouse"}])"));
     rq::store::AppStore store(project, Value::emptyObject(), [](const Value &) {});
     QWidget frame;
     frame.setProperty("class", "app-container");
@@ -65,9 +72,22 @@ int main(int argc, char **argv)
     layout->addWidget(view);
     frame.resize(1000, 800);
     frame.show();
-    QTest::qWaitForWindowExposed(&frame);
+    if (!QTest::qWaitForWindowExposed(&frame))
+        return 1;
     QTest::qWait(50);
     frame.resize(1000, view->sizeHint().height());
     QTest::qWait(100);
-    return frame.grab().save(args.at(1)) ? 0 : 1;
+    if (!frame.grab().save(args.at(1)))
+        return 1;
+    rq::editor::ScriptEditor *editor = view->editor();
+    QTextCursor c(editor->document()->findBlockByNumber(1));
+    c.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(c);
+    QTest::keyClicks(editor, QStringLiteral(" @"));
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::qWait(50);
+    auto *popup = editor->findChild<rq::editor::NameSuggestions *>()->popup();
+    QString popupFile = args.at(1);
+    popupFile.replace(QLatin1String(".png"), QLatin1String("-popup.png"));
+    return popup && popup->grab().save(popupFile) ? 0 : 1;
 }
