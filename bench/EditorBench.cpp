@@ -8,6 +8,7 @@
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -150,26 +151,59 @@ BENCHMARK(BM_ScriptViewTypeCharacterLongScript)
         return s[s.size() / 2];
     });
 
-// The editor alone, without the page layout and the other layers of the script view.
+// The editor alone, without the page layout and the other layers of the script view: as tall as
+// its text inside a scrolling area, as the script view shows it.
+struct AloneFixture
+{
+    std::unique_ptr<rq::store::AppStore> store;
+    std::unique_ptr<QScrollArea> area;
+    rq::editor::ScriptEditor *editor = nullptr;
+};
+
+AloneFixture &aloneFixture()
+{
+    static AloneFixture &fixture = *[] {
+        auto *f = new AloneFixture;
+        f->store = storeWith(longScript(9000));
+        rq::store::AppStore *store = f->store.get();
+        f->editor = new rq::editor::ScriptEditor(store->state().projectData["scriptContent"],
+                                                 [store](const Value &doc) { store->updateScriptContent(doc); });
+        f->editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        f->area = std::make_unique<QScrollArea>();
+        f->area->setWidgetResizable(true);
+        f->area->setWidget(f->editor);
+        f->area->resize(1100, 900);
+        f->area->show();
+        f->editor->setFixedHeight(int(f->editor->document()->documentLayout()->documentSize().height()) + 10);
+        QApplication::processEvents();
+        QTextCursor cursor(f->editor->document()->findBlockByNumber(4500));
+        cursor.movePosition(QTextCursor::EndOfBlock);
+        f->editor->setTextCursor(cursor);
+        QApplication::processEvents();
+        return f;
+    }();
+    return fixture;
+}
+
 void BM_ScriptEditorAloneTypeCharacterLongScript(benchmark::State &state)
 {
-    const Value script = longScript(9000);
-    auto store = storeWith(script);
-    rq::editor::ScriptEditor editor(script, [&](const Value &doc) { store->updateScriptContent(doc); });
-    editor.resize(1100, 900);
-    editor.show();
+    auto *editor = aloneFixture().editor;
     QApplication::processEvents();
-    QTextCursor cursor(editor.document()->findBlockByNumber(4500));
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    editor.setTextCursor(cursor);
-    editor.ensureCursorVisible();
-    editor.viewport()->repaint();
     for (auto _ : state) {
-        QTest::keyClick(&editor, Qt::Key_A);
-        editor.viewport()->repaint();
+        QTest::keyClick(editor, Qt::Key_A);
+        editor->viewport()->repaint();
     }
 }
-BENCHMARK(BM_ScriptEditorAloneTypeCharacterLongScript)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_ScriptEditorAloneTypeCharacterLongScript)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(101)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("median", [](const std::vector<double> &v) {
+        std::vector<double> s = v;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    });
 
 void BM_ScriptEditorAloneOpenLongScript(benchmark::State &state)
 {
