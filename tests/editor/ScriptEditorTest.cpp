@@ -228,6 +228,19 @@ TEST(KeyboardFlow, PatternsThatDoNotApply)
     EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), R"({"type":"dialogue","content":[{"type":"text","text":"- x"}]})");
 }
 
+TEST(KeyboardFlow, CodeFenceEndedByEnter)
+{
+    Harness h(R"({"type":"doc","content":[{"type":"paragraph"}]})");
+    h.caret(0);
+    QTest::keyClicks(&h.editor, "~~~py");
+    press(&h.editor, Qt::Key_Return);
+    EXPECT_EQ(h.stored(), R"({"type":"doc","content":[{"type":"codeBlock","attrs":{"language":"py"}},{"type":"paragraph"}]})");
+    QTest::keyClicks(&h.editor, "x");
+    press(&h.editor, Qt::Key_Return, Qt::ShiftModifier); // leaves the code block
+    EXPECT_EQ(h.stored(), R"({"type":"doc","content":[{"type":"codeBlock","attrs":{"language":"py"},"content":[{"type":"text","text":"x"}]},{"type":"paragraph"},{"type":"paragraph"}]})");
+    EXPECT_EQ(h.caretBlock(), 1);
+}
+
 TEST(KeyboardFlow, HorizontalRuleGoesBeforeTheBlock)
 {
     Harness h(R"({"type":"doc","content":[{"type":"paragraph"}]})");

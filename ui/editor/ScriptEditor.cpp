@@ -674,6 +674,27 @@ void ScriptEditor::defaultEnter(QTextCursor &c)
 bool ScriptEditor::handleBaseKeys(QKeyEvent *event)
 {
     if (isPlainEnter(event)) {
+        // A code fence ended by a line break makes the block a code block.
+        static const QRegularExpression fence(QStringLiteral("^(?:```|~~~)([a-z]*)$"));
+        QTextCursor here = textCursor();
+        const QString kind = ScriptTextDocument::kindOf(here.block());
+        const auto m = fence.match(here.block().text());
+        if (!here.hasSelection() && m.hasMatch() && here.atBlockEnd() && isTextBlockType(kind.toStdString())
+            && kind != QLatin1String(NodeType::codeBlock) && listIndex(blockContainers(here.block().blockFormat())) < 0) {
+            const QString language = m.captured(1);
+            runStep([&](QTextCursor &c) {
+                const QTextBlock block = c.block();
+                c.setPosition(block.position());
+                c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
+                c.removeSelectedText();
+                c.setBlockFormat(m_document->blockFormatFor(
+                    QString::fromLatin1(NodeType::codeBlock),
+                    Value::object({{"language", language.isEmpty() ? Value(nullptr) : Value(language)}}),
+                    blockContainers(block.blockFormat())));
+            });
+            m_patternUndo = {textCursor().position(), m_document->revision()};
+            return true;
+        }
         runStep([&](QTextCursor &c) { defaultEnter(c); });
         return true;
     }
