@@ -275,6 +275,9 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     font.setKerning(false);
     font.setStyleStrategy(QFont::PreferDefault);
     m_document->setDefaultFont(font);
+    // The widget's own font too: a text edit hands its font to its document whenever the style
+    // sheet is applied, which would otherwise drop the screenplay size.
+    setFont(font);
     m_document->setFontPixelSize(fontPixelSize);
     m_document->setDocumentMargin(96);
     // The display layer formats every block once, before the document has a layout, so that the
@@ -1275,6 +1278,7 @@ void ScriptEditor::setFontPixelSize(int pixels)
     const bool wasChanged = m_changed;
     m_inStep = true;
     m_document->setDefaultFont(font);
+    setFont(font);
     m_document->setFontPixelSize(pixels);
     m_highlighter->rehighlightAll();
     m_inStep = wasInStep;
