@@ -16,6 +16,7 @@
 #include "ui/shell/Titlebar.h"
 #include "ui/shell/UnderConstructionView.h"
 #include "ui/store/AppStore.h"
+#include "ui/editor/ScriptEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -440,6 +441,23 @@ TEST_F(ShellTest, OpenProjectCardOpensThePickedFileAndACancelChangesNothing)
     EXPECT_EQ(store->state().currentView, QStringLiteral("dashboard"));
     EXPECT_EQ(store->state().projectData["metadata"]["title"], Value("Picked"));
     EXPECT_EQ(host.openDialogCount, 2);
+}
+
+TEST_F(ShellTest, TheScriptKeepsTheScreenplaySizeUnderTheApplicationStyleSheet)
+{
+    build();
+    QTest::mouseClick(find<QWidget>(QStringLiteral("newProjectCard")), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_script")), Qt::LeftButton);
+    auto *editor = find<rq::editor::ScriptEditor>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->document()->defaultFont().pixelSize(), 16);
+    EXPECT_NE(editor->font().family(), find<shell::Sidebar>()->font().family());
+
+    store->setGlobalSettings(Value::object({{"fontSize", 20}}));
+    EXPECT_EQ(editor->document()->defaultFont().pixelSize(), 20);
+    shell::applyTheme(QStringLiteral("dark")); // a new style sheet must not reset the size
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->document()->defaultFont().pixelSize(), 20);
 }
 
 } // namespace
