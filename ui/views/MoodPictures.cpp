@@ -1,6 +1,7 @@
 #include "ui/views/MoodPictures.h"
 
 #include "ui/core/Base64.h"
+#include "ui/views/PhotoCache.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -127,22 +128,9 @@ void MoodPictures::finished(const core::Value &dataUrl, QSize size, const QImage
 
 void MoodPictures::keepOnly(const std::vector<core::Value> &live)
 {
-    QSet<const void *> kept;
-    kept.reserve(qsizetype(live.size()));
-    for (const core::Value &url : live)
-        kept.insert(url.identity());
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (kept.contains(it.key()))
-            ++it;
-        else
-            it = m_entries.erase(it);
-    }
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (kept.contains(it.key()))
-            ++it;
-        else
-            it = m_pending.erase(it);
-    }
+    const QSet<const void *> kept = identitiesOf(live);
+    keepOnlyKeys(m_entries, kept);
+    keepOnlyKeys(m_pending, kept);
 }
 
 } // namespace rq::views

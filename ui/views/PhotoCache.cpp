@@ -70,20 +70,20 @@ QPixmap PhotoCache::cover(const core::Value &dataUrl, QSize devicePixels)
     return picture;
 }
 
+QSet<const void *> identitiesOf(const std::vector<core::Value> &values)
+{
+    QSet<const void *> identities;
+    identities.reserve(qsizetype(values.size()));
+    for (const core::Value &value : values)
+        identities.insert(value.identity());
+    return identities;
+}
+
 void PhotoCache::keepOnly(const std::vector<core::Value> &live)
 {
     if (m_entries.isEmpty())
         return;
-    QSet<const void *> kept;
-    kept.reserve(qsizetype(live.size()));
-    for (const core::Value &url : live)
-        kept.insert(url.identity());
-    for (auto it = m_entries.begin(); it != m_entries.end();) {
-        if (kept.contains(it.key()))
-            ++it;
-        else
-            it = m_entries.erase(it);
-    }
+    keepOnlyKeys(m_entries, identitiesOf(live));
 }
 
 CoverPhoto::CoverPhoto(std::shared_ptr<PhotoCache> cache, QWidget *parent)

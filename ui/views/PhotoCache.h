@@ -3,6 +3,7 @@
 #include "ui/core/Value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QPixmap>
 #include <QSize>
 #include <QWidget>
@@ -11,6 +12,21 @@
 #include <vector>
 
 namespace rq::views {
+
+// The shared payloads of the given values: what a picture cache keyed by data URL identity keeps.
+QSet<const void *> identitiesOf(const std::vector<core::Value> &values);
+
+// Drops every entry of a cache keyed by identity whose key is not in `kept`.
+template<typename Map>
+void keepOnlyKeys(Map &entries, const QSet<const void *> &kept)
+{
+    for (auto it = entries.begin(); it != entries.end();) {
+        if (kept.contains(it.key()))
+            ++it;
+        else
+            it = entries.erase(it);
+    }
+}
 
 // Pictures decoded from data URLs, scaled to cover a box and cropped to it. A data URL is decoded
 // once per box size and kept while it is the same string object: edits elsewhere in a record share
