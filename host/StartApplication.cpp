@@ -7,9 +7,7 @@
 #include "host/OpenerExtension.h"
 #include "host/context/ApplicationContext.h"
 
-#ifdef RQ_MOUNT_SHELL
 #include "ui/shell/Interface.h"
-#endif
 
 #include <QByteArray>
 #include <QString>
@@ -161,9 +159,7 @@ int start_application(int argc, char **argv)
         builder.addExtension(std::make_unique<FileSystemExtension>());
         builder.addExtension(std::make_unique<OpenerExtension>(/*openLinksOnClick=*/true));
         builder.setCommandHandler(handle_command);
-#ifdef RQ_MOUNT_SHELL
         builder.setInterfaceMount([](QWidget *window) { shell::mountInterface(window); });
-#endif
 
         context::EmbeddedFiles embedded = context::embeddedFiles();
         context::ApplicationContext appContext = buildContextOnItsThread(std::move(embedded));

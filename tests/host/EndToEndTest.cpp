@@ -202,7 +202,6 @@ TEST(EndToEnd, OpensTheFramelessMainWindowAndExitsWithZeroWhenItCloses)
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
 }
 
-#ifdef RQ_SHELL_MOUNTED
 // The title bar's close button reaches the window through the checked bridge.
 TEST(EndToEnd, TheTitleBarCloseButtonEndsTheProcessWithZero)
 {
@@ -227,7 +226,6 @@ TEST(EndToEnd, TheTitleBarCloseButtonEndsTheProcessWithZero)
     ASSERT_TRUE(program.waitForFinished(10000)) << "the close button did not close the window";
     EXPECT_EQ(program.exitCode(), 0);
 }
-#endif
 
 TEST(EndToEnd, WithoutADisplayStartUpFailsWith101)
 {

@@ -142,7 +142,6 @@ TEST_F(ShellTest, AnUnknownViewShowsThePlaceholderInsideTheWorkspace)
     EXPECT_NE(find<QWidget>(QStringLiteral("toolbar")), nullptr);
 }
 
-#ifdef RQ_SHELL_PDF_DIALOG
 TEST_F(ShellTest, ThePdfDialogOpensOverTheWindowWhileItsFlagIsSet)
 {
     build();
@@ -155,7 +154,6 @@ TEST_F(ShellTest, ThePdfDialogOpensOverTheWindowWhileItsFlagIsSet)
     app->rootState().setPdfDialogOpen(false);
     EXPECT_EQ(find<QWidget>(QStringLiteral("pdfExportDialog")), nullptr);
 }
-#endif
 
 TEST_F(ShellTest, CloseProjectGoesHomeAndKeepsTheProject)
 {

@@ -11,12 +11,8 @@
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
 
-#ifdef RQ_SHELL_PDF_DIALOG
 #include "ui/export/PdfExportDialog.h"
-#endif
-#ifdef RQ_HAVE_TOOLBAR
 #include "ui/shell/Toolbar.h"
-#endif
 
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
@@ -148,19 +144,10 @@ void App::showWorkspace()
     mainColumn->setSpacing(0);
     {
         BuildScope toolbarScope("Toolbar");
-#ifdef RQ_HAVE_TOOLBAR
         auto *toolbar = new Toolbar(m_store, *m_state, *m_lifecycle, main);
         if (toolbar->objectName().isEmpty())
             toolbar->setObjectName(QStringLiteral("toolbar"));
         mainColumn->addWidget(toolbar);
-#else
-        auto *strip = new QWidget(main);
-        strip->setObjectName(QStringLiteral("toolbar"));
-        strip->setProperty("class", QStringLiteral("toolbar"));
-        strip->setAttribute(Qt::WA_StyledBackground);
-        strip->setFixedHeight(48);
-        mainColumn->addWidget(strip);
-#endif
     }
 
     m_contentArea = new QScrollArea(main);
@@ -220,7 +207,6 @@ void App::showPdfExportDialog(bool open)
         }
         return;
     }
-#ifdef RQ_SHELL_PDF_DIALOG
     if (m_pdfDialog)
         return;
     ErrorBoundary::guard(this, "PdfExportDialog", [&] {
@@ -233,10 +219,6 @@ void App::showPdfExportDialog(bool open)
         dialog->show();
         m_pdfDialog = dialog;
     });
-#else
-    // Without the export part there is no dialog; the request is dropped so the entry works again.
-    m_state->setPdfDialogOpen(false);
-#endif
 }
 
 void App::resizeEvent(QResizeEvent *event)

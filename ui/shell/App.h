@@ -1,9 +1,6 @@
 #pragma once
 
-#if defined(RQ_HAVE_EXPORT) && __has_include("ui/export/PdfExportDialog.h")
-#define RQ_SHELL_PDF_DIALOG 1
 #include "ui/export/PdfExportOptions.h"
-#endif
 
 #include <QPointer>
 #include <QString>
@@ -69,10 +66,8 @@ private:
     QString m_shownView;
     QPointer<SettingsDialog> m_settings;
     QPointer<QWidget> m_pdfDialog;
-#ifdef RQ_SHELL_PDF_DIALOG
     // The sections chosen for the PDF; kept while the program runs, so a reopened dialog shows them.
     exporting::PdfExportOptions m_pdfOptions;
-#endif
 };
 
 } // namespace rq::shell
