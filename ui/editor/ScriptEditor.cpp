@@ -1,12 +1,15 @@
 #include "ui/editor/ScriptEditor.h"
 
 #include "ui/core/Json.h"
+#include "ui/editor/EditingMarks.h"
 #include "ui/editor/ElementType.h"
+#include "ui/editor/ListMarkers.h"
 #include "ui/editor/ScriptContextMenu.h"
 #include "ui/editor/ScriptDocument.h"
 #include "ui/editor/ScriptHighlighter.h"
 #include "ui/editor/ScriptHtml.h"
 #include "ui/editor/ScriptTextDocument.h"
+#include "ui/editor/UndoHistory.h"
 #include "ui/platform/HostError.h"
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/PageServices.h"
@@ -31,7 +34,6 @@ namespace {
 
 constexpr QChar lineBreakChar(0x2028);
 constexpr QChar objectChar(0xFFFC);
-constexpr int joinWindowMs = 500;
 
 QString sceneKind() { return QStringLiteral("sceneHeading"); }
 QString paragraphKind() { return QString::fromLatin1(NodeType::paragraph); }
@@ -316,6 +318,9 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     viewport()->setCursor(Qt::IBeamCursor);
 
     m_menu = new ScriptContextMenu(this);
+    m_history = new UndoHistory(*m_document, this);
+    new ListMarkers(*this);
+    new EditingMarks(*this);
 
     connect(m_document, &QTextDocument::contentsChanged, this, [this] {
         m_changed = true;
@@ -435,7 +440,7 @@ void ScriptEditor::onSelectionMoved()
 void ScriptEditor::runStep(const std::function<void(QTextCursor &)> &edit, bool joinable)
 {
     QTextCursor cursor = textCursor();
-    const bool join = joinable && m_lastEdit.isValid() && m_lastEdit.elapsed() < joinWindowMs;
+    const bool join = m_history->beginEdit(joinable);
     m_inStep = true;
     if (join)
         cursor.joinPreviousEditBlock();
@@ -444,12 +449,9 @@ void ScriptEditor::runStep(const std::function<void(QTextCursor &)> &edit, bool 
     edit(cursor);
     ensureTrailingParagraph(cursor);
     cursor.endEditBlock();
+    m_history->endEdit(joinable);
     setTextCursor(cursor);
     m_inStep = false;
-    if (joinable)
-        m_lastEdit.start();
-    else
-        m_lastEdit.invalidate();
     onContentsChanged();
 }
 
@@ -710,9 +712,8 @@ bool ScriptEditor::handleBaseKeys(QKeyEvent *event)
             && m_document->revision() == m_patternUndo.revision && m_document->isUndoAvailable()) {
             m_patternUndo = {};
             m_inStep = true;
-            m_document->undo();
+            m_history->undo();
             m_inStep = false;
-            m_lastEdit.invalidate();
             onContentsChanged();
             return true;
         }
@@ -861,18 +862,14 @@ bool ScriptEditor::handleStandardBindings(QKeyEvent *event)
 void ScriptEditor::undoStep()
 {
     m_patternUndo = {};
-    m_lastEdit.invalidate();
-    m_document->undo(&m_cursorHolder);
-    if (!m_cursorHolder.isNull())
+    if (m_history->undo(&m_cursorHolder) && !m_cursorHolder.isNull())
         setTextCursor(m_cursorHolder);
 }
 
 void ScriptEditor::redoStep()
 {
     m_patternUndo = {};
-    m_lastEdit.invalidate();
-    m_document->redo(&m_cursorHolder);
-    if (!m_cursorHolder.isNull())
+    if (m_history->redo(&m_cursorHolder) && !m_cursorHolder.isNull())
         setTextCursor(m_cursorHolder);
 }
 
@@ -1060,7 +1057,7 @@ bool ScriptEditor::handleTypedPatterns(QKeyEvent *event)
     auto convert = [&](const std::function<void(QTextCursor &)> &edit) {
         runStep(edit);
         m_patternUndo = {textCursor().position(), m_document->revision()};
-        m_lastEdit.invalidate();
+        m_history->breakJoin();
         return true;
     };
     QRegularExpressionMatch m;
@@ -1232,6 +1229,12 @@ void ScriptEditor::paintEvent(QPaintEvent *event)
         m_backgroundPainter(painter, event->rect().translated(offset));
     }
     QTextEdit::paintEvent(event);
+    if (!m_foregroundPainters.empty()) {
+        QPainter painter(viewport());
+        painter.translate(-offset);
+        for (const auto &paint : m_foregroundPainters)
+            paint(painter, event->rect().translated(offset));
+    }
     const QTextBlock block = placeholderBlock();
     if (!block.isValid())
         return;

@@ -2,13 +2,13 @@
 
 #include "ui/core/Value.h"
 
-#include <QElapsedTimer>
 #include <QTextEdit>
 
 #include <QTextCursor>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QSyntaxHighlighter;
 
@@ -17,6 +17,7 @@ namespace rq::editor {
 class ScriptTextDocument;
 class ScriptHighlighter;
 class ScriptContextMenu;
+class UndoHistory;
 
 // The screenplay editor: a QTextEdit over a ScriptTextDocument with the screenplay keyboard flow,
 // the change and element-type reports, placeholders and its own context menu.
@@ -81,6 +82,14 @@ public:
     {
         m_backgroundPainter = std::move(painter);
     }
+    // Called after the text on every paint of the viewport, in document coordinates (list markers,
+    // the editing marks).
+    void addForegroundPainter(std::function<void(QPainter &, const QRect &)> painter)
+    {
+        m_foregroundPainters.push_back(std::move(painter));
+    }
+    // Joins quick changes into one step and keeps the undoable steps within their limit.
+    UndoHistory *undoHistory() const { return m_history; }
 
     // One undoable step: the edit runs between beginEditBlock and endEditBlock, joined with the step
     // before when `joinable` and it follows within 500 ms; the trailing paragraph is added in it.
@@ -134,6 +143,8 @@ private:
     FormatCallback m_onFormatChange;
     std::function<bool(QKeyEvent *)> m_keyInterceptor;
     std::function<void(QPainter &, const QRect &)> m_backgroundPainter;
+    std::vector<std::function<void(QPainter &, const QRect &)>> m_foregroundPainters;
+    UndoHistory *m_history = nullptr;
     core::Value m_lastReported;
     bool m_reporting = true;
     bool m_spellcheck = true;
@@ -141,7 +152,6 @@ private:
     bool m_inStep = false;
     int m_lastAnchor = -1;
     int m_lastPosition = -1;
-    QElapsedTimer m_lastEdit;
     // Marks chosen for the next typed text with no selection (a toggled mark, a left link).
     std::optional<QTextCharFormat> m_pendingFormat;
     QTextCursor m_cursorHolder;

@@ -181,11 +181,9 @@ QTextBlockFormat ScriptTextDocument::blockFormatFor(const QString &kind, const V
     QTextBlockFormat f;
     f.setProperty(KindProperty, kind);
     const int px = m_fontPixelSize;
-    int listDepth = 0;
-    for (const Container &c : containers)
-        if (c.type == QLatin1String(NodeType::listItem))
-            ++listDepth;
-    qreal left = listDepth * 1.5 * px;
+    // Lists and quotations are not indented: list items stand in the text column and their markers
+    // hang to the left of it.
+    qreal left = 0;
     qreal right = 0;
     qreal top = 0;
     qreal bottom = 0;
