@@ -349,3 +349,27 @@ TEST(EditingMarks, DropMarkFollowsTheDrag)
     QApplication::sendEvent(m.editor.viewport(), &again);
     EXPECT_TRUE(m.marks->dropMarkRect().isEmpty());
 }
+
+TEST(EditingMarks, TextAtARuleGoesIntoAParagraphBeforeIt)
+{
+    // Typed at the gap before a rule that opens the document.
+    MarkedEditor m(R"({"type":"doc","content":[{"type":"horizontalRule"},{"type":"paragraph"}]})");
+    ASSERT_TRUE(m.focus());
+    m.caret(0);
+    EXPECT_EQ(m.editor.currentElementType(), "doc");
+    QTest::keyClicks(&m.editor, "xy");
+    EXPECT_EQ(writeJson(m.editor.currentDocument()),
+              R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"xy"}]},{"type":"horizontalRule"},{"type":"paragraph"}]})");
+    EXPECT_EQ(m.editor.textCursor().position(), 2);
+    EXPECT_TRUE(m.marks->gapMarkRect().isEmpty());
+    QTest::keyClick(&m.editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(m.editor.currentDocument()), R"({"type":"doc","content":[{"type":"horizontalRule"},{"type":"paragraph"}]})");
+
+    // Pasted at a rule inside a quotation, after text: the paragraph stays in the quotation.
+    MarkedEditor q(R"({"type":"doc","content":[{"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"horizontalRule"}]},{"type":"paragraph"}]})");
+    q.caret(1);
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    QTest::keyClick(&q.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(q.editor.currentDocument()),
+              R"({"type":"doc","content":[{"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"paragraph","content":[{"type":"text","text":"pasted"}]},{"type":"horizontalRule"}]},{"type":"paragraph"}]})");
+}

@@ -25,6 +25,20 @@ bool isRule(const QTextBlock &block)
 
 } // namespace
 
+void leaveRuleForText(QTextCursor &cursor, const ScriptTextDocument &document)
+{
+    if (cursor.hasSelection() || !isRule(cursor.block()))
+        return;
+    const QTextBlock rule = cursor.block();
+    const QTextBlockFormat ruleFormat = rule.blockFormat();
+    QTextCursor split(rule);
+    split.insertBlock(ruleFormat, QTextCharFormat());
+    const QTextBlock before = split.block().previous();
+    QTextCursor(before).setBlockFormat(
+        document.blockFormatFor(QString::fromLatin1(NodeType::paragraph), {}, blockContainers(ruleFormat)));
+    cursor.setPosition(before.position());
+}
+
 EditingMarks::EditingMarks(ScriptEditor &editor) : QObject(&editor), m_editor(&editor)
 {
     m_caretWidth = editor.cursorWidth();

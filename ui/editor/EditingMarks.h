@@ -9,10 +9,17 @@
 
 class QPainter;
 class QRect;
+class QTextCursor;
 
 namespace rq::editor {
 
 class ScriptEditor;
+class ScriptTextDocument;
+
+// A rule's block holds no text: with the caret standing at a rule (no selection), a new empty
+// paragraph is put before the rule, in the rule's containers, and the caret moves into it, so
+// that text typed or pasted there is kept. Inside the caller's edit block.
+void leaveRuleForText(QTextCursor &cursor, const ScriptTextDocument &document);
 
 // The two editing marks of the editor, painted over its text:
 // - the drop mark: while content is dragged over the editor, a line 1 px wide in the text colour,

@@ -478,7 +478,12 @@ QString ScriptEditor::currentElementType() const
     if (c.hasSelection() && c.selectionStart() == 0 && c.selectionEnd() >= m_document->characterCount() - 1
         && m_document->blockCount() > 1)
         return QString::fromLatin1(NodeType::doc);
-    return ScriptTextDocument::kindOf(m_document->findBlock(c.position()));
+    const QTextBlock block = m_document->findBlock(c.position());
+    // At a top-level rule the caret stands between top-level blocks.
+    if (ScriptTextDocument::kindOf(block) == QLatin1String(NodeType::horizontalRule)
+        && blockContainers(block.blockFormat()).isEmpty())
+        return QString::fromLatin1(NodeType::doc);
+    return ScriptTextDocument::kindOf(block);
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------
@@ -553,6 +558,7 @@ void ScriptEditor::typeText(const QString &text)
         [&](QTextCursor &c) {
             if (c.hasSelection())
                 c.removeSelectedText();
+            leaveRuleForText(c, *m_document);
             QTextCharFormat format = typingFormat(c);
             if (m_pendingFormat) {
                 format = *m_pendingFormat;
@@ -1363,7 +1369,12 @@ void ScriptEditor::pasteText(const QString &text, bool asMarkup)
     const bool inCode = ScriptTextDocument::kindOf(textCursor().block()) == QLatin1String(NodeType::codeBlock);
     if (asMarkup && !inCode) {
         const Value doc = readScriptHtml(text);
-        runStep([&](QTextCursor &c) { m_document->insertScript(c, doc); });
+        runStep([&](QTextCursor &c) {
+            if (c.hasSelection())
+                c.removeSelectedText();
+            leaveRuleForText(c, *m_document);
+            m_document->insertScript(c, doc);
+        });
         return;
     }
     if (!inCode) {
@@ -1375,13 +1386,17 @@ void ScriptEditor::pasteText(const QString &text, bool asMarkup)
             return;
         }
         if (const auto list = numberedList(text)) {
-            runStep([&](QTextCursor &c) { m_document->insertScript(c, *list); });
+            runStep([&](QTextCursor &c) {
+                leaveRuleForText(c, *m_document);
+                m_document->insertScript(c, *list);
+            });
             return;
         }
     }
     runStep([&](QTextCursor &c) {
         if (c.hasSelection())
             c.removeSelectedText();
+        leaveRuleForText(c, *m_document);
         const int from = c.position();
         QString plain = text;
         plain.replace(QLatin1String("\r\n"), QString(lineBreakChar));
