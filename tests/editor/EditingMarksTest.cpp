@@ -226,6 +226,39 @@ TEST(ListMarkers, DrawnBesideTheTextAndNeverPartOfTheDocument)
     EXPECT_FALSE(copied->html().contains(QStringLiteral("\u2022")));
 }
 
+TEST(ListMarkers, FollowListsMadeAndUndone)
+{
+    ScriptEditor editor(parseJson(R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]},{"type":"paragraph","content":[{"type":"text","text":"b"}]}]})"));
+    auto *markers = editor.findChild<ListMarkers *>();
+    ASSERT_NE(markers, nullptr);
+    auto texts = [&] {
+        std::vector<std::pair<int, QString>> got;
+        for (const ListMarker &m : markers->markers())
+            got.emplace_back(m.blockNumber, m.text);
+        return got;
+    };
+    const QString disc = QStringLiteral("\u2022");
+    EXPECT_TRUE(texts().empty());
+    QTextCursor c(editor.document()->begin());
+    editor.setTextCursor(c);
+    QTest::keyClick(&editor, Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(texts(), (std::vector<std::pair<int, QString>>{{0, disc}}));
+    // Typing outside and inside the list keeps the marker; Enter at the item's end adds one.
+    QTest::keyClick(&editor, Qt::Key_End);
+    QTest::keyClicks(&editor, "z");
+    EXPECT_EQ(texts(), (std::vector<std::pair<int, QString>>{{0, disc}}));
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(texts(), (std::vector<std::pair<int, QString>>{{0, disc}, {1, disc}}));
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), (std::vector<std::pair<int, QString>>{{0, disc}}));
+    // The list switched off again: the same blocks, no marker.
+    editor.setTextCursor(QTextCursor(editor.document()->begin()));
+    QTest::keyClick(&editor, Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(texts().empty());
+    QTest::keyClick(&editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(texts(), (std::vector<std::pair<int, QString>>{{0, disc}}));
+}
+
 // ---- Editing marks -----------------------------------------------------------------------------
 
 namespace {

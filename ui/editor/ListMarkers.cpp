@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rq::editor {
@@ -108,14 +109,42 @@ std::vector<ListMarker> listMarkersOf(const QTextDocument &document)
 
 ListMarkers::ListMarkers(ScriptEditor &editor) : QObject(&editor), m_editor(&editor)
 {
-    connect(editor.document(), &QTextDocument::contentsChange, this, [this] { m_stale = true; });
+    connect(editor.document(), &QTextDocument::contentsChange, this, &ListMarkers::onContentsChange);
     editor.addForegroundPainter([this](QPainter &painter, const QRect &exposed) { paint(painter, exposed); });
+}
+
+void ListMarkers::onContentsChange(int position, int charsRemoved, int charsAdded)
+{
+    if (m_stale || !m_editor)
+        return;
+    const QTextDocument *doc = m_editor->document();
+    if (doc->blockCount() != m_blockCount) {
+        m_stale = true;
+        return;
+    }
+    // With the same blocks, only a change to a block inside a container, now or before, can move
+    // a marker.
+    const QTextBlock last = doc->findBlock(position + std::max(charsAdded, charsRemoved));
+    for (QTextBlock block = doc->findBlock(position); block.isValid(); block = block.next()) {
+        if (block.blockFormat().hasProperty(ContainersProperty) || m_containedBlocks.contains(block.blockNumber())) {
+            m_stale = true;
+            return;
+        }
+        if (block == last)
+            break;
+    }
 }
 
 const std::vector<ListMarker> &ListMarkers::markers() const
 {
     if (m_stale && m_editor) {
-        m_markers = listMarkersOf(*m_editor->document());
+        const QTextDocument *doc = m_editor->document();
+        m_markers = listMarkersOf(*doc);
+        m_blockCount = doc->blockCount();
+        m_containedBlocks.clear();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            if (block.blockFormat().hasProperty(ContainersProperty))
+                m_containedBlocks.insert(block.blockNumber());
         m_stale = false;
     }
     return m_markers;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <vector>
@@ -34,7 +35,8 @@ std::vector<ListMarker> listMarkersOf(const QTextDocument &document);
 
 // Paints the markers of the editor's list items: they hang to the left of the item's text, in the
 // text's font and colour, and are drawn only; they are never part of the document, the clipboard
-// or the exports. The markers are worked out again after a change of the document, when painted.
+// or the exports. The markers are worked out again, when painted, after a change that adds or
+// removes blocks or touches a block inside a container; typing elsewhere keeps them.
 class ListMarkers : public QObject
 {
     Q_OBJECT
@@ -47,9 +49,14 @@ public:
     void paint(QPainter &painter, const QRect &exposed) const;
 
 private:
+    void onContentsChange(int position, int charsRemoved, int charsAdded);
+
     QPointer<ScriptEditor> m_editor;
     mutable std::vector<ListMarker> m_markers;
     mutable bool m_stale = true;
+    // At the last count: the blocks, and the numbers of those inside containers.
+    mutable int m_blockCount = 0;
+    mutable QSet<int> m_containedBlocks;
 };
 
 } // namespace rq::editor
