@@ -85,9 +85,33 @@ void PagePainter::paint(QPainter &painter, const QRectF &exposed, int pageCount,
     const int last = std::min(pageCount - 1, int(std::floor((exposed.bottom() + reach) / geometry.pitch())));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
-    // All shadows first: a shadow never lies over the neighbouring sheet.
-    for (int page = first; page <= last; ++page)
-        painter.drawImage(QPointF(-shadowBlur, geometry.pageTop(page) - shadowBlur + shadowOffsetY), shadow);
+    // All shadows first: a shadow never lies over the neighbouring sheet. Under an opaque sheet
+    // the shadow is hidden, so only the bands around the sheet that lie in the exposed area are
+    // drawn: a keystroke's paint then blends a few strips instead of whole pages.
+    const bool opaqueSheet = style.sheet.alpha() == 255;
+    const double top = shadowBlur - shadowOffsetY;
+    const QRectF hidden(shadowBlur, top, geometry.pageWidth, geometry.pageHeight);
+    const QRectF whole(QPointF(0, 0), QSizeF(shadow.size()));
+    const QRectF bands[] = {
+        QRectF(0, 0, whole.width(), hidden.top()),
+        QRectF(0, hidden.bottom(), whole.width(), whole.height() - hidden.bottom()),
+        QRectF(0, hidden.top(), hidden.left(), hidden.height()),
+        QRectF(hidden.right(), hidden.top(), whole.width() - hidden.right(), hidden.height())};
+    for (int page = first; page <= last; ++page) {
+        const QPointF origin(-shadowBlur, geometry.pageTop(page) - top);
+        if (!opaqueSheet) {
+            painter.drawImage(origin, shadow);
+            continue;
+        }
+        for (const QRectF &band : bands) {
+            const QRectF target = band.translated(origin).intersected(exposed);
+            if (target.isEmpty())
+                continue;
+            // Whole pixels, so the strip is copied without being scaled.
+            const QRect pixels = target.toAlignedRect();
+            painter.drawImage(pixels, shadow, pixels.translated(-origin.toPoint()));
+        }
+    }
     painter.setFont(style.font);
     painter.setPen(style.text);
     for (int page = first; page <= last; ++page) {

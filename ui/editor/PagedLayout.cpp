@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -123,6 +124,10 @@ void PagedLayout::applyGeometry()
     // The footer holds one line of the editor's text at its line height of 1.2.
     m_geometry.footerLineHeight = QFontMetricsF(font).height() * 1.2;
 
+    // Each of the changes below lays the whole document out again, and the size report of each
+    // would come back here: they are made while the document has no page size (it is not laid out
+    // then), and the page size given at the end lays it out once.
+    const QScopedValueRollback<bool> applying(m_applying, true);
     const double wrapWidth = m_geometry.pageWidth + 2 * shadowInset;
     if (m_editor->lineWrapMode() != QTextEdit::FixedPixelWidth || m_editor->lineWrapColumnOrWidth() != int(wrapWidth)) {
         m_editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
@@ -134,8 +139,13 @@ void PagedLayout::applyGeometry()
     QTextFrameFormat format = root->frameFormat();
     const double side = m_geometry.margin + shadowInset;
     const double bottom = m_geometry.footerArea() + m_geometry.gap;
-    if (format.topMargin() != m_geometry.headerArea() || format.bottomMargin() != bottom
-        || format.leftMargin() != side || format.rightMargin() != side) {
+    const QSizeF pageSize(wrapWidth, m_geometry.pitch());
+    const bool frameChanged = format.topMargin() != m_geometry.headerArea() || format.bottomMargin() != bottom
+                              || format.leftMargin() != side || format.rightMargin() != side;
+    if (!frameChanged && doc->pageSize() == pageSize)
+        return;
+    if (frameChanged) {
+        doc->setPageSize(QSizeF(0, 0));
         format.setMargin(0);
         format.setTopMargin(m_geometry.headerArea());
         format.setBottomMargin(bottom);
@@ -143,7 +153,9 @@ void PagedLayout::applyGeometry()
         format.setRightMargin(side);
         root->setFrameFormat(format);
     }
-    const QSizeF pageSize(wrapWidth, m_geometry.pitch());
+    doc->setPageSize(pageSize);
+    // The text edit answers the first size report after a page size of none with its own page
+    // size, without a page height.
     if (doc->pageSize() != pageSize)
         doc->setPageSize(pageSize);
 }
@@ -154,6 +166,8 @@ int PagedLayout::neededPageCount() const
         return 1;
     QTextDocument *doc = m_editor->document();
     QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    // A new page size lays the document out in steps; the size waits for the last of them.
+    (void)layout->documentSize();
     const QTextBlock last = doc->lastBlock();
     const QRectF bounds = layout->blockBoundingRect(last);
     double bottom = bounds.top();
@@ -166,7 +180,7 @@ int PagedLayout::neededPageCount() const
 
 void PagedLayout::checkPageCount()
 {
-    if (!m_editor)
+    if (!m_editor || m_applying)
         return;
     // The text edit sets its own page size on a relayout and a new text size changes the footer.
     const QTextDocument *doc = m_editor->document();

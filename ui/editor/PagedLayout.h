@@ -85,6 +85,7 @@ private:
     int m_pageCount = 1;
     bool m_furniturePending = false;
     bool m_pressInFurniture = false;
+    bool m_applying = false;
     int m_fontPixelSize = 0;
 };
 
