@@ -275,7 +275,8 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     font.setFamilies({QStringLiteral("Courier Prime"), QStringLiteral("Courier New"), QStringLiteral("monospace")});
     font.setPixelSize(fontPixelSize);
     font.setKerning(false);
-    font.setStyleStrategy(QFont::PreferDefault);
+    // Latin screenplay text needs no shaping: the layout of a long script costs far less without it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     m_document->setDefaultFont(font);
     // The widget's own font too: a text edit hands its font to its document whenever the style
     // sheet is applied, which would otherwise drop the screenplay size.
