@@ -12,6 +12,7 @@
 #include <QScrollArea>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -146,6 +147,9 @@ void PagedLayout::applyGeometry()
         return;
     if (frameChanged) {
         doc->setPageSize(QSizeF(0, 0));
+        // The margins change no text: nothing that follows the text (the display formats, the
+        // spell marks, the change report) has to go over the whole script again.
+        const QSignalBlocker quiet(doc);
         format.setMargin(0);
         format.setTopMargin(m_geometry.headerArea());
         format.setBottomMargin(bottom);
