@@ -484,9 +484,24 @@ Value ScriptTextDocument::assemble(const std::vector<Leaf> &leaves) const
 
 Value ScriptTextDocument::toScript() const
 {
+    // A script without quotations and lists is the stored forms of its blocks in a row: they go
+    // straight into the content, without the container pass.
+    Array root;
+    root.reserve(blockCount());
+    QTextBlock block = begin();
+    for (; block.isValid(); block = block.next()) {
+        const CachedBlockNode &cached = cachedBlock(block);
+        if (!cached.containers.isEmpty())
+            break;
+        root.push_back(cached.node);
+    }
+    if (!block.isValid())
+        return makeNode(NodeType::doc, {}, Value(std::move(root)));
     std::vector<Leaf> leaves;
     leaves.reserve(blockCount());
-    for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+    for (const Value &node : root)
+        leaves.emplace_back(QList<Container>{}, node);
+    for (; block.isValid(); block = block.next()) {
         const CachedBlockNode &cached = cachedBlock(block);
         leaves.emplace_back(cached.containers, cached.node);
     }
