@@ -45,6 +45,15 @@ const QImage &PagePainter::shadowFor(const PageGeometry &geometry)
     const QSizeF pageSize(geometry.pageWidth, geometry.pageHeight);
     if (!m_shadow.isNull() && m_shadowPageSize == pageSize)
         return m_shadow;
+    // The title page and the script's pages share a sheet size: the blur is worked out once for
+    // every painter (they all paint on the interface thread).
+    static QImage shared;
+    static QSizeF sharedPageSize;
+    if (!shared.isNull() && sharedPageSize == pageSize) {
+        m_shadow = shared;
+        m_shadowPageSize = pageSize;
+        return m_shadow;
+    }
     const int pad = int(shadowBlur);
     const int width = int(std::ceil(pageSize.width())) + 2 * pad;
     const int height = int(std::ceil(pageSize.height())) + 2 * pad;
@@ -61,6 +70,8 @@ const QImage &PagePainter::shadowFor(const PageGeometry &geometry)
     }
     m_shadow = std::move(image);
     m_shadowPageSize = pageSize;
+    shared = m_shadow;
+    sharedPageSize = pageSize;
     return m_shadow;
 }
 
