@@ -31,7 +31,13 @@ function(rq_add_test name)
   rq_set_common_options(${target})
   target_compile_definitions(${target} PRIVATE
     RQ_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RQ_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  # Tests that start their own virtual display run one at a time, so two X servers never race for
+  # one display number.
+  set(lock "")
+  if("display" IN_LIST ARG_LABELS)
+    set(lock RESOURCE_LOCK virtual-display)
+  endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QPA_FONTDIR=/usr/share/fonts/truetype/dejavu" LABELS "${ARG_LABELS}")
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS "${ARG_LABELS}" ${lock})
 endfunction()

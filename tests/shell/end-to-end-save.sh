@@ -15,7 +15,7 @@ printf '%s' '{"version":2,"metadata":{"title":"From The Command Line"},"scriptCo
 pid=$!
 
 window=""
-for _ in $(seq 1 100); do
+for _ in $(seq 1 200); do
   window=$(xdotool search --onlyvisible --name ReelQuill 2>/dev/null | head -n1 || true)
   [ -n "$window" ] && break
   sleep 0.2
