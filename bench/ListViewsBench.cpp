@@ -1,4 +1,5 @@
 // Typing and showing in the production lists with hundreds of records that carry large photos.
+#include "bench/BenchImages.h"
 #include "ui/core/Base64.h"
 #include "ui/store/AppStore.h"
 #include "ui/views/CharactersView.h"
@@ -6,11 +7,9 @@
 #include "ui/views/PhotoCache.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPlainTextEdit>
-#include <QRandomGenerator>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
@@ -22,21 +21,10 @@ namespace {
 
 using rq::core::Value;
 
-// A JPEG of about one megabyte: noise compresses badly, so the bytes stay large.
+// A JPEG of about one megabyte.
 QByteArray megabyteJpeg()
 {
-    QImage image(900, 900, QImage::Format_RGB32);
-    QRandomGenerator random(7);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 80);
-    return bytes;
+    return rq::bench::noiseJpeg(900, 900, 7);
 }
 
 // 500 characters, each with its own copy of a one-megabyte photo.

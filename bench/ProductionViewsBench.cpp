@@ -1,5 +1,6 @@
 // Typing in a large budget, showing and scrolling a mood board of large photos, and uploading a
 // very large document while the window keeps running.
+#include "bench/BenchImages.h"
 #include "ui/core/Base64.h"
 #include "ui/platform/Bridge.h"
 #include "ui/platform/HostOperations.h"
@@ -108,21 +109,10 @@ void BM_BudgetKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_BudgetKeystroke)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// A JPEG of about two megabytes: noise compresses badly, so the bytes stay large.
+// A JPEG of about two megabytes.
 QByteArray twoMegabyteJpeg()
 {
-    QImage image(2200, 1650, QImage::Format_RGB32);
-    QRandomGenerator random(11);
-    for (int y = 0; y < image.height(); ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            line[x] = random.generate() | 0xff000000u;
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 80);
-    return bytes;
+    return rq::bench::noiseJpeg(2200, 1650, 11);
 }
 
 // 200 pictures, each its own copy of a two-megabyte photo.
