@@ -358,6 +358,28 @@ TEST_F(ShellTest, AFailureWhileBuildingShowsTheErrorPageWithTheViewsBeingBuilt)
     EXPECT_TRUE(shell::BuildScope::stack().isEmpty());
 }
 
+TEST_F(ShellTest, AViewThatFailsWhileRedrawingShowsTheErrorPageNamingIt)
+{
+    store = rq::project::createAppStore(rq::platform::keyValueStore());
+    shell::ErrorBoundary boundary;
+    auto *root = new shell::App(*store);
+    boundary.setChild(root);
+    boundary.resize(1200, 800);
+    boundary.show();
+    root->lifecycle().startNewProject();
+    QWidget *view = root->currentViewWidget();
+    ASSERT_NE(view, nullptr);
+    store->subscribe(view, [](const rq::store::AppState &s) { return s.projectData["characters"]; },
+                     [](const Value &) { throw std::runtime_error("list cannot be drawn"); });
+
+    store->updateProjectData(Value::object({{"characters", Value::emptyArray()}}));
+    EXPECT_TRUE(store->state().isDirty); // the action itself went through
+    EXPECT_TRUE(boundary.hasError());
+    EXPECT_EQ(boundary.errorText(), QStringLiteral("list cannot be drawn"));
+    const QString viewName = QString::fromLatin1(view->metaObject()->className()).section(QStringLiteral("::"), -1);
+    EXPECT_EQ(boundary.componentStack(), QStringLiteral("\n    in ") + viewName);
+}
+
 TEST_F(ShellTest, TitlebarIsTheDragRegionAndItsButtonsCallTheWindow)
 {
     build();

@@ -30,6 +30,32 @@ std::string keyList(const Value &record)
     return out;
 }
 
+TEST(AppStore, AFailingSubscriberGoesToTheHandlerAndTheOthersAreStillTold)
+{
+    AppStore store(sampleRecord(), Value::emptyObject(), {});
+    QObject failing, other;
+    const QObject *failedContext = nullptr;
+    QString failure;
+    store.setSubscriberFailureHandler([&](const QObject *context, std::exception_ptr error) {
+        failedContext = context;
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            failure = QString::fromUtf8(e.what());
+        }
+    });
+    store.subscribe(&failing, [](const AppState &s) { return s.currentView; },
+                    [](const QString &) { throw std::runtime_error("cannot draw"); });
+    QString seen;
+    store.subscribe(&other, [](const AppState &s) { return s.currentView; }, [&](const QString &v) { seen = v; });
+
+    store.setCurrentView(QStringLiteral("budget"));
+    EXPECT_EQ(store.state().currentView, QStringLiteral("budget"));
+    EXPECT_EQ(failedContext, &failing);
+    EXPECT_EQ(failure, QStringLiteral("cannot draw"));
+    EXPECT_EQ(seen, QStringLiteral("budget"));
+}
+
 } // namespace
 
 TEST(AppStore, SubscribersHearOnlyWhenTheirSliceIsAnotherObject)

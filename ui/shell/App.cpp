@@ -49,6 +49,13 @@ App::App(store::AppStore &store, QWidget *parent)
     m_column->setSpacing(0);
     container->addWidget(frame, 1);
 
+    // A view that fails while it redraws from the store ends on the error page, named by its class.
+    store.setSubscriberFailureHandler([this](const QObject *context, std::exception_ptr error) {
+        auto *failed = qobject_cast<QWidget *>(const_cast<QObject *>(context));
+        const QString className = QString::fromLatin1(context->metaObject()->className()).section(QStringLiteral("::"), -1);
+        const QByteArray viewName = className.toLatin1();
+        ErrorBoundary::guard(failed ? failed : this, viewName.constData(), [&] { std::rethrow_exception(error); });
+    });
     store.subscribe(this, [](const store::AppState &state) { return state.currentView; },
                     [this](const QString &view) {
                         ErrorBoundary::guard(this, "App", [&] { showCurrentView(view); });
@@ -61,7 +68,10 @@ App::App(store::AppStore &store, QWidget *parent)
     showSettings(store.state().isSettingsOpen);
 }
 
-App::~App() = default;
+App::~App()
+{
+    m_store.setSubscriberFailureHandler({});
+}
 
 void App::start()
 {

@@ -6,6 +6,7 @@
 
 #include <QObject>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +16,9 @@ namespace rq::store {
 
 // Writes the merged global settings to persistent storage; throws on a refused write.
 using SettingsWriter = std::function<void(const core::Value &settings)>;
+
+// Takes a failure thrown by a subscriber while it redraws; `context` is the subscriber's context.
+using SubscriberFailureHandler = std::function<void(const QObject *context, std::exception_ptr error)>;
 
 // The one application store. Each action builds the next immutable state, installs it and then
 // tells the subscribers. Members follow the record of the application state in its order.
@@ -41,6 +45,11 @@ public:
     void updateScriptContent(const core::Value &document);
     void setSettingsOpen(bool open);
 
+    // A subscriber that throws while it redraws goes to this handler, so one failing view never
+    // stops the action or the other subscribers. Without a handler the failure reaches the action's
+    // caller.
+    void setSubscriberFailureHandler(SubscriberFailureHandler handler) { m_subscriberFailure = std::move(handler); }
+
     // Calls onChange(selection) after an action whenever select(state) is no longer the same
     // selection. The subscription ends with the context object.
     template<typename Select, typename OnChange>
@@ -48,12 +57,20 @@ public:
     {
         using Selected = std::decay_t<std::invoke_result_t<Select, const AppState &>>;
         auto last = std::make_shared<Selected>(select(state()));
-        return connect(this, &AppStore::stateChanged, context, [this, last, select, onChange]() {
+        return connect(this, &AppStore::stateChanged, context, [this, context, last, select, onChange]() {
             Selected next = select(state());
             if (isSameSelection(*last, next))
                 return;
             *last = next;
-            onChange(next);
+            if (!m_subscriberFailure) {
+                onChange(next);
+                return;
+            }
+            try {
+                onChange(next);
+            } catch (...) {
+                m_subscriberFailure(context, std::current_exception());
+            }
         });
     }
 
@@ -66,6 +83,7 @@ private:
 
     std::shared_ptr<const AppState> m_state;
     SettingsWriter m_writeSettings;
+    SubscriberFailureHandler m_subscriberFailure;
 };
 
 } // namespace rq::store
