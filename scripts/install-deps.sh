@@ -10,9 +10,8 @@ packages=(
   libdeflate-dev libbrotli-dev libsimdjson-dev libgumbo-dev libhpdf-dev
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils libx11-dev binutils-mingw-w64-x86-64
+  xvfb xauth xdotool libx11-dev binutils-mingw-w64-x86-64
   unzip zip python3 poppler-utils qpdf fonts-dejavu-core
-  librsvg2-bin
   nodejs npm
 )
 
@@ -35,9 +34,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-# Fonts and icons, pinned by the lock file, embedded into the executable at build time.
-stamp=node_modules/.package-lock.json
-if [ ! -f "$stamp" ] || ! cmp -s <(python3 -c 'import json,sys; print(json.load(open("package-lock.json"))["packages"].keys())') \
-                              <(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["packages"].keys())' "$stamp"); then
+# Fonts and icons, pinned by the lock file, embedded into the executable at build time. They are
+# installed again whenever the lock file differs from the one they were installed from.
+stamp=node_modules/.reelquill-lock
+if [ ! -f "$stamp" ] || ! cmp -s package-lock.json "$stamp"; then
   npm ci --no-audit --no-fund
+  cp package-lock.json "$stamp"
 fi
