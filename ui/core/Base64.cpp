@@ -1,5 +1,7 @@
 #include "ui/core/Base64.h"
 
+#include <array>
+
 namespace rq::core {
 
 std::string encodeBase64(QByteArrayView bytes)
@@ -8,13 +10,47 @@ std::string encodeBase64(QByteArrayView bytes)
     return std::string(encoded.constData(), std::size_t(encoded.size()));
 }
 
+// Strict standard Base64, padded, decoded a quantum at a time: several times faster than
+// QByteArray::fromBase64Encoding on the megabytes of a photo.
 std::optional<QByteArray> decodeBase64(std::string_view text)
 {
-    auto result = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), qsizetype(text.size())),
-                                                 QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
+    static const auto table = [] {
+        std::array<signed char, 256> t{};
+        t.fill(-1);
+        const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        for (int i = 0; i < 64; ++i)
+            t[static_cast<unsigned char>(alphabet[i])] = static_cast<signed char>(i);
+        return t;
+    }();
+    if (text.size() % 4 != 0)
         return std::nullopt;
-    return std::move(result.decoded);
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=')
+        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    QByteArray out(qsizetype(text.size() / 4 * 3 - padding), Qt::Uninitialized);
+    auto *dst = reinterpret_cast<unsigned char *>(out.data());
+    const auto *src = reinterpret_cast<const unsigned char *>(text.data());
+    const std::size_t full = padding ? text.size() / 4 - 1 : text.size() / 4;
+    for (std::size_t q = 0; q < full; ++q, src += 4, dst += 3) {
+        const int a = table[src[0]], b = table[src[1]], c = table[src[2]], d = table[src[3]];
+        if ((a | b | c | d) < 0)
+            return std::nullopt;
+        const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
+        dst[0] = static_cast<unsigned char>(v >> 16);
+        dst[1] = static_cast<unsigned char>(v >> 8);
+        dst[2] = static_cast<unsigned char>(v);
+    }
+    if (padding) {
+        const int a = table[src[0]], b = table[src[1]];
+        const int c = padding == 1 ? table[src[2]] : 0;
+        if ((a | b | c) < 0)
+            return std::nullopt;
+        const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6);
+        dst[0] = static_cast<unsigned char>(v >> 16);
+        if (padding == 1)
+            dst[1] = static_cast<unsigned char>(v >> 8);
+    }
+    return out;
 }
 
 std::string makeDataUrl(std::string_view mimeType, QByteArrayView bytes)
