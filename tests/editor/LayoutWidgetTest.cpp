@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace rq::editor;
 using rq::core::parseJson;
 using rq::core::Value;
@@ -167,6 +169,90 @@ TEST(PagedLayout, ALargerTextSizeHoldsFewerLinesPerPage)
     EXPECT_GT(footer20, footer16);
     EXPECT_LT(at20, at16);
     EXPECT_GT(at20, 20);
+}
+
+// Every line's top in the whole document.
+std::vector<double> allLineTops(const QTextDocument *document)
+{
+    std::vector<double> tops;
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        const std::vector<double> blockTops = lineTops(document, block);
+        tops.insert(tops.end(), blockTops.begin(), blockTops.end());
+    }
+    return tops;
+}
+
+std::string scenes(int count)
+{
+    std::string blocks;
+    for (int i = 0; i < count; ++i) {
+        blocks += R"({"type":"sceneHeading","content":[{"type":"text","text":"INT. HALL - NIGHT"}]},)";
+        blocks += longAction(30) + ",";
+        blocks += R"({"type":"character","content":[{"type":"text","text":"MAYA"}]},)";
+        blocks += R"({"type":"dialogue","content":[{"type":"text","text":"We wait."}]},)";
+    }
+    return blocks + R"({"type":"transition","content":[{"type":"text","text":"CUT TO:"}]})";
+}
+
+// After each edit the lines stand exactly where a fresh layout of the stored script puts them.
+TEST(PagedLayout, EditsLeaveTheLinesWhereAFreshLayoutPutsThem)
+{
+    Fixture f(doc(scenes(14)));
+    settle(f.pages());
+    ASSERT_GE(f.pages()->pageCount(), 3);
+    QTextDocument *document = f.editor()->document();
+    auto caretAt = [&](int blockNumber, int offset) {
+        QTextCursor c(document->findBlockByNumber(blockNumber));
+        c.setPosition(c.block().position() + std::min(offset, c.block().length() - 1));
+        f.editor()->setTextCursor(c);
+    };
+    const struct Edit
+    {
+        const char *what;
+        std::function<void()> run;
+    } edits[] = {
+        {"typing inside a line", [&] { caretAt(5, 10); f.type("abc"); }},
+        {"typing that wraps the block anew", [&] { caretAt(9, 3); f.type(" one more line of words to wrap"); }},
+        {"Enter splitting a block", [&] { caretAt(13, 12); f.key(Qt::Key_Return); }},
+        {"Backspace joining two blocks", [&] { caretAt(14, 0); f.key(Qt::Key_Backspace); }},
+        {"Tab changing a kind and its margins", [&] { caretAt(20, 0); f.key(Qt::Key_Tab); }},
+        {"deleting across pages", [&] {
+             QTextCursor c(document->findBlockByNumber(24));
+             c.setPosition(document->findBlockByNumber(40).position() + 2, QTextCursor::KeepAnchor);
+             f.editor()->setTextCursor(c);
+             f.key(Qt::Key_Delete);
+         }},
+        {"undo", [&] { f.key(Qt::Key_Z, Qt::ControlModifier); }},
+        {"Enter at the end", [&] { caretAt(document->blockCount() - 1, 1000); f.key(Qt::Key_Return); f.type("x"); }},
+    };
+    for (const Edit &edit : edits) {
+        edit.run();
+        settle(f.pages());
+        Fixture fresh(f.store.state().projectData["scriptContent"]);
+        settle(fresh.pages());
+        ASSERT_EQ(fresh.editor()->document()->blockCount(), document->blockCount()) << edit.what;
+        EXPECT_EQ(allLineTops(document), allLineTops(fresh.editor()->document())) << edit.what;
+        EXPECT_EQ(f.pages()->pageCount(), fresh.pages()->pageCount()) << edit.what;
+    }
+}
+
+// A click on any caret's place puts the caret there, on every page.
+TEST(PagedLayout, AClickFindsThePositionOfEveryCaret)
+{
+    Fixture f(doc(scenes(14)));
+    settle(f.pages());
+    QTextDocument *document = f.editor()->document();
+    const int end = document->characterCount() - 1;
+    int onLaterPages = 0;
+    for (int position = 0; position < end; position += 37) {
+        QTextCursor c(document);
+        c.setPosition(position);
+        f.editor()->setTextCursor(c);
+        const QRect caret = f.editor()->cursorRect();
+        onLaterPages += caret.top() > f.pages()->geometry().pitch() ? 1 : 0;
+        EXPECT_EQ(f.editor()->cursorForPosition(caret.center()).position(), position);
+    }
+    EXPECT_GT(onLaterPages, 10);
 }
 
 TEST(NameSuggestions, TheAtSignTriggersAtABlockStartOrAfterASpaceOutsideCode)

@@ -2,6 +2,7 @@
 
 #include "ui/editor/LayoutTheme.h"
 #include "ui/editor/PagePainter.h"
+#include "ui/editor/ScriptDocumentLayout.h"
 #include "ui/editor/ScriptEditor.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -10,13 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
-#include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QSignalBlocker>
-#include <QTextBlock>
 #include <QTextDocument>
-#include <QTextFrame>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <cmath>
@@ -28,39 +24,8 @@ namespace {
 
 // Room at both sides of the sheets for their shadows, inside the editor widget.
 constexpr double shadowInset = PagePainter::shadowBlur;
-// Rounding of the laid-out positions: content ending within half a pixel of a body's end is inside it.
-constexpr double tolerance = 0.5;
 
 } // namespace
-
-int PageGeometry::pageCountFor(double contentBottom) const
-{
-    const double beyondFirstBody = contentBottom - bodyBottom(0) - tolerance;
-    if (beyondFirstBody <= 0)
-        return 1;
-    return 1 + int(std::ceil(beyondFirstBody / pitch()));
-}
-
-std::vector<double> flowLines(const PageGeometry &geometry, const std::vector<LineBox> &lines)
-{
-    std::vector<double> tops;
-    tops.reserve(lines.size());
-    int page = 0;
-    double y = geometry.bodyTop(0);
-    bool pageStart = true;
-    for (const LineBox &line : lines) {
-        double top = pageStart ? y : y + line.spaceAbove;
-        // A line taller than a whole body stays where it is: moving it would never end.
-        if (top + line.height > geometry.bodyBottom(page) + tolerance && !pageStart) {
-            ++page;
-            top = geometry.bodyTop(page);
-        }
-        tops.push_back(top);
-        y = top + line.height;
-        pageStart = false;
-    }
-    return tops;
-}
 
 PagedLayout::PagedLayout(ScriptEditor &editor) : QObject(&editor), m_editor(&editor)
 {
@@ -124,72 +89,31 @@ void PagedLayout::applyGeometry()
     m_fontPixelSize = font.pixelSize();
     // The footer holds one line of the editor's text at its line height of 1.2.
     m_geometry.footerLineHeight = QFontMetricsF(font).height() * 1.2;
-
-    // Each of the changes below lays the whole document out again, and the size report of each
-    // would come back here: they are made while the document has no page size (it is not laid out
-    // then), and the page size given at the end lays it out once.
-    const QScopedValueRollback<bool> applying(m_applying, true);
     const double wrapWidth = m_geometry.pageWidth + 2 * shadowInset;
     if (m_editor->lineWrapMode() != QTextEdit::FixedPixelWidth || m_editor->lineWrapColumnOrWidth() != int(wrapWidth)) {
         m_editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
         m_editor->setLineWrapColumnOrWidth(int(wrapWidth));
     }
     m_editor->setFixedWidth(int(wrapWidth));
-
-    QTextFrame *root = doc->rootFrame();
-    QTextFrameFormat format = root->frameFormat();
-    const double side = m_geometry.margin + shadowInset;
-    const double bottom = m_geometry.footerArea() + m_geometry.gap;
-    const QSizeF pageSize(wrapWidth, m_geometry.pitch());
-    const bool frameChanged = format.topMargin() != m_geometry.headerArea() || format.bottomMargin() != bottom
-                              || format.leftMargin() != side || format.rightMargin() != side;
-    if (!frameChanged && doc->pageSize() == pageSize)
-        return;
-    if (frameChanged) {
-        doc->setPageSize(QSizeF(0, 0));
-        // The margins change no text: nothing that follows the text (the display formats, the
-        // spell marks, the change report) has to go over the whole script again.
-        const QSignalBlocker quiet(doc);
-        format.setMargin(0);
-        format.setTopMargin(m_geometry.headerArea());
-        format.setBottomMargin(bottom);
-        format.setLeftMargin(side);
-        format.setRightMargin(side);
-        root->setFrameFormat(format);
-    }
-    doc->setPageSize(pageSize);
-    // The text edit answers the first size report after a page size of none with its own page
-    // size, without a page height.
-    if (doc->pageSize() != pageSize)
-        doc->setPageSize(pageSize);
+    if (auto *layout = qobject_cast<ScriptDocumentLayout *>(doc->documentLayout()))
+        layout->setPages(m_geometry, shadowInset + m_geometry.margin);
 }
 
 int PagedLayout::neededPageCount() const
 {
     if (!m_editor)
         return 1;
-    QTextDocument *doc = m_editor->document();
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    // A new page size lays the document out in steps; the size waits for the last of them.
-    (void)layout->documentSize();
-    const QTextBlock last = doc->lastBlock();
-    const QRectF bounds = layout->blockBoundingRect(last);
-    double bottom = bounds.top();
-    if (const QTextLayout *lines = last.layout(); lines && lines->lineCount() > 0) {
-        const QTextLine line = lines->lineAt(lines->lineCount() - 1);
-        bottom = bounds.top() + line.y() + line.height();
-    }
-    return m_geometry.pageCountFor(bottom);
+    if (auto *layout = qobject_cast<ScriptDocumentLayout *>(m_editor->document()->documentLayout()))
+        return layout->pageCount();
+    return 1;
 }
 
 void PagedLayout::checkPageCount()
 {
-    if (!m_editor || m_applying)
+    if (!m_editor)
         return;
-    // The text edit sets its own page size on a relayout and a new text size changes the footer.
-    const QTextDocument *doc = m_editor->document();
-    if (doc->pageSize().height() != m_geometry.pitch() || doc->defaultFont().pixelSize() != m_fontPixelSize
-        || doc->rootFrame()->frameFormat().topMargin() != m_geometry.headerArea())
+    // A new text size changes the footer.
+    if (m_editor->document()->defaultFont().pixelSize() != m_fontPixelSize)
         applyGeometry();
     if (neededPageCount() == m_pageCount || m_furniturePending)
         return;

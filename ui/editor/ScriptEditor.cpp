@@ -9,6 +9,7 @@
 #include "ui/editor/ScriptHighlighter.h"
 #include "ui/editor/ScriptHtml.h"
 #include "ui/editor/ScriptTextDocument.h"
+#include "ui/editor/SpellChecker.h"
 #include "ui/editor/UndoHistory.h"
 #include "ui/platform/HostError.h"
 #include "ui/platform/HostOperations.h"
@@ -287,6 +288,8 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     // opening costs one layout; its own delayed pass over the whole document is not needed.
     m_highlighter = new ScriptHighlighter(m_document);
     QCoreApplication::removePostedEvents(m_highlighter, QEvent::MetaCall);
+    // Spelling marks come with the first formatting of the script, not in a second pass over it.
+    installSpellChecking(*this);
 
     Value content;
     if (initialContent.isString() && !initialContent.toStdString().empty()) {
@@ -304,13 +307,17 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     } else {
         content = readScriptHtml(sampleScript());
     }
+    // The wrapping is settled before the script is laid out, so that it is laid out once.
+    QTextOption wrapping = m_document->defaultTextOption();
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_document->setDefaultTextOption(wrapping);
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(827);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_document->loadScript(content, [this] { m_highlighter->rehighlight(); });
     setDocument(m_document);
     m_document->documentLayout()->registerHandler(MentionObjectType, new MentionObjectHandler(this));
 
-    setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(827);
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     setTabChangesFocus(false);
     setAcceptRichText(true);
     setFrameShape(QFrame::NoFrame);

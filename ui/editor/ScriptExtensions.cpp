@@ -5,7 +5,6 @@
 #include "ui/editor/PagedLayout.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptView.h"
-#include "ui/editor/SpellChecker.h"
 #include "ui/editor/TitlePage.h"
 
 #include <QBoxLayout>
@@ -17,7 +16,6 @@ EditorExtensions installEditorExtensions(ScriptEditor &editor, store::AppStore &
     EditorExtensions extensions;
     extensions.suggestions = new NameSuggestions(editor, store);
     installMentionLook(editor.document());
-    installSpellChecking(editor);
     extensions.pages = new PagedLayout(editor);
     return extensions;
 }

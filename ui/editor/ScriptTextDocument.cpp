@@ -1,5 +1,7 @@
 #include "ui/editor/ScriptTextDocument.h"
 
+#include "ui/editor/ScriptDocumentLayout.h"
+
 #include "ui/core/Json.h"
 #include "ui/editor/ElementType.h"
 #include "ui/editor/ScriptDocument.h"
@@ -187,8 +189,7 @@ QTextBlockFormat ScriptTextDocument::blockFormatFor(const QString &kind, const V
     qreal right = 0;
     qreal top = 0;
     qreal bottom = 0;
-    // The text column is 635 px wide; indents and widths are parts of it.
-    constexpr qreal column = 635;
+    constexpr qreal column = textColumnWidth;
     if (kind == QLatin1String(NodeType::heading)) {
         f.setProperty(HeadingLevelProperty, attrs["level"].isNumber() ? attrs["level"].toNumber() : 1.0);
     } else if (kind == QLatin1String(NodeType::codeBlock)) {
@@ -566,7 +567,10 @@ void ScriptTextDocument::loadScript(const Value &document, const std::function<v
         beforeLayout();
     // The document reports its changes only once it has a layout, and the block cache depends on
     // them; made after loading, the layout does not follow every inserted block.
-    (void)documentLayout();
+    if (!m_layout) {
+        m_layout = new ScriptDocumentLayout(this, textColumnWidth);
+        setDocumentLayout(m_layout);
+    }
 }
 
 void ScriptTextDocument::insertScript(QTextCursor &cursor, const Value &document)

@@ -47,12 +47,17 @@ QString newContainerId();
 // character formats, mentions as one object character each, line breaks as U+2028. Converts to
 // and from the stored document; the stored form of each block is cached until the block changes,
 // so converting a long script after a keystroke rebuilds only the blocks that changed.
+class ScriptDocumentLayout;
+
 class ScriptTextDocument : public QTextDocument
 {
     Q_OBJECT
 
 public:
     explicit ScriptTextDocument(QObject *parent = nullptr);
+
+    // The text column's width: indents and widths of the blocks are parts of it.
+    static constexpr double textColumnWidth = 635;
 
     // Replaces the whole content without an undo step (a freshly opened script).
     // `beforeLayout` runs when the content is in and the document has no layout yet.
@@ -99,6 +104,7 @@ private:
     void insertInline(QTextCursor &cursor, const core::Value &block, bool inCode) const;
 
     int m_fontPixelSize = 16;
+    ScriptDocumentLayout *m_layout = nullptr;
 };
 
 } // namespace rq::editor

@@ -1,0 +1,381 @@
+#include "ui/editor/ScriptDocumentLayout.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace rq::editor {
+
+namespace {
+
+// Text lines stand on a grid of 1/64 px; measures on it add up without rounding.
+double onLineGrid(double value)
+{
+    return std::round(value * 64) / 64;
+}
+
+} // namespace
+
+bool ScriptDocumentLayout::BreakKey::operator==(const BreakKey &other) const
+{
+    return font == other.font && wrapMode == other.wrapMode && flags == other.flags && alignment == other.alignment
+           && tabStopDistance == other.tabStopDistance && indentWidth == other.indentWidth;
+}
+
+ScriptDocumentLayout::ScriptDocumentLayout(QTextDocument *document, double columnWidth)
+    : QAbstractTextDocumentLayout(document), m_columnWidth(columnWidth)
+{
+    m_breakKey = currentBreakKey();
+}
+
+void ScriptDocumentLayout::setCursorWidth(int width)
+{
+    m_cursorWidth = std::max(0, width);
+}
+
+ScriptDocumentLayout::BreakKey ScriptDocumentLayout::currentBreakKey() const
+{
+    const QTextDocument *doc = document();
+    const QTextOption option = doc->defaultTextOption();
+    return {doc->defaultFont(), option.wrapMode(), option.flags(), option.alignment(), option.tabStopDistance(),
+            doc->indentWidth()};
+}
+
+void ScriptDocumentLayout::setPages(const PageGeometry &geometry, double columnLeft)
+{
+    if (m_pages && *m_pages == geometry && m_pagedColumnLeft == columnLeft)
+        return;
+    m_pages = geometry;
+    m_pagedColumnLeft = columnLeft;
+    m_placeAll = true;
+    relayOut();
+}
+
+double ScriptDocumentLayout::columnLeft() const
+{
+    return m_pages ? m_pagedColumnLeft : document()->rootFrame()->frameFormat().leftMargin();
+}
+
+PageFlow ScriptDocumentLayout::startingFlow() const
+{
+    return m_pages ? PageFlow(*m_pages) : PageFlow(document()->rootFrame()->frameFormat().topMargin());
+}
+
+double ScriptDocumentLayout::contentBottom() const
+{
+    return m_boxes.empty() ? startingFlow().y() : m_boxes.back().bottom();
+}
+
+int ScriptDocumentLayout::pageCount() const
+{
+    return m_pages ? m_pages->pageCountFor(contentBottom()) : 1;
+}
+
+QSizeF ScriptDocumentLayout::documentSize() const
+{
+    if (m_pages)
+        return {2 * m_pagedColumnLeft + m_columnWidth, m_pages->minimumHeight(pageCount())};
+    const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
+    return {frame.leftMargin() + m_columnWidth + frame.rightMargin(), m_endY + frame.bottomMargin()};
+}
+
+QRectF ScriptDocumentLayout::frameBoundingRect(QTextFrame *frame) const
+{
+    return frame == document()->rootFrame() ? QRectF(QPointF(), documentSize()) : QRectF();
+}
+
+QRectF ScriptDocumentLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    const QTextLayout *layout = block.layout();
+    if (!layout)
+        return {};
+    QRectF rect = layout->boundingRect();
+    rect.moveTopLeft(layout->position());
+    return rect;
+}
+
+// ---- Following the document ------------------------------------------------------------------------
+
+void ScriptDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    noteChange(from, charsRemoved, charsAdded);
+    relayOut();
+}
+
+void ScriptDocumentLayout::noteChange(int from, int charsRemoved, int charsAdded)
+{
+    const QTextDocument *doc = document();
+    const int count = doc->blockCount();
+    if (from == 0 && charsRemoved == 0 && charsAdded == doc->characterCount() && int(m_boxes.size()) == count) {
+        // The whole document is announced: a new page size, default font, text option or margin.
+        // The lines stay as they are unless what they are broken by has changed, and placing
+        // starts over to stop at the first block that stands where it stood.
+        const BreakKey key = currentBreakKey();
+        if (!(key == m_breakKey)) {
+            m_breakKey = key;
+            for (Box &box : m_boxes)
+                box.broken = false;
+        }
+        m_changedFrom = 0;
+        return;
+    }
+
+    // The changed blocks, in the new numbering; the blocks before and after them are those of old.
+    const int first = std::max(0, doc->findBlock(from).blockNumber());
+    const QTextBlock lastBlock = doc->findBlock(from + charsAdded);
+    const int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
+    const int oldCount = int(m_boxes.size());
+    const int oldLast = last - (count - oldCount);
+    if (first > oldCount || oldLast < first - 1 || oldLast >= oldCount || last < first) {
+        m_boxes.assign(std::size_t(count), Box{});
+        m_placeAll = true;
+        return;
+    }
+    const int oldSpan = oldLast - first + 1;
+    const int newSpan = last - first + 1;
+    const auto at = m_boxes.begin() + first;
+    if (newSpan > oldSpan)
+        m_boxes.insert(at + oldSpan, std::size_t(newSpan - oldSpan), Box{});
+    else if (newSpan < oldSpan)
+        m_boxes.erase(at + newSpan, at + oldSpan);
+    for (int i = first; i <= last; ++i)
+        m_boxes[std::size_t(i)] = Box{};
+    if (m_changedFrom < 0) {
+        m_changedFrom = first;
+        m_changedTo = last;
+    } else {
+        // A change that waited for a page size came before: its numbers may have moved.
+        m_placeAll = true;
+    }
+}
+
+void ScriptDocumentLayout::relayOut()
+{
+    QTextDocument *doc = document();
+    // A null page size holds the layout back (while many blocks change at once); the changes wait.
+    if (doc->pageSize().isNull() || (!m_placeAll && m_changedFrom < 0))
+        return;
+    const int count = int(m_boxes.size());
+    const double left = columnLeft();
+    if (left != m_placedColumnLeft) {
+        m_placedColumnLeft = left;
+        m_placeAll = true;
+    }
+    int start = m_placeAll ? 0 : m_changedFrom;
+    if (start > 0 && !m_boxes[std::size_t(start - 1)].placed)
+        start = 0;
+    if (m_placeAll)
+        for (Box &box : m_boxes)
+            box.placed = false;
+
+    PageFlow flow = start == 0 ? startingFlow() : m_boxes[std::size_t(start - 1)].exit;
+    double marginAbove = start == 0 ? 0 : m_boxes[std::size_t(start - 1)].bottomMargin;
+    const double updateTop = start == 0 ? 0 : m_boxes[std::size_t(start - 1)].bottom();
+    double updateBottom = -1;
+    QTextBlock block = doc->findBlockByNumber(start);
+    int i = start;
+    for (; i < count && block.isValid(); ++i, block = block.next()) {
+        Box &box = m_boxes[std::size_t(i)];
+        if (!m_placeAll && i > m_changedTo && box.broken && box.placed && box.entryMargin == marginAbove
+            && box.entry == flow) {
+            updateBottom = box.top;
+            break;
+        }
+        if (!box.broken)
+            breakLines(block, box);
+        place(block, box, flow, marginAbove);
+        marginAbove = box.bottomMargin;
+    }
+    const bool placedAny = i > start || updateBottom < 0;
+    if (updateBottom < 0)
+        m_endY = flow.y();
+    m_changedFrom = -1;
+    m_changedTo = -1;
+    m_placeAll = false;
+    if (!placedAny)
+        return;
+
+    const QSizeF size = documentSize();
+    if (updateBottom < 0)
+        updateBottom = std::max(size.height(), m_reportedSize.height());
+    Q_EMIT update(QRectF(0, updateTop, size.width(), std::max(0.0, updateBottom - updateTop)));
+    if (size != m_reportedSize) {
+        m_reportedSize = size;
+        Q_EMIT documentSizeChanged(size);
+    }
+}
+
+void ScriptDocumentLayout::breakLines(const QTextBlock &block, Box &box) const
+{
+    QTextLayout *layout = block.layout();
+    const QTextBlockFormat format = block.blockFormat();
+    box.topMargin = onLineGrid(format.topMargin());
+    box.bottomMargin = onLineGrid(format.bottomMargin());
+    box.lines.clear();
+    box.broken = true;
+    box.placed = false;
+    if (!block.isVisible()) {
+        layout->clearLayout();
+        return;
+    }
+
+    QTextOption option = document()->defaultTextOption();
+    const Qt::LayoutDirection direction = block.textDirection();
+    option.setTextDirection(direction);
+    option.setTabs(format.tabPositions());
+    const Qt::Alignment alignment = format.hasProperty(QTextFormat::BlockAlignment) ? format.alignment()
+                                                                                     : option.alignment();
+    option.setAlignment(QStyle::visualAlignment(direction, alignment));
+    if (format.nonBreakableLines())
+        option.setWrapMode(QTextOption::ManualWrap);
+    layout->setTextOption(option);
+
+    const bool rightToLeft = direction == Qt::RightToLeft;
+    const double indent = format.indent() * document()->indentWidth();
+    const double left = format.leftMargin() + (rightToLeft ? 0 : indent);
+    const double right = format.rightMargin() + (rightToLeft ? indent : 0);
+    const double width = std::max(0.0, m_columnWidth - left - right);
+    layout->beginLayout();
+    for (bool firstLine = true;; firstLine = false) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true);
+        const double textIndent = firstLine ? format.textIndent() : 0;
+        line.setLineWidth(std::max(0.0, width - textIndent));
+        line.setPosition(QPointF(left + (rightToLeft ? 0 : textIndent), 0));
+        const double glyphs = line.height();
+        const double unrounded = line.ascent() + line.descent() + line.leading();
+        box.lines.push_back({0, onLineGrid(format.lineHeight(std::ceil(unrounded), 1)), onLineGrid(glyphs)});
+    }
+    layout->endLayout();
+}
+
+void ScriptDocumentLayout::place(const QTextBlock &block, Box &box, PageFlow &flow, double marginAbove)
+{
+    box.entry = flow;
+    box.entryMargin = marginAbove;
+    // Vertical margins collapse: between two blocks stands the larger of the two.
+    const double space = std::max(box.topMargin, marginAbove);
+    const double top = flow.atStart() ? flow.y() : flow.y() + space;
+    QTextLayout *layout = block.layout();
+    const int lineCount = layout->lineCount();
+    for (std::size_t j = 0; j < box.lines.size(); ++j) {
+        Line &line = box.lines[j];
+        const double offset = flow.place({line.advance, j == 0 ? space : 0.0}) - top;
+        if (offset == line.offset && box.placed)
+            continue;
+        line.offset = offset;
+        if (int(j) < lineCount) {
+            QTextLine textLine = layout->lineAt(int(j));
+            textLine.setPosition(QPointF(textLine.x(), offset));
+        }
+    }
+    if (!box.placed || top != box.top)
+        layout->setPosition(QPointF(m_placedColumnLeft, top));
+    box.top = top;
+    box.placed = true;
+    box.exit = flow;
+}
+
+// ---- Painting and hit testing ----------------------------------------------------------------------
+
+int ScriptDocumentLayout::boxIndexAt(double y) const
+{
+    const auto found = std::partition_point(m_boxes.begin(), m_boxes.end(),
+                                            [y](const Box &box) { return box.bottom() <= y; });
+    return int(std::min<std::ptrdiff_t>(found - m_boxes.begin(), std::ptrdiff_t(m_boxes.size()) - 1));
+}
+
+void ScriptDocumentLayout::draw(QPainter *painter, const PaintContext &context)
+{
+    if (m_boxes.empty())
+        return;
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(), documentSize());
+    const int count = int(m_boxes.size());
+    int i = boxIndexAt(clip.top());
+    for (QTextBlock block = document()->findBlockByNumber(i); block.isValid() && i < count; block = block.next(), ++i) {
+        if (m_boxes[std::size_t(i)].top > clip.bottom())
+            break;
+        drawBlock(painter, context, block, clip);
+    }
+}
+
+void ScriptDocumentLayout::drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block,
+                                     const QRectF &clip) const
+{
+    QTextLayout *layout = block.layout();
+    if (!block.isVisible() || layout->lineCount() == 0)
+        return;
+    const int start = block.position();
+    const int length = block.length();
+    QList<QTextLayout::FormatRange> selections;
+    for (const Selection &range : context.selections) {
+        const int from = range.cursor.selectionStart() - start;
+        const int to = range.cursor.selectionEnd() - start;
+        if (from < length && to > 0 && to > from) {
+            selections.append({from, to - from, range.format});
+        } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
+                   && block.contains(range.cursor.position())) {
+            // A full-width selection marks the line of its cursor.
+            const QTextLine line = layout->lineForTextPosition(range.cursor.position() - start);
+            QTextLayout::FormatRange whole{line.textStart(), line.textLength(), range.format};
+            if (whole.start + whole.length == length - 1)
+                ++whole.length;
+            selections.append(whole);
+        }
+    }
+    painter->setPen(context.palette.color(QPalette::Text));
+    layout->draw(painter, QPointF(), selections, clip);
+
+    const int caret = context.cursorPosition;
+    if (caret >= start && caret < start + length)
+        layout->drawCursor(painter, QPointF(), caret - start, m_cursorWidth);
+    else if (caret < -1 && !layout->preeditAreaText().isEmpty())
+        layout->drawCursor(painter, QPointF(), layout->preeditAreaPosition() - (caret + 2), m_cursorWidth);
+
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(QTextFormat::BlockTrailingHorizontalRulerWidth)) {
+        const QRectF box = layout->boundingRect().translated(layout->position());
+        const double width = format.lengthProperty(QTextFormat::BlockTrailingHorizontalRulerWidth).value(box.width());
+        painter->setPen(format.hasProperty(QTextFormat::BackgroundBrush)
+                            ? format.background().color()
+                            : context.palette.color(QPalette::Inactive, QPalette::WindowText));
+        // An empty block is all rule: it runs through the block's middle.
+        const double y = length == 1 ? box.top() + box.height() / 2 : box.bottom();
+        const double middle = box.left() + box.width() / 2;
+        painter->drawLine(QLineF(middle - width / 2, y, middle + width / 2, y));
+    }
+}
+
+int ScriptDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    if (m_boxes.empty())
+        return -1;
+    const int index = boxIndexAt(point.y());
+    const QTextBlock block = document()->findBlockByNumber(index);
+    if (!block.isValid())
+        return -1;
+    const QTextLayout *layout = block.layout();
+    const int lineCount = layout->lineCount();
+    if (lineCount == 0)
+        return accuracy == Qt::ExactHit ? -1 : block.position();
+    const QPointF at = point - layout->position();
+    int j = 0;
+    while (j + 1 < lineCount && at.y() >= layout->lineAt(j).y() + layout->lineAt(j).height())
+        ++j;
+    const QTextLine line = layout->lineAt(j);
+    if (accuracy == Qt::ExactHit
+        && (at.y() < line.y() || at.y() >= line.y() + line.height() || at.x() < line.x()
+            || at.x() > line.x() + line.naturalTextWidth()))
+        return -1;
+    return block.position() + line.xToCursor(at.x(), QTextLine::CursorBetweenCharacters);
+}
+
+} // namespace rq::editor

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "ui/editor/PageGeometry.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTextOption>
+
+#include <optional>
+#include <vector>
+
+class QTextBlock;
+class QTextLayout;
+
+namespace rq::editor {
+
+// The layout of the script's text. Each block is broken into lines of the text column when it
+// changes, and the blocks are placed one below the other, in the page bodies when the editor shows
+// pages. After an edit only the changed blocks are broken again, and placing stops at the first
+// block that is reached where it was reached before: a keystroke costs as much in a 300-page
+// script as in a short one, and painting visits only the blocks in sight.
+//
+// Blocks keep their layouts at their places in the document (`QTextLayout::position`), so that a
+// block's bounding rectangle and its lines' positions read as with any text layout.
+class ScriptDocumentLayout : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+    // The text edit sets the caret's width here.
+    Q_PROPERTY(int cursorWidth READ cursorWidth WRITE setCursorWidth)
+
+public:
+    // Without pages the text column stands inside the root frame's margins.
+    ScriptDocumentLayout(QTextDocument *document, double columnWidth);
+
+    // Shows the text on pages, the text column `columnLeft` from the layout's left edge.
+    void setPages(const PageGeometry &geometry, double columnLeft);
+    bool isPaged() const { return m_pages.has_value(); }
+    int cursorWidth() const { return m_cursorWidth; }
+    void setCursorWidth(int width);
+    // The bottom of the last line of the text.
+    double contentBottom() const;
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override;
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    struct Line
+    {
+        double offset = 0;  // the line's top below the block's origin
+        double advance = 0; // the line box: the line's height times the block's line height
+        double height = 0;  // the glyphs' height
+    };
+    // What is known of one block.
+    struct Box
+    {
+        // The flow as it reached the block, with the bottom margin of the block before: a block
+        // reached the same way again stands where it stands, and so do all blocks after it.
+        std::optional<PageFlow> entry;
+        double entryMargin = 0;
+        PageFlow exit{0}; // the flow below the block
+        double top = 0; // the block's origin: the top of its layout
+        double topMargin = 0;
+        double bottomMargin = 0;
+        std::vector<Line> lines;
+        bool broken = false;   // the lines follow the block's text and format
+        bool placed = false;   // the layout and its lines stand at `top` and the offsets
+        double bottom() const { return lines.empty() ? top : top + lines.back().offset + lines.back().height; }
+    };
+    // What the lines are broken by; a change of any of it breaks every block again.
+    struct BreakKey
+    {
+        QFont font;
+        QTextOption::WrapMode wrapMode = QTextOption::WordWrap;
+        QTextOption::Flags flags;
+        Qt::Alignment alignment;
+        double tabStopDistance = 0;
+        double indentWidth = 0;
+        bool operator==(const BreakKey &other) const;
+    };
+
+    BreakKey currentBreakKey() const;
+    void noteChange(int from, int charsRemoved, int charsAdded);
+    void relayOut();
+    void breakLines(const QTextBlock &block, Box &box) const;
+    void place(const QTextBlock &block, Box &box, PageFlow &flow, double marginAbove);
+    PageFlow startingFlow() const;
+    double columnLeft() const;
+    int boxIndexAt(double y) const;
+    void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block, const QRectF &clip) const;
+
+    double m_columnWidth;
+    std::optional<PageGeometry> m_pages;
+    double m_pagedColumnLeft = 0;
+    double m_placedColumnLeft = 0;
+    int m_cursorWidth = 1;
+    std::vector<Box> m_boxes;
+    BreakKey m_breakKey;
+    // The blocks to break again and the first to place; everything when `m_placeAll`.
+    int m_changedFrom = -1;
+    int m_changedTo = -1;
+    bool m_placeAll = true;
+    double m_endY = 0;
+    QSizeF m_reportedSize;
+};
+
+} // namespace rq::editor
