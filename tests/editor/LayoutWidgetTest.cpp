@@ -224,16 +224,21 @@ TEST(PagedLayout, EditsLeaveTheLinesWhereAFreshLayoutPutsThem)
          }},
         {"undo", [&] { f.key(Qt::Key_Z, Qt::ControlModifier); }},
         {"Enter at the end", [&] { caretAt(document->blockCount() - 1, 1000); f.key(Qt::Key_Return); f.type("x"); }},
+        {"a larger text size", [&] { f.store.setGlobalSettings(parseJson(R"({"fontSize":20})")); }},
+        {"spell checking turned off", [&] { f.store.setGlobalSettings(parseJson(R"({"spellcheck":false})")); }},
+        {"typing at the larger size", [&] { caretAt(30, 4); f.type("more words here"); }},
     };
     for (const Edit &edit : edits) {
         edit.run();
         settle(f.pages());
-        Fixture fresh(f.store.state().projectData["scriptContent"]);
+        Fixture fresh(f.store.state().projectData["scriptContent"], people(2, 1, 1), f.store.state().globalSettings);
         settle(fresh.pages());
         ASSERT_EQ(fresh.editor()->document()->blockCount(), document->blockCount()) << edit.what;
         EXPECT_EQ(allLineTops(document), allLineTops(fresh.editor()->document())) << edit.what;
         EXPECT_EQ(f.pages()->pageCount(), fresh.pages()->pageCount()) << edit.what;
     }
+    EXPECT_EQ(document->defaultFont().pixelSize(), 20);
+    EXPECT_FALSE(f.editor()->spellcheckEnabled());
 }
 
 // A click on any caret's place puts the caret there, on every page.
