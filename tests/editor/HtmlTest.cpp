@@ -1,5 +1,6 @@
 #include "ui/core/Json.h"
 #include "ui/editor/ElementType.h"
+#include "ui/editor/HtmlNesting.h"
 #include "ui/editor/ScriptHtml.h"
 
 #include <gtest/gtest.h>
@@ -70,14 +71,45 @@ TEST(HtmlReading, Cases)
         EXPECT_EQ(read(c.html), c.json) << c.name;
 }
 
-TEST(HtmlReading, LargeMarkupDoesNotCrash)
+TEST(HtmlReading, DeepMarkupKeepsItsTextAndFlatMarkupItsShape)
 {
-    QString html;
-    for (int i = 0; i < 3000; ++i)
-        html += QStringLiteral("<div><span><b>");
-    html += QStringLiteral("deep");
-    const auto doc = readScriptHtml(html);
-    EXPECT_EQ(doc["content"].size(), 1u);
+    auto repeated = [](const char *piece, int times) {
+        QString html;
+        for (int i = 0; i < times; ++i)
+            html += QString::fromLatin1(piece);
+        return html;
+    };
+    // Nesting far beyond any real document: read in bounded time and memory, the text kept.
+    for (const char *piece : {"<div>", "<div><span><b>", "<blockquote>", "<ul><li>", "<x-unknown>"}) {
+        const auto doc = readScriptHtml(repeated(piece, 100000) + QStringLiteral("deep"));
+        EXPECT_NE(writeJson(doc).find("\"deep\""), std::string::npos) << piece;
+    }
+    // Siblings that close each other do not count as nesting.
+    const auto items = readScriptHtml(QStringLiteral("<ul>") + repeated("<li>item", 3000));
+    ASSERT_EQ(items["content"].size(), 1u);
+    EXPECT_EQ(items["content"].at(0)["content"].size(), 3000u);
+    EXPECT_EQ(readScriptHtml(repeated("<p>line", 3000))["content"].size(), 3000u);
+}
+
+TEST(HtmlNesting, LeavesOutOnlyTheTagsBeyondTheDepth)
+{
+    const struct
+    {
+        const char *html;
+        int depth;
+        const char *limited;
+    } cases[] = {
+        {"<a><b><c>x</c>y</b>z</a>", 2, "<a><b>xy</b>z</a>"},
+        {"<a><b><c>x</c>y</b>z</a>", 3, "<a><b><c>x</c>y</b>z</a>"},
+        {"<a><br><img src=\"<b>\"><c/><d>x</d></a>", 1, "<a><br><img src=\"<b>\"><c/>x</a>"},
+        {"<!--<a><a>--><script><a><a></script><i>x</i>", 1, "<!--<a><a>--><script><a><a></script><i>x</i>"},
+        {"<p>a<p>b<li>c<li>d</p>", 1, "<p>a<p>bcd</p>"},
+        {"1 < 2 <a>x</b></a>", 1, "1 < 2 <a>x</b></a>"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(limitHtmlNesting(QByteArray(c.html), c.depth), QByteArray(c.limited)) << c.html;
+    const QByteArray kept("<div><p>text</p></div>");
+    EXPECT_TRUE(limitHtmlNesting(kept, 5).isSharedWith(kept)) << "markup within the depth is not copied";
 }
 
 TEST(HtmlWriting, ClipboardForm)

@@ -52,8 +52,7 @@ EditingMarks::EditingMarks(ScriptEditor &editor) : QObject(&editor), m_editor(&e
     connect(&editor, &ScriptEditor::afterStep, this, &EditingMarks::updateGap);
     connect(editor.document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &EditingMarks::updateGap);
-    editor.installEventFilter(this);
-    editor.viewport()->installEventFilter(this);
+    editor.watchEvents(this);
     editor.addForegroundPainter([this](QPainter &painter, const QRect &exposed) { paint(painter, exposed); });
 }
 

@@ -40,9 +40,8 @@ PagedLayout::PagedLayout(ScriptEditor &editor) : QObject(&editor), m_editor(&edi
     editor.setAttribute(Qt::WA_TranslucentBackground, false);
     editor.viewport()->setAutoFillBackground(false);
     editor.setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
-    editor.viewport()->installEventFilter(this);
+    editor.watchEvents(this);
     editor.viewport()->setMouseTracking(true);
-    editor.installEventFilter(this);
 
     auto painter = std::make_shared<PagePainter>();
     editor.setBackgroundPainter([this, painter](QPainter &p, const QRect &exposed) {

@@ -369,7 +369,21 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     }
 }
 
-ScriptEditor::~ScriptEditor() = default;
+ScriptEditor::~ScriptEditor()
+{
+    Q_EMIT closing();
+}
+
+void ScriptEditor::watchEvents(QObject *watcher)
+{
+    installEventFilter(watcher);
+    viewport()->installEventFilter(watcher);
+    // While the editor unwinds, its parts report their removal; the watchers must not see them.
+    connect(this, &ScriptEditor::closing, watcher, [this, watcher] {
+        removeEventFilter(watcher);
+        viewport()->removeEventFilter(watcher);
+    });
+}
 
 Value ScriptEditor::currentDocument() const
 {

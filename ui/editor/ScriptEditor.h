@@ -48,6 +48,8 @@ public:
 
     ScriptTextDocument *scriptDocument() const { return m_document; }
     ScriptHighlighter *highlighter() const { return m_highlighter; }
+    // Installs `watcher` as an event filter of the editor and of its viewport until the editor closes.
+    void watchEvents(QObject *watcher);
 
     // The whole document in its stored form, and its plain text.
     core::Value currentDocument() const;
@@ -97,6 +99,8 @@ public:
 
 Q_SIGNALS:
     void afterStep();
+    // The editor is going away: its helpers stop watching it while it is still whole.
+    void closing();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

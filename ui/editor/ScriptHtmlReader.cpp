@@ -1,6 +1,7 @@
 #include "ui/editor/ScriptHtml.h"
 
 #include "ui/editor/ElementType.h"
+#include "ui/editor/HtmlNesting.h"
 #include "ui/editor/ScriptDocument.h"
 
 #include <QRegularExpression>
@@ -17,6 +18,13 @@ using core::Array;
 using core::Value;
 
 namespace {
+
+// Markup is read to this depth of nesting. The parser could otherwise be given trees deep enough to
+// exhaust its time and the reader's stack; no document a person writes or pastes comes near it.
+constexpr int maxMarkupDepth = 512;
+// The tree the parser builds from such markup can be somewhat deeper than the markup; the reader
+// leaves out anything below this.
+constexpr int maxTreeDepth = 4 * maxMarkupDepth;
 
 QString attribute(const GumboElement &element, const char *name, bool *present = nullptr)
 {
@@ -152,6 +160,14 @@ public:
 
 private:
     Array m_pending;
+    // How deep the reading has descended into the tree.
+    int m_depth = 0;
+    struct Descent
+    {
+        explicit Descent(int &counter) : depth(++counter) {}
+        ~Descent() { --depth; }
+        int &depth;
+    };
 
     void flush(Array &out)
     {
@@ -251,6 +267,9 @@ bool isSkipped(const QString &tag)
 
 void Reader::readInline(const GumboNode *node, Array &out, const Marks &marks)
 {
+    const Descent descent(m_depth);
+    if (m_depth > maxTreeDepth)
+        return;
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
         if (isIndentation(node->v.text.text))
             return;
@@ -283,6 +302,9 @@ void Reader::readInline(const GumboNode *node, Array &out, const Marks &marks)
 
 void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &marks)
 {
+    const Descent descent(m_depth);
+    if (m_depth > maxTreeDepth)
+        return;
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
         readInline(node, m_pending, marks);
         return;
@@ -395,13 +417,17 @@ void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &marks)
 
 Value readScriptHtml(const QString &html)
 {
-    const QByteArray utf8 = html.toUtf8();
-    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, utf8.constData(), std::size_t(utf8.size()));
+    const QByteArray utf8 = limitHtmlNesting(html.toUtf8(), maxMarkupDepth);
+    // The parser's error records each copy the stack of open elements: deeply nested markup would
+    // fill memory with them, and nothing here reads them.
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    GumboOutput *output = gumbo_parse_with_options(&options, utf8.constData(), std::size_t(utf8.size()));
     Reader reader;
     Array blocks;
     reader.readBlocks(output->root, blocks, Marks{});
     reader.finish(blocks);
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    gumbo_destroy_output(&options, output);
     if (blocks.empty())
         blocks.push_back(makeNode(NodeType::paragraph));
     return makeNode(NodeType::doc, {}, Value(std::move(blocks)));
