@@ -183,16 +183,29 @@ private:
 
     static Value trimmedStart(Array inline_)
     {
-        // Neighbouring text with the same marks is one text node.
+        // Neighbouring text with the same marks is one text node; a run's text is gathered first.
         Array merged;
+        std::string run;
+        bool running = false;
+        auto endRun = [&] {
+            if (running)
+                merged.back() = makeText(run, merged.back()["marks"]);
+            running = false;
+        };
         for (Value &node : inline_) {
-            if (!merged.empty() && node["type"].toStdString() == "text" && merged.back()["type"].toStdString() == "text"
+            const bool text = node["type"].toStdString() == "text";
+            if (text && !merged.empty() && merged.back()["type"].toStdString() == "text"
                 && merged.back()["marks"] == node["marks"]) {
-                merged.back() = makeText(merged.back()["text"].toStdString() + node["text"].toStdString(), node["marks"]);
+                if (!running)
+                    run = merged.back()["text"].toStdString();
+                running = true;
+                run += node["text"].toStdString();
                 continue;
             }
+            endRun();
             merged.push_back(std::move(node));
         }
+        endRun();
         inline_ = std::move(merged);
         while (!inline_.empty() && inline_.front()["type"].toStdString() == "text") {
             const QString text = inline_.front()["text"].toQString();
