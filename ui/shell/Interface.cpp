@@ -17,8 +17,7 @@ namespace rq::shell {
 void mountInterface(QWidget *window)
 {
     std::unique_ptr<store::AppStore> created = project::createAppStore(platform::keyValueStore());
-    store::AppStore *store = created.release();
-    store->setParent(window);
+    store::AppStore *store = created.get();
 
     registerEmbeddedFonts();
     // The stored theme is in force from the first frame, so the program opens as it was left.
@@ -32,6 +31,10 @@ void mountInterface(QWidget *window)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(boundary);
     }
+    // The window's children go in the order they came: the store, which the views use until they
+    // are gone, comes after them.
+    store->setParent(window);
+    created.release();
 
     App *app = nullptr;
     ErrorBoundary::guard(boundary, "App", [&] {
