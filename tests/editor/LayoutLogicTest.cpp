@@ -2,6 +2,7 @@
 #include "ui/editor/MentionCandidates.h"
 #include "ui/editor/MentionPopup.h"
 #include "ui/editor/PagedLayout.h"
+#include "ui/editor/SpellChecker.h"
 
 #include <gtest/gtest.h>
 
@@ -126,4 +127,23 @@ TEST(PageGeometry, LinesMoveWholeToTheNextBodyWithoutTheirSpace)
     EXPECT_LE(tops[45] + 20, g.bodyBottom(0));
     EXPECT_EQ(tops[46], g.bodyTop(1));
     EXPECT_EQ(tops[47], g.bodyTop(1) + 20);
+}
+
+TEST(SpellChecking, WordsAreLettersWithInnerApostrophes)
+{
+    using Ranges = std::vector<std::pair<int, int>>;
+    const struct
+    {
+        const char *text;
+        Ranges misspelt;
+    } cases[] = {
+        {"Helo wrld, it's fine.", {{0, 4}, {5, 4}}},
+        {"xqzt's and 'xqzt'", {{0, 6}, {12, 4}}},
+        {"fine xqzt\u2019s", {{5, 6}}},
+        {"the9xqzt 42", {{4, 4}}},
+        {"\U0001D400xqzt", {{0, 6}}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(misspeltWords(QString::fromUtf8(c.text)), c.misspelt) << c.text;
 }

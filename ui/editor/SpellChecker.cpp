@@ -4,8 +4,6 @@
 #include "ui/editor/ScriptHighlighter.h"
 
 #include <QEvent>
-#include <QHash>
-#include <QRegularExpression>
 
 #include <hunspell/hunspell.hxx>
 
@@ -14,6 +12,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace rq::editor {
 
@@ -28,17 +29,17 @@ public:
         return dictionary;
     }
 
-    bool knows(const QString &word)
+    bool knows(std::u16string_view word)
     {
         if (!m_hunspell)
             return true;
-        const auto cached = m_known.constFind(word);
-        if (cached != m_known.constEnd())
-            return *cached;
-        const bool known = m_hunspell->spell(word.toStdString());
+        if (const auto cached = m_known.find(word); cached != m_known.end())
+            return cached->second;
+        const bool known = m_hunspell->spell(
+            QStringView(word.data(), qsizetype(word.size())).toUtf8().toStdString());
         if (m_known.size() > 50000)
             m_known.clear();
-        m_known.insert(word, known);
+        m_known.emplace(word, known);
         return known;
     }
 
@@ -52,15 +53,53 @@ private:
             m_hunspell = std::make_unique<Hunspell>(aff, dic);
     }
 
+    // Words are looked up in the text itself, without a copy of each.
+    struct WordHash
+    {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view word) const { return std::hash<std::u16string_view>{}(word); }
+    };
+
     std::unique_ptr<Hunspell> m_hunspell;
-    QHash<QString, bool> m_known;
+    std::unordered_map<std::u16string, bool, WordHash, std::equal_to<>> m_known;
 };
 
-// A word: letters with inner apostrophes; digits and object characters are not words.
-const QRegularExpression &wordPattern()
+// Whether a letter starts at `i`; `width` is set to its length in UTF-16 units.
+bool letterAt(const QString &text, qsizetype i, int &width)
 {
-    static const QRegularExpression pattern(QStringLiteral("[\\p{L}]+(?:['\\x{2019}][\\p{L}]+)*"));
-    return pattern;
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+        width = 2;
+        return QChar::isLetter(QChar::surrogateToUcs4(c, text.at(i + 1)));
+    }
+    width = 1;
+    return c.isLetter();
+}
+
+// Calls `onWord(start, length)` for every word: letters with inner apostrophes (' or ’). Digits and
+// object characters are not words.
+template<typename OnWord>
+void forEachWord(const QString &text, OnWord &&onWord)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    int width = 1;
+    while (i < size) {
+        if (!letterAt(text, i, width)) {
+            i += width;
+            continue;
+        }
+        const qsizetype start = i;
+        for (;;) {
+            while (i < size && letterAt(text, i, width))
+                i += width;
+            const bool apostrophe = i + 1 < size && (text.at(i) == u'\'' || text.at(i) == u'\u2019');
+            if (!apostrophe || !letterAt(text, i + 1, width))
+                break;
+            ++i;
+        }
+        onWord(start, i - start);
+    }
 }
 
 // Highlighting every block of a long script lays the script out again after each block. With a
@@ -103,12 +142,11 @@ public:
 std::vector<std::pair<int, int>> misspeltWords(const QString &text)
 {
     std::vector<std::pair<int, int>> ranges;
-    auto it = wordPattern().globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch match = it.next();
-        if (!Dictionary::instance().knows(match.captured()))
-            ranges.emplace_back(int(match.capturedStart()), int(match.capturedLength()));
-    }
+    forEachWord(text, [&](qsizetype start, qsizetype length) {
+        const std::u16string_view word(reinterpret_cast<const char16_t *>(text.constData()) + start, std::size_t(length));
+        if (!Dictionary::instance().knows(word))
+            ranges.emplace_back(int(start), int(length));
+    });
     return ranges;
 }
 
