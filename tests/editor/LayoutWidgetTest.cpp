@@ -11,6 +11,8 @@
 #include "ui/store/AppStore.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -303,9 +305,17 @@ TEST(NameSuggestions, ArrowKeysWrapAndANewQuerySelectsTheFirstAgain)
     f.key(Qt::Key_Down);
     f.key(Qt::Key_Down);
     EXPECT_EQ(f.list()->selectedIndex(), 2);
+    const int fourRowsHigh = f.list()->height();
     f.type("c");
     EXPECT_EQ(f.list()->selectedIndex(), 0);
     EXPECT_EQ(f.list()->items().size(), 3) << "Char1, Char2, Loc1";
+    // The list shows as many rows as candidates, in their order, the first selected.
+    QStringList shown;
+    for (const QPushButton *row : f.list()->findChildren<QPushButton *>())
+        if (row->isVisibleTo(f.list()))
+            shown << row->findChildren<QLabel *>().value(0)->text();
+    EXPECT_EQ(shown, QStringList({"Char1", "Char2", "Loc1"}));
+    EXPECT_LT(f.list()->height(), fourRowsHigh);
     // The keys went to the list only: the text holds just what was typed.
     EXPECT_EQ(f.editor()->document()->firstBlock().text(), "@c");
 }

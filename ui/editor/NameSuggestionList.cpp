@@ -76,62 +76,81 @@ void NameSuggestionList::setItems(const std::optional<QList<MentionItem>> &items
 
 void NameSuggestionList::rebuild()
 {
-    for (QPushButton *row : std::as_const(m_rows))
-        delete row;
-    m_rows.clear();
-    delete m_empty;
-    m_empty = nullptr;
-
-    if (m_items.isEmpty()) {
+    if (m_items.isEmpty() && !m_empty) {
         m_empty = new QLabel(QStringLiteral("No result found"), this);
         m_empty->setProperty("class", QStringLiteral("mention-empty"));
-        m_layout->addWidget(m_empty);
+        m_layout->insertWidget(0, m_empty);
+    } else if (!m_items.isEmpty() && m_empty) {
+        delete m_empty;
+        m_empty = nullptr;
     }
-    for (int i = 0; i < m_items.size(); ++i) {
-        auto *row = new QPushButton(this);
-        row->setFocusPolicy(Qt::NoFocus);
-        row->setCursor(Qt::PointingHandCursor);
-        row->setProperty("class", i == m_selected ? QStringLiteral("mention-item is-selected")
-                                                  : QStringLiteral("mention-item"));
-        auto *content = new QHBoxLayout(row);
-        content->setContentsMargins(12, 8, 12, 8);
-        content->setSpacing(8);
-        auto *label = new QLabel(m_items[i].label, row);
-        label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        auto *badge = new QLabel(mentionKindName(m_items[i].type), row);
-        badge->setProperty("class", QStringLiteral("mention-badge"));
-        badge->setAttribute(Qt::WA_TransparentForMouseEvents);
-        content->addWidget(label, 1, Qt::AlignVCenter);
-        content->addWidget(badge, 0, Qt::AlignVCenter);
-        row->setMinimumHeight(label->sizeHint().height() + 16);
-        row->installEventFilter(this);
-        connect(row, &QPushButton::clicked, this, [this, i] { Q_EMIT chosen(i); });
-        m_layout->addWidget(row);
-        m_rows.push_back(row);
+    // Rows are made once and filled again for each list: a keystroke of the query makes no widgets.
+    while (m_rows.size() < m_items.size())
+        m_rows.push_back(makeRow(int(m_rows.size())));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (i < m_items.size())
+            showItem(m_rows[i], m_items[i], i == m_selected);
+        else
+            m_rows[i].button->hide();
     }
     adjustSize();
 }
 
+NameSuggestionList::Row NameSuggestionList::makeRow(int index)
+{
+    Row row;
+    row.button = new QPushButton(this);
+    row.button->setFocusPolicy(Qt::NoFocus);
+    row.button->setCursor(Qt::PointingHandCursor);
+    row.button->setProperty("class", QStringLiteral("mention-item"));
+    auto *content = new QHBoxLayout(row.button);
+    content->setContentsMargins(12, 8, 12, 8);
+    content->setSpacing(8);
+    row.name = new QLabel(row.button);
+    row.name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row.badge = new QLabel(row.button);
+    row.badge->setProperty("class", QStringLiteral("mention-badge"));
+    row.badge->setAttribute(Qt::WA_TransparentForMouseEvents);
+    content->addWidget(row.name, 1, Qt::AlignVCenter);
+    content->addWidget(row.badge, 0, Qt::AlignVCenter);
+    row.button->setMinimumHeight(row.name->sizeHint().height() + 16);
+    row.button->installEventFilter(this);
+    connect(row.button, &QPushButton::clicked, this, [this, index] { Q_EMIT chosen(index); });
+    m_layout->addWidget(row.button);
+    return row;
+}
+
+void NameSuggestionList::showItem(const Row &row, const MentionItem &item, bool selected)
+{
+    row.name->setText(item.label);
+    row.badge->setText(mentionKindName(item.type));
+    setSelectedLook(row, selected);
+    row.button->show();
+}
+
+void NameSuggestionList::setSelectedLook(const Row &row, bool selected)
+{
+    const QString look = selected ? QStringLiteral("mention-item is-selected") : QStringLiteral("mention-item");
+    if (row.button->property("class").toString() == look)
+        return;
+    row.button->setProperty("class", look);
+    for (QWidget *widget : {static_cast<QWidget *>(row.button), static_cast<QWidget *>(row.name),
+                            static_cast<QWidget *>(row.badge)}) {
+        widget->style()->unpolish(widget);
+        widget->style()->polish(widget);
+    }
+    row.button->update();
+}
+
 void NameSuggestionList::select(int index)
 {
-    if (index == m_selected || index < 0 || index >= m_rows.size())
+    if (index == m_selected || index < 0 || index >= m_items.size())
         return;
     const int previous = m_selected;
     m_selected = index;
-    for (int i : {previous, index}) {
-        if (i < 0 || i >= m_rows.size())
-            continue;
-        QPushButton *row = m_rows[i];
-        row->setProperty("class", i == m_selected ? QStringLiteral("mention-item is-selected")
-                                                  : QStringLiteral("mention-item"));
-        row->style()->unpolish(row);
-        row->style()->polish(row);
-        for (QLabel *label : row->findChildren<QLabel *>()) {
-            label->style()->unpolish(label);
-            label->style()->polish(label);
-        }
-        row->update();
-    }
+    if (previous >= 0 && previous < m_items.size())
+        setSelectedLook(m_rows[previous], false);
+    setSelectedLook(m_rows[index], true);
 }
 
 void NameSuggestionList::moveSelectionUp()
@@ -157,9 +176,9 @@ void NameSuggestionList::selectCurrent()
 bool NameSuggestionList::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Enter || event->type() == QEvent::HoverEnter) {
-        const int index = int(m_rows.indexOf(static_cast<QPushButton *>(watched)));
-        if (index >= 0)
-            select(index);
+        for (int i = 0; i < m_items.size(); ++i)
+            if (m_rows[i].button == watched)
+                select(i);
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -39,13 +39,25 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // One row: the button with the name and the kind's badge.
+    struct Row
+    {
+        QPushButton *button = nullptr;
+        QLabel *name = nullptr;
+        QLabel *badge = nullptr;
+    };
+
     void rebuild();
+    Row makeRow(int index);
+    void showItem(const Row &row, const MentionItem &item, bool selected);
+    void setSelectedLook(const Row &row, bool selected);
     void select(int index);
     void applyStyle();
 
     QVBoxLayout *m_layout = nullptr;
     QList<MentionItem> m_items;
-    QList<QPushButton *> m_rows;
+    // The rows made so far, kept for the next lists; the first `m_items.size()` are shown.
+    QList<Row> m_rows;
     QLabel *m_empty = nullptr;
     int m_selected = 0;
 };
