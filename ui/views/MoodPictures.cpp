@@ -1,57 +1,12 @@
 #include "ui/views/MoodPictures.h"
 
-#include "ui/core/Base64.h"
 #include "ui/views/PhotoCache.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QRunnable>
 
 #include <algorithm>
-#include <cmath>
 
 namespace rq::views {
-
-QImage decodeCoverImage(const core::Value &dataUrl, QSize target)
-{
-    if (!dataUrl.isString() || target.isEmpty())
-        return {};
-    std::optional<core::DataUrlParts> parts = core::parseDataUrl(dataUrl.toStdString());
-    if (!parts || parts->bytes.isEmpty())
-        return {};
-    QBuffer buffer(&parts->bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-
-    QImage image;
-    const QSize stored = reader.size();
-    if (stored.isValid() && !stored.isEmpty()) {
-        // Scale in the frame of the stored picture, which its orientation tag may turn a quarter.
-        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-        const QSize shown = turned ? stored.transposed() : stored;
-        const qreal scale = std::max(qreal(target.width()) / shown.width(), qreal(target.height()) / shown.height());
-        const QSize scaled(std::max(1, int(std::ceil(shown.width() * scale))),
-                           std::max(1, int(std::ceil(shown.height() * scale))));
-        reader.setScaledSize(turned ? scaled.transposed() : scaled);
-        image = reader.read();
-    } else {
-        image = reader.read();
-        if (!image.isNull()) {
-            const qreal scale =
-                std::max(qreal(target.width()) / image.width(), qreal(target.height()) / image.height());
-            image = image.scaled(QSize(std::max(1, int(std::ceil(image.width() * scale))),
-                                       std::max(1, int(std::ceil(image.height() * scale)))),
-                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-    }
-    if (image.isNull())
-        return {};
-    const QRect crop(QPoint(std::max(0, (image.width() - target.width()) / 2),
-                            std::max(0, (image.height() - target.height()) / 2)),
-                     target);
-    return image.copy(crop).convertToFormat(QImage::Format_RGB32);
-}
 
 MoodPictures::MoodPictures(QObject *parent) : QObject(parent)
 {
@@ -98,7 +53,7 @@ void MoodPictures::request(const core::Value &dataUrl, QSize devicePixels)
     m_pending.insert(key, devicePixels);
     ++m_decodes;
     m_pool.start(QRunnable::create([dataUrl, devicePixels, this] {
-        const QImage image = decodeCoverImage(dataUrl, devicePixels);
+        const QImage image = decodeCoverImage(dataUrl, devicePixels).convertToFormat(QImage::Format_RGB32);
         // The cache waits for its running decodes before it goes, so `this` is still there.
         QMetaObject::invokeMethod(
             this, [this, dataUrl, devicePixels, image] { finished(dataUrl, devicePixels, image); },

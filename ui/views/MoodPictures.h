@@ -14,11 +14,6 @@
 
 namespace rq::views {
 
-// The picture of a data URL decoded at `devicePixels`, scaled to cover the box (never distorted,
-// centred, cropped); null when the URL holds no picture. Decodes straight at the shown size where
-// the format allows, so a large photo is never expanded whole. Safe on any thread.
-QImage decodeCoverImage(const core::Value &dataUrl, QSize devicePixels);
-
 // The mood board's pictures, each decoded once at the size it is shown, on worker threads, so that
 // showing and scrolling a board of large photos never waits for a decode. Pictures are kept by the
 // identity of their data URL string: edits elsewhere in a record share that string and find the

@@ -8,51 +8,55 @@
 #include <QPainterPath>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 
 namespace rq::views {
 
-QPixmap decodeCoverPicture(const core::Value &dataUrl, QSize target)
+QImage decodeCoverImage(const core::Value &dataUrl, QSize target)
 {
-    if (!dataUrl.isString() || dataUrl.toStdString().empty() || target.isEmpty())
+    if (!dataUrl.isString() || target.isEmpty())
         return {};
     std::optional<core::DataUrlParts> parts = core::parseDataUrl(dataUrl.toStdString());
     if (!parts || parts->bytes.isEmpty())
         return {};
-
     QBuffer buffer(&parts->bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    QSize stored = reader.size();
-    if (!stored.isValid()) {
-        // No size from the header alone: decode whole and scale afterwards.
-        QImage whole = reader.read();
-        if (whole.isNull())
-            return {};
-        stored = whole.size();
-        const qreal scale = std::max(qreal(target.width()) / stored.width(), qreal(target.height()) / stored.height());
-        const QSize scaled(std::ceil(stored.width() * scale), std::ceil(stored.height() * scale));
-        const QImage covered = whole.scaled(scaled, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        return QPixmap::fromImage(covered.copy(QRect(QPoint((scaled.width() - target.width()) / 2,
-                                                            (scaled.height() - target.height()) / 2),
-                                                     target)));
-    }
 
-    // The picture as shown may be turned a quarter by its orientation tag; scale in that frame.
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const QSize shown = turned ? stored.transposed() : stored;
-    const qreal scale = std::max(qreal(target.width()) / shown.width(), qreal(target.height()) / shown.height());
-    const QSize scaledShown(std::max(1, int(std::ceil(shown.width() * scale))),
-                            std::max(1, int(std::ceil(shown.height() * scale))));
-    reader.setScaledSize(turned ? scaledShown.transposed() : scaledShown);
-    const QImage image = reader.read();
+    QImage image;
+    const QSize stored = reader.size();
+    if (stored.isValid() && !stored.isEmpty()) {
+        // Scale in the frame of the stored picture, which its orientation tag may turn a quarter.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize shown = turned ? stored.transposed() : stored;
+        const qreal scale = std::max(qreal(target.width()) / shown.width(), qreal(target.height()) / shown.height());
+        const QSize scaled(std::max(1, int(std::ceil(shown.width() * scale))),
+                           std::max(1, int(std::ceil(shown.height() * scale))));
+        reader.setScaledSize(turned ? scaled.transposed() : scaled);
+        image = reader.read();
+    } else {
+        image = reader.read();
+        if (!image.isNull()) {
+            const qreal scale =
+                std::max(qreal(target.width()) / image.width(), qreal(target.height()) / image.height());
+            image = image.scaled(QSize(std::max(1, int(std::ceil(image.width() * scale))),
+                                       std::max(1, int(std::ceil(image.height() * scale)))),
+                                 Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        }
+    }
     if (image.isNull())
         return {};
     const QRect crop(QPoint(std::max(0, (image.width() - target.width()) / 2),
                             std::max(0, (image.height() - target.height()) / 2)),
                      target);
-    return QPixmap::fromImage(image.copy(crop));
+    return image.copy(crop);
+}
+
+QPixmap decodeCoverPicture(const core::Value &dataUrl, QSize devicePixels)
+{
+    return QPixmap::fromImage(decodeCoverImage(dataUrl, devicePixels));
 }
 
 QPixmap PhotoCache::cover(const core::Value &dataUrl, QSize devicePixels)

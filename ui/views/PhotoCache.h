@@ -3,6 +3,7 @@
 #include "ui/core/Value.h"
 
 #include <QHash>
+#include <QImage>
 #include <QSet>
 #include <QPixmap>
 #include <QSize>
@@ -56,7 +57,11 @@ private:
     int m_decodes = 0;
 };
 
-// Decodes and scales one data URL's picture to cover `devicePixels`; null when it holds none.
+// The picture of a data URL decoded at `devicePixels`, scaled to cover the box (never distorted,
+// centred, cropped); null when the URL holds no picture. Decodes straight at the shown size where
+// the format allows, so a large photo is never expanded whole. Safe on any thread.
+QImage decodeCoverImage(const core::Value &dataUrl, QSize devicePixels);
+// The same as a pixmap, for the interface thread.
 QPixmap decodeCoverPicture(const core::Value &dataUrl, QSize devicePixels);
 
 // A widget that shows a photo scaled to cover its whole area, clipped to rounded corners or a
