@@ -4,7 +4,6 @@
 #include "ui/editor/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -58,12 +57,6 @@ void MentionLook::drawObject(QPainter *painter, const QRectF &rect, QTextDocumen
     painter->drawText(QPointF(rect.left() + sidePadding, baseline),
                       mentionDisplayText(ScriptTextDocument::mentionAttrsOf(cf)));
     painter->restore();
-}
-
-void installMentionLook(QTextDocument *document)
-{
-    auto *look = new MentionLook(document);
-    document->documentLayout()->registerHandler(MentionObjectType, look);
 }
 
 } // namespace rq::editor

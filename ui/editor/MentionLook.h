@@ -21,7 +21,4 @@ public:
     static QColor background(bool dark);
 };
 
-// Installs the look on a document in place of any earlier one.
-void installMentionLook(QTextDocument *document);
-
 } // namespace rq::editor

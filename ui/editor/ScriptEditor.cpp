@@ -316,7 +316,6 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_document->loadScript(content, [this] { m_highlighter->rehighlight(); });
     setDocument(m_document);
-    m_document->documentLayout()->registerHandler(MentionObjectType, new MentionObjectHandler(this));
 
     setTabChangesFocus(false);
     setAcceptRichText(true);

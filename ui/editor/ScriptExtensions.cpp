@@ -1,6 +1,5 @@
 #include "ui/editor/ScriptExtensions.h"
 
-#include "ui/editor/MentionLook.h"
 #include "ui/editor/NameSuggestions.h"
 #include "ui/editor/PagedLayout.h"
 #include "ui/editor/ScriptEditor.h"
@@ -15,7 +14,6 @@ EditorExtensions installEditorExtensions(ScriptEditor &editor, store::AppStore &
 {
     EditorExtensions extensions;
     extensions.suggestions = new NameSuggestions(editor, store);
-    installMentionLook(editor.document());
     extensions.pages = new PagedLayout(editor);
     return extensions;
 }

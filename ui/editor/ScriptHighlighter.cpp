@@ -4,9 +4,6 @@
 #include "ui/editor/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
-#include <QFontMetricsF>
-#include <QPainter>
-#include <QPainterPath>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -83,28 +80,6 @@ void ScriptHighlighter::highlightBlock(const QString &text)
         mergeFormat(0, text.size(), f);
     if (m_extra)
         m_extra(*this, block, text);
-}
-
-QSizeF MentionObjectHandler::intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format)
-{
-    const QString shown = mentionDisplayText(ScriptTextDocument::mentionAttrsOf(format.toCharFormat()));
-    const QFontMetricsF metrics(format.toCharFormat().font());
-    return {metrics.horizontalAdvance(shown) + 4, metrics.height()};
-}
-
-void MentionObjectHandler::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
-                                      const QTextFormat &format)
-{
-    const QTextCharFormat cf = format.toCharFormat();
-    const QString shown = mentionDisplayText(ScriptTextDocument::mentionAttrsOf(cf));
-    painter->save();
-    QPainterPath path;
-    path.addRoundedRect(rect, 3, 3);
-    painter->fillPath(path, QColor(37, 99, 235, 36));
-    painter->setFont(cf.font());
-    painter->setPen(QColor(37, 99, 235));
-    painter->drawText(rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, shown);
-    painter->restore();
 }
 
 } // namespace rq::editor

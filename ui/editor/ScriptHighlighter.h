@@ -2,7 +2,6 @@
 
 #include <QObject>
 #include <QSyntaxHighlighter>
-#include <QTextObjectInterface>
 
 #include <functional>
 
@@ -30,19 +29,6 @@ protected:
 
 private:
     ExtraFormatter m_extra;
-};
-
-// Draws a mention as its trigger and label in a rounded box; it is one character of the text.
-class MentionObjectHandler : public QObject, public QTextObjectInterface
-{
-    Q_OBJECT
-    Q_INTERFACES(QTextObjectInterface)
-
-public:
-    using QObject::QObject;
-    QSizeF intrinsicSize(QTextDocument *doc, int posInDocument, const QTextFormat &format) override;
-    void drawObject(QPainter *painter, const QRectF &rect, QTextDocument *doc, int posInDocument,
-                    const QTextFormat &format) override;
 };
 
 } // namespace rq::editor

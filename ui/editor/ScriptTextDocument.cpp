@@ -4,6 +4,7 @@
 
 #include "ui/core/Json.h"
 #include "ui/editor/ElementType.h"
+#include "ui/editor/MentionLook.h"
 #include "ui/editor/ScriptDocument.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -569,6 +570,8 @@ void ScriptTextDocument::loadScript(const Value &document, const std::function<v
     // them; made after loading, the layout does not follow every inserted block.
     if (!m_layout) {
         m_layout = new ScriptDocumentLayout(this, textColumnWidth);
+        // Mentions are measured as the lines are first broken.
+        m_layout->registerHandler(MentionObjectType, new MentionLook(m_layout));
         setDocumentLayout(m_layout);
     }
 }
