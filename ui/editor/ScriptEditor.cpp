@@ -616,6 +616,19 @@ bool ScriptEditor::handleScreenplayShortcuts(QKeyEvent *event)
     return true;
 }
 
+bool ScriptEditor::removeSelection(QTextCursor &cursor)
+{
+    if (!cursor.hasSelection())
+        return false;
+    const bool wholeDocument =
+        cursor.selectionStart() == 0 && cursor.selectionEnd() >= m_document->characterCount() - 1;
+    cursor.removeSelectedText();
+    // Deleting everything leaves one plain paragraph.
+    if (wholeDocument)
+        cursor.setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, {}));
+    return true;
+}
+
 void ScriptEditor::splitBlock(QTextCursor &cursor, const QString &newKind)
 {
     QList<Container> containers = blockContainers(cursor.block().blockFormat());
@@ -745,13 +758,8 @@ bool ScriptEditor::handleBaseKeys(QKeyEvent *event)
             return true;
         }
         runStep([&](QTextCursor &c) {
-            const bool wholeDocument = c.selectionStart() == 0 && c.selectionEnd() >= m_document->characterCount() - 1;
-            if (c.hasSelection()) {
-                c.removeSelectedText();
-                if (wholeDocument)
-                    c.setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, {}));
+            if (removeSelection(c))
                 return;
-            }
             const QTextBlock block = c.block();
             if (c.positionInBlock() > 0) {
                 c.deletePreviousChar();
@@ -791,13 +799,8 @@ bool ScriptEditor::handleBaseKeys(QKeyEvent *event)
     }
     if (event->key() == Qt::Key_Delete && !(event->modifiers() & ~Qt::KeypadModifier)) {
         runStep([&](QTextCursor &c) {
-            const bool wholeDocument = c.selectionStart() == 0 && c.selectionEnd() >= m_document->characterCount() - 1;
-            if (c.hasSelection()) {
-                c.removeSelectedText();
-                if (wholeDocument)
-                    c.setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, {}));
+            if (removeSelection(c))
                 return;
-            }
             const QTextBlock block = c.block();
             if (c.positionInBlock() < block.length() - 1) {
                 c.deleteChar();

@@ -123,6 +123,8 @@ private:
     void cycleElementType(bool forward);
     void setKindOfSelection(const QString &kind);
     void defaultEnter(QTextCursor &cursor);
+    // Removes the selection, if there is one, as Backspace and Delete do.
+    bool removeSelection(QTextCursor &cursor);
     void splitBlock(QTextCursor &cursor, const QString &newKind);
     void toggleMark(const char *mark);
     void toggleHeading(int level);
