@@ -144,12 +144,7 @@ BENCHMARK(BM_ScriptViewTypeCharacterLongScript)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(101)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("median", [](const std::vector<double> &v) {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    });
+    ->ReportAggregatesOnly(true);
 
 // The editor alone, without the page layout and the other layers of the script view: as tall as
 // its text inside a scrolling area, as the script view shows it.
@@ -198,12 +193,7 @@ BENCHMARK(BM_ScriptEditorAloneTypeCharacterLongScript)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Repetitions(101)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("median", [](const std::vector<double> &v) {
-        std::vector<double> s = v;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    });
+    ->ReportAggregatesOnly(true);
 
 void BM_ScriptEditorAloneOpenLongScript(benchmark::State &state)
 {
