@@ -34,12 +34,8 @@ public:
 
     // Shows the text on pages, the text column `columnLeft` from the layout's left edge.
     void setPages(const PageGeometry &geometry, double columnLeft);
-    bool isPaged() const { return m_pages.has_value(); }
     int cursorWidth() const { return m_cursorWidth; }
     void setCursorWidth(int width);
-    // The bottom of the last line of the text.
-    double contentBottom() const;
-
     void draw(QPainter *painter, const PaintContext &context) override;
     int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
     int pageCount() const override;
@@ -62,7 +58,7 @@ private:
     {
         // The flow as it reached the block, with the bottom margin of the block before: a block
         // reached the same way again stands where it stands, and so do all blocks after it.
-        std::optional<PageFlow> entry;
+        PageFlow entry{0};
         double entryMargin = 0;
         PageFlow exit{0}; // the flow below the block
         double top = 0; // the block's origin: the top of its layout
@@ -86,6 +82,8 @@ private:
     };
 
     BreakKey currentBreakKey() const;
+    // The bottom of the last line of the text.
+    double contentBottom() const;
     void noteChange(int from, int charsRemoved, int charsAdded);
     void relayOut();
     void breakLines(const QTextBlock &block, Box &box) const;
