@@ -1313,7 +1313,7 @@ void ScriptEditor::setFontPixelSize(int pixels)
     m_document->setDefaultFont(font);
     setFont(font);
     m_document->setFontPixelSize(pixels);
-    m_highlighter->rehighlightAll();
+    m_highlighter->rehighlight();
     m_inStep = wasInStep;
     m_changed = wasChanged;
 }

@@ -5,7 +5,6 @@
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace rq::editor {
@@ -15,29 +14,7 @@ ScriptHighlighter::ScriptHighlighter(QTextDocument *document) : QSyntaxHighlight
 void ScriptHighlighter::setExtraFormatter(ExtraFormatter formatter)
 {
     m_extra = std::move(formatter);
-    rehighlightAll();
-}
-
-void ScriptHighlighter::rehighlightAll()
-{
-    // QSyntaxHighlighter::rehighlight lays the document out again after every block, which grows
-    // with the square of a long script. A change of the whole document's range instead has the
-    // highlighter format every block while the change is reported, and the layout follows once.
-    QTextDocument *doc = document();
-    if (!doc)
-        return;
-    QTextCursor cursor(doc);
-    cursor.select(QTextCursor::Document);
-    const bool freshHistory = !doc->isUndoAvailable() && !doc->isRedoAvailable();
-    if (freshHistory) {
-        doc->setUndoRedoEnabled(false);
-        cursor.mergeCharFormat(QTextCharFormat());
-        doc->setUndoRedoEnabled(true);
-    } else {
-        cursor.joinPreviousEditBlock();
-        cursor.mergeCharFormat(QTextCharFormat());
-        cursor.endEditBlock();
-    }
+    rehighlight();
 }
 
 void ScriptHighlighter::mergeFormat(int start, int count, const QTextCharFormat &format)

@@ -21,8 +21,6 @@ public:
     void setExtraFormatter(ExtraFormatter formatter);
     // Merges a format into the block being highlighted (for the extra formatter).
     void mergeFormat(int start, int count, const QTextCharFormat &format);
-    // Formats every block again with one layout pass (also for a long, laid-out script).
-    void rehighlightAll();
 
 protected:
     void highlightBlock(const QString &text) override;

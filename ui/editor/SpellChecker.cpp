@@ -10,7 +10,6 @@
 #include <QTextDocument>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -102,17 +101,6 @@ void forEachWord(const QString &text, OnWord &&onWord)
     }
 }
 
-// Highlighting every block of a long script lays the script out again after each block. With a
-// null page size the layout only forgets the changed blocks; restoring the size lays the script out
-// once. A highlighting pass that follows finds the formats unchanged and lays out nothing.
-void rehighlightAtOnce(QTextDocument *document, const std::function<void()> &rehighlight)
-{
-    const QSizeF pageSize = document->pageSize();
-    document->setPageSize(QSizeF(0, 0));
-    rehighlight();
-    document->setPageSize(pageSize);
-}
-
 class SpellCheckWatcher : public QObject
 {
 public:
@@ -126,7 +114,7 @@ protected:
             const bool enabled = m_editor.spellcheckEnabled();
             if (enabled != m_enabled) {
                 m_enabled = enabled;
-                rehighlightAtOnce(m_editor.document(), [this] { m_editor.highlighter()->rehighlight(); });
+                m_editor.highlighter()->rehighlight();
             }
         }
         return false;
@@ -182,16 +170,14 @@ void installSpellChecking(ScriptEditor &editor)
     auto *watcher = new SpellCheckWatcher(editor);
     watcher->m_enabled = editor.spellcheckEnabled();
     editor.installEventFilter(watcher);
-    rehighlightAtOnce(editor.document(), [&editor, watcher] {
-        editor.highlighter()->setExtraFormatter(
-            [watcher](ScriptHighlighter &highlighter, const QTextBlock &, const QString &text) {
-                if (!watcher->m_editor.spellcheckEnabled())
-                    return;
-                const QTextCharFormat format = misspeltFormat();
-                for (const auto &[start, length] : misspeltWords(text))
-                    highlighter.mergeFormat(start, length, format);
-            });
-    });
+    editor.highlighter()->setExtraFormatter(
+        [watcher](ScriptHighlighter &highlighter, const QTextBlock &, const QString &text) {
+            if (!watcher->m_editor.spellcheckEnabled())
+                return;
+            const QTextCharFormat format = misspeltFormat();
+            for (const auto &[start, length] : misspeltWords(text))
+                highlighter.mergeFormat(start, length, format);
+        });
 }
 
 } // namespace rq::editor
