@@ -240,12 +240,13 @@ void collapseAcrossElements(Pieces &pieces)
     for (Piece &piece : pieces) {
         if (piece.collapsible) {
             QString text = piece.node["text"].toQString();
-            if (spaceBefore && text.startsWith(QLatin1Char(' ')))
+            if (spaceBefore && text.startsWith(QLatin1Char(' '))) {
+                if (text.size() == 1)
+                    continue;
                 text.remove(0, 1);
-            if (text.isEmpty())
-                continue;
+                piece.node = makeText(text.toStdString(), piece.node["marks"]);
+            }
             spaceBefore = text.endsWith(QLatin1Char(' '));
-            piece.node = makeText(text.toStdString(), piece.node["marks"]);
         } else if (piece.node["type"].toStdString() == NodeType::hardBreak) {
             dropTrailingSpace();
             spaceBefore = true;
