@@ -57,6 +57,26 @@ bool anyMatches(const QStringList &patterns, const QString &text, bool literalSe
     return false;
 }
 
+bool isAsciiLetter(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+}
+
+QString withLowerCaseScheme(const QString &link)
+{
+    // A scheme: a letter, then letters, digits, "+", "-" or ".", up to the first ":".
+    const qsizetype colon = link.indexOf(QLatin1Char(':'));
+    if (colon <= 0 || !isAsciiLetter(link.front()))
+        return link;
+    for (qsizetype i = 1; i < colon; ++i) {
+        const QChar c = link.at(i);
+        if (!isAsciiLetter(c) && !(c >= QLatin1Char('0') && c <= QLatin1Char('9')) && c != QLatin1Char('+')
+            && c != QLatin1Char('-') && c != QLatin1Char('.'))
+            return link;
+    }
+    return link.left(colon).toLower() + link.mid(colon);
+}
+
 bool grantMatches(const OperationGrant &grant, const QString &windowLabel, const QString &webviewLabel,
                   RequestOrigin origin)
 {
@@ -208,8 +228,10 @@ Checked<QString> CapabilitySet::checkLink(const QString &link) const
         scope = opener->second;
     const QStringList allow = patternsOf(scope.allow, "url");
     const QStringList deny = patternsOf(scope.deny, "url");
-    if (!anyMatches(deny, link, false) && anyMatches(allow, link, false))
-        return Checked<QString>::pass(link);
+    // A link's scheme ignores letter case ("HTTPS:" is "https:"); the patterns name it in lower case.
+    const QString tested = withLowerCaseScheme(link);
+    if (!anyMatches(deny, tested, false) && anyMatches(allow, tested, false))
+        return Checked<QString>::pass(tested);
     return Checked<QString>::refuse(QStringLiteral("Not allowed to open url ") + link);
 }
 

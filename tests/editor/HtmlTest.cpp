@@ -55,7 +55,7 @@ TEST(HtmlReading, Cases)
         {"links of allowed schemes only", "<p><a href=\"mailto:a@b.c\">m</a><a href=\"javascript:alert(1)\">j</a></p>",
          R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","marks":[{"type":"link","attrs":{"href":"mailto:a@b.c","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}}],"text":"m"},{"type":"text","text":"j"}]}]})"},
         {"loose text and unknown elements", "hello <section><div class=\"shot\">S</div></section>tail<br>end",
-         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"hello "}]},{"type":"shot","content":[{"type":"text","text":"S"}]},)"
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"hello"}]},{"type":"shot","content":[{"type":"text","text":"S"}]},)"
          R"({"type":"paragraph","content":[{"type":"text","text":"tail"},{"type":"hardBreak"},{"type":"text","text":"end"}]}]})"},
         {"lists, quotation, code and rule",
          "<ol start=\"4\"><li>x</li></ol><blockquote><p>q</p></blockquote><pre><code class=\"language-py\">a\nb</code></pre><hr><h3>T</h3>",
@@ -69,6 +69,79 @@ TEST(HtmlReading, Cases)
     };
     for (const Case &c : cases)
         EXPECT_EQ(read(c.html), c.json) << c.name;
+}
+
+TEST(HtmlReading, WhiteSpaceAsHtmlShowsItAndNoControlCharacters)
+{
+    struct Case
+    {
+        const char *name;
+        const char *html;
+        const char *json;
+    };
+    const Case cases[] = {
+        {"a space after a space in another element", "<p>a <span> b</span></p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a b"}]}]})"},
+        {"spaces at the ends of the block and around a line break", "<div class=\"action\"> <b> x </b> y <br> z\t</div>",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"x "},)"
+         R"({"type":"text","text":"y"},{"type":"hardBreak"},{"type":"text","text":"z"}]}]})"},
+        {"a space only inside a mark at the end", "<p>a<i> </i></p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a"}]}]})"},
+        {"tabs and line breaks in text are spaces", "<p>a\t\tb\r\nc</p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a b c"}]}]})"},
+        {"non-breaking spaces stay", "<p>&nbsp;a&nbsp; b&nbsp;</p>",
+         "{\"type\":\"doc\",\"content\":[{\"type\":\"paragraph\",\"content\":[{\"type\":\"text\",\"text\":\"\u00a0a\u00a0 b\u00a0\"}]}]}"},
+        {"a space beside a mention stays", "<p><span data-type=\"mention\" data-label=\"Jo\">@Jo</span> <b> x</b></p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"mention","attrs":{"id":null,"label":"Jo","mentionSuggestionChar":"@"}},)"
+         R"({"type":"text","text":" "},{"type":"text","marks":[{"type":"bold"}],"text":"x"}]}]})"},
+        {"control characters are dropped", "<p>a&#1;b\x02" "c&#x7f;d&#x81;e</p><pre><code>f&#27;\tg</code></pre>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"abcde"}]},)"
+         R"({"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":"f\tg"}]}]})"},
+        {"a style that keeps white space", "<p>x <span style=\"white-space: pre-wrap\"> a  b\nc </span></p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"x  a  b"},{"type":"hardBreak"},{"type":"text","text":"c "}]}]})"},
+        {"pre-line keeps line breaks only", "<p style=\"white-space:pre-line\">a  b \n c</p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a b"},{"type":"hardBreak"},{"type":"text","text":"c"}]}]})"},
+        {"a code block keeps its first line break", "<pre><code>\nx  y</code></pre>",
+         R"({"type":"doc","content":[{"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":"\nx  y"}]}]})"},
+        {"entities", "<p>&lt;b&gt; &amp;&quot;&#39;&eacute;</p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"<b> &\"'é"}]}]})"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(read(c.html), c.json) << c.name;
+}
+
+TEST(HtmlRoundTrip, WritingAndReadingAgainGivesTheSameDocument)
+{
+    // Markup as it comes from elsewhere: read, written, read again.
+    const char *markup[] = {
+        "<p>a <span> b</span></p>",
+        "<p>a&#1;b</p>",
+        "<div class=\"dialogue\"> <b>bold <i> both </i></b> <u>under</u> <br>  next line </div>",
+        "<p><a href=\"HTTPS://example.com/\"> link </a> after</p>",
+        "<p>\ttab\there&nbsp;&nbsp;two&nbsp;</p>",
+        "<p>&lt;tag&gt; &amp; &quot;quoted&quot; caf&eacute;</p>",
+        "<p>a<br><br> b <span data-type=\"mention\" data-id=\"c1\" data-label=\"Jo\">@Jo</span> c</p>",
+        "<p><span style=\"white-space:pre\">  kept  \n  lines </span><s> x</s></p>",
+        "<pre><code>\n  indented\n</code></pre><ul><li> item <b> one </b></li></ul>",
+        "<h2> Title </h2><blockquote> <p> quoted </p> </blockquote>",
+    };
+    for (const char *html : markup) {
+        const auto once = readScriptHtml(QString::fromUtf8(html));
+        EXPECT_EQ(writeJson(readScriptHtml(writeScriptHtml(once))), writeJson(once)) << html;
+    }
+    // The editor's own documents, whose text may hold spaces that HTML would collapse.
+    const char *documents[] = {
+        R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"  two  spaces and a trailing one "}]}]})",
+        R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a "},{"type":"text","marks":[{"type":"bold"}],"text":" b"},)"
+        R"({"type":"hardBreak"},{"type":"text","text":" c\tcolumn "},{"type":"hardBreak"},{"type":"text","marks":[{"type":"italic"}],"text":" "}]}]})",
+        R"({"type":"doc","content":[{"type":"character","content":[{"type":"mention","attrs":{"id":"c1","label":"Jo","mentionSuggestionChar":"@"}},)"
+        R"({"type":"text","text":" "},{"type":"mention","attrs":{"id":"c2","label":"Al","mentionSuggestionChar":"@"}},{"type":"text","text":" "}]}]})",
+        R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a "},{"type":"text","marks":[{"type":"code"}],"text":"x  y"},{"type":"text","text":" b"}]}]})",
+    };
+    for (const char *json : documents) {
+        const auto doc = rq::core::parseJson(json);
+        EXPECT_EQ(writeJson(readScriptHtml(writeScriptHtml(doc))), writeJson(doc)) << json;
+    }
 }
 
 TEST(HtmlReading, DeepMarkupKeepsItsTextAndFlatMarkupItsShape)

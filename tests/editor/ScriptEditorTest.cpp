@@ -426,6 +426,105 @@ TEST(Links, TypedAddressesAndPastedOnes)
               R"({"type":"action","content":[{"type":"text","text":"e.g. "},{"type":"text","marks":[{"type":"link","attrs":{"href":"https://reelquill.app","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}}],"text":"this"}]})");
 }
 
+namespace {
+
+std::string linked(const char *href, const char *text)
+{
+    return std::string(R"({"type":"text","marks":[{"type":"link","attrs":{"href":")") + href
+           + R"(","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}}],"text":")" + text + "\"}";
+}
+
+} // namespace
+
+TEST(Paste, MarkPatternsAndAddressesInPastedText)
+{
+    struct Case
+    {
+        const char *name;
+        const char *clipboard;
+        bool html;
+        std::string expected; // the first block after pasting into an empty action line
+    };
+    const Case cases[] = {
+        {"bold and an address", "**loud** and example.org", false,
+         R"({"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"loud"},{"type":"text","text":" and "},)"
+             + linked("http://example.org", "example.org") + "]}"},
+        {"every mark pattern", "__a__ _b_ *c* ~~d~~ `e` end", false,
+         R"({"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"a"},{"type":"text","text":" "},)"
+         R"({"type":"text","marks":[{"type":"italic"}],"text":"b"},{"type":"text","text":" "},{"type":"text","marks":[{"type":"italic"}],"text":"c"},)"
+         R"({"type":"text","text":" "},{"type":"text","marks":[{"type":"strike"}],"text":"d"},{"type":"text","text":" "},)"
+         R"({"type":"text","marks":[{"type":"code"}],"text":"e"},{"type":"text","text":" end"}]})"},
+        {"markers inside code, inside words and around spaces stay", "`**x**` 2*3*4 a * b * snake_case_name", false,
+         R"({"type":"action","content":[{"type":"text","marks":[{"type":"code"}],"text":"**x**"},{"type":"text","text":" 2*3*4 a * b * snake_case_name"}]})"},
+        {"no mark across a line break", "* one\n* two", false,
+         R"({"type":"action","content":[{"type":"text","text":"* one"},{"type":"hardBreak"},{"type":"text","text":"* two"}]})"},
+        {"schemes in any letter case", "(MAILTO:ann@example.com) or HTTPS://EXAMPLE.COM/x.", false,
+         R"({"type":"action","content":[{"type":"text","text":"("},)" + linked("MAILTO:ann@example.com", "MAILTO:ann@example.com")
+             + R"(,{"type":"text","text":") or "},)" + linked("HTTPS://EXAMPLE.COM/x", "HTTPS://EXAMPLE.COM/x") + R"(,{"type":"text","text":"."}]})"},
+        {"markup: patterns and addresses, links kept",
+         "<div class=\"action\">**loud** <a href=\"https://x.com\">example.org</a> and reelquill.app</div>", true,
+         R"({"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"loud"},{"type":"text","text":" "},)"
+             + linked("https://x.com", "example.org") + R"(,{"type":"text","text":" and "},)" + linked("http://reelquill.app", "reelquill.app")
+             + "]}"},
+        {"markup: inline code keeps its markers", "<p><code>*x*</code> *y*</p>", true,
+         R"({"type":"action","content":[{"type":"text","marks":[{"type":"code"}],"text":"*x*"},{"type":"text","text":" "},)"
+         R"({"type":"text","marks":[{"type":"italic"}],"text":"y"}]})"},
+        {"numbered lines", "1. **milk**\n2. eggs", false,
+         R"({"type":"orderedList","attrs":{"start":1,"type":null},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[)"
+         R"({"type":"text","marks":[{"type":"bold"}],"text":"milk"}]}]},{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"eggs"}]}]}]})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})");
+        h.caret(0);
+        auto *data = new QMimeData;
+        if (c.html)
+            data->setHtml(QString::fromUtf8(c.clipboard));
+        else
+            data->setText(QString::fromUtf8(c.clipboard));
+        QGuiApplication::clipboard()->setMimeData(data);
+        press(&h.editor, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_FALSE(h.reports.empty());
+        EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), c.expected);
+    }
+}
+
+TEST(Paste, PatternsLookAtTheTextAroundThePasteAndNotIntoCode)
+{
+    // Pasted inside a word, the markers do not follow white space.
+    Harness word(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"ab"}]},{"type":"paragraph"}]})");
+    word.caret(0, 1);
+    QGuiApplication::clipboard()->setText("*x*");
+    press(&word.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(word.reports.back()["content"].at(0)), R"({"type":"action","content":[{"type":"text","text":"a*x*b"}]})");
+    // Text already there is left as it is; only the pasted text takes marks.
+    Harness around(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"*kept* "}]},{"type":"paragraph"}]})");
+    around.caret(0);
+    QGuiApplication::clipboard()->setText("*new*");
+    press(&around.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(around.reports.back()["content"].at(0)),
+              R"({"type":"action","content":[{"type":"text","text":"*kept* "},{"type":"text","marks":[{"type":"italic"}],"text":"new"}]})");
+    // In a code block, plain or rich, the text stays as it is.
+    Harness code(R"({"type":"doc","content":[{"type":"codeBlock","attrs":{"language":null}},{"type":"paragraph"}]})");
+    code.caret(0);
+    auto *rich = new QMimeData;
+    rich->setHtml("<p><b>**x**</b> example.org</p>");
+    rich->setText("**x** example.org");
+    QGuiApplication::clipboard()->setMimeData(rich);
+    press(&code.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(code.reports.back()["content"].at(0)),
+              R"({"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":"**x** example.org"}]})");
+    // Rich text holding one address links the selection.
+    Harness selected(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"the site"}]},{"type":"paragraph"}]})");
+    selected.select(0, 4, 0, 8);
+    auto *address = new QMimeData;
+    address->setHtml("<a href=\"https://reelquill.app\">https://reelquill.app</a>");
+    QGuiApplication::clipboard()->setMimeData(address);
+    press(&selected.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(writeJson(selected.reports.back()["content"].at(0)),
+              R"({"type":"action","content":[{"type":"text","text":"the "},)" + linked("https://reelquill.app", "site") + "]}");
+}
+
 TEST(Paste, NumberedLinesBecomeANumberedList)
 {
     Harness h(R"({"type":"doc","content":[{"type":"paragraph"}]})");

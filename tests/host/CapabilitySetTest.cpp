@@ -122,29 +122,37 @@ TEST(CapabilitySet, PathsPassByScopeOrByPickedGrants)
     }
 }
 
-TEST(CapabilitySet, LinksPassOnlyForMailTelephoneAndWeb)
+TEST(CapabilitySet, LinksPassOnlyForMailTelephoneAndWebInAnyLetterCase)
 {
     const CapabilitySet set = programCapabilitySet();
-    const std::pair<const char *, bool> cases[] = {
-        {"mailto:ann@example.com", true},
-        {"tel:+1-555-0100", true},
-        {"http://example.com", true},
-        {"https://example.com/a/b?c=d#e", true},
-        {"file:///etc/passwd", false},
-        {"javascript:alert(1)", false},
-        {"ftp://example.com", false},
-        {"https:example.com", false},
-        {"HTTPS://example.com", false},
-        {" https://example.com", false},
-        {"", false},
+    // The link as it passes (the scheme in lower case), or nullptr for a refusal.
+    const std::pair<const char *, const char *> cases[] = {
+        {"mailto:ann@example.com", "mailto:ann@example.com"},
+        {"tel:+1-555-0100", "tel:+1-555-0100"},
+        {"http://example.com", "http://example.com"},
+        {"https://example.com/a/b?c=d#e", "https://example.com/a/b?c=d#e"},
+        {"HTTPS://example.com/", "https://example.com/"},
+        {"Http://Example.com/Path", "http://Example.com/Path"},
+        {"MailTo:Ann@Example.com", "mailto:Ann@Example.com"},
+        {"TEL:+1-555-0100", "tel:+1-555-0100"},
+        {"file:///etc/passwd", nullptr},
+        {"FILE:///etc/passwd", nullptr},
+        {"javascript:alert(1)", nullptr},
+        {"JavaScript:alert(1)", nullptr},
+        {"ftp://example.com", nullptr},
+        {"https:example.com", nullptr},
+        {"HTTPS:example.com", nullptr},
+        {" https://example.com", nullptr},
+        {"", nullptr},
     };
-    for (const auto &[link, passes] : cases) {
+    for (const auto &[link, passedAs] : cases) {
         SCOPED_TRACE(link);
         const auto checked = set.checkLink(QString::fromLatin1(link));
-        EXPECT_EQ(checked.passed(), passes);
-        if (!passes) {
+        ASSERT_EQ(checked.passed(), passedAs != nullptr);
+        if (passedAs)
+            EXPECT_EQ(*checked.value, QLatin1String(passedAs));
+        else
             EXPECT_EQ(checked.refusal, QStringLiteral("Not allowed to open url ") + QLatin1String(link));
-        }
     }
 }
 

@@ -172,7 +172,9 @@ bool hasMark(const QTextCharFormat &f, const char *mark)
 // Yields the link's address (the unencrypted web scheme put before a word without one).
 QString addressOf(const QString &word)
 {
-    static const QRegularExpression withScheme(QStringLiteral("^(?:[a-zA-Z][a-zA-Z0-9+.-]*://|mailto:|tel:)\\S+$"));
+    // Schemes ignore letter case: "MAILTO:" is "mailto:".
+    static const QRegularExpression withScheme(QStringLiteral("^(?:[a-zA-Z][a-zA-Z0-9+.-]*://|mailto:|tel:)\\S+$"),
+                                               QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression domain(
         QStringLiteral("^(?:[\\w-]+\\.)+[a-zA-Z]{2,}(?::\\d+)?(?:[/?#]\\S*)?$"));
     if (word.contains(objectChar) || word.contains(lineBreakChar))
@@ -195,23 +197,41 @@ void setLink(QTextCursor &range, const QString &href)
     });
 }
 
-// Links every address-like word between two positions.
+// Whether any character between two positions of one block carries the format property.
+bool rangeHas(const QTextBlock &block, int from, int to, int property)
+{
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        if (fragment.position() < to && fragment.position() + fragment.length() > from
+            && fragment.charFormat().hasProperty(property))
+            return true;
+    }
+    return false;
+}
+
+// Links every address-like word between two positions that is not linked already.
 void linkAddresses(QTextDocument *doc, int from, int to)
 {
     static const QRegularExpression words(QStringLiteral("\\S+"));
     for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
+        if (ScriptTextDocument::kindOf(block) == QLatin1String(NodeType::codeBlock))
+            continue;
         const QString text = block.text();
         auto it = words.globalMatch(text);
         while (it.hasNext()) {
             const auto m = it.next();
             QString word = m.captured();
+            int start = block.position() + int(m.capturedStart());
+            if (word.startsWith(QLatin1Char('('))) {
+                word.remove(0, 1);
+                ++start;
+            }
             while (!word.isEmpty() && QStringLiteral(".,;:!?)").contains(word.back()))
                 word.chop(1);
-            const int start = block.position() + int(m.capturedStart());
             if (start < from || start + word.size() > to)
                 continue;
             const QString href = addressOf(word);
-            if (href.isEmpty())
+            if (href.isEmpty() || rangeHas(block, start, start + int(word.size()), LinkAttrsProperty))
                 continue;
             QTextCursor range(doc);
             range.setPosition(start);
@@ -219,6 +239,77 @@ void linkAddresses(QTextDocument *doc, int from, int to)
             setLink(range, href);
         }
     }
+}
+
+// Text between two markers takes a mark, as it is typed or pasted. Inline code comes first, so that
+// markers inside it stay as they are.
+struct MarkMarker
+{
+    const char *marker;
+    const char *mark;
+};
+constexpr MarkMarker markMarkers[] = {
+    {"`", "code"}, {"**", "bold"}, {"__", "bold"}, {"~~", "strike"}, {"*", "italic"}, {"_", "italic"},
+};
+
+// At the start of the text or after white space: the marker, text without the marker's character, the
+// marker. Typed, the pattern ends at the caret; pasted, it may stand anywhere, but its text neither
+// begins with white space nor runs over a line break or a mention.
+QRegularExpression markPatternExpression(const MarkMarker &marker, bool typed)
+{
+    const QString m = QRegularExpression::escape(QLatin1String(marker.marker));
+    const QString c = QRegularExpression::escape(QString(QLatin1Char(marker.marker[0])));
+    if (typed)
+        return QRegularExpression(QStringLiteral("(?:^|\\s)(%1([^%2]+)%1)$").arg(m, c));
+    return QRegularExpression(QStringLiteral("(?:^|\\s)(%1(?!\\s)([^%2\\x{2028}\\x{FFFC}]+)%1)").arg(m, c));
+}
+
+// The mark patterns, as they act on pasted text between two positions: every match inside the range
+// and outside code takes its mark and loses its markers. `end` follows the edits.
+void applyMarkPatterns(QTextDocument *doc, int from, const QTextCursor &end)
+{
+    for (const MarkMarker &marker : markMarkers) {
+        const QRegularExpression expression = markPatternExpression(marker, false);
+        const int markerLength = int(std::strlen(marker.marker));
+        for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < end.position();
+             block = block.next()) {
+            if (ScriptTextDocument::kindOf(block) == QLatin1String(NodeType::codeBlock))
+                continue;
+            const int base = block.position();
+            QList<QRegularExpressionMatch> matches;
+            for (auto it = expression.globalMatch(block.text()); it.hasNext();) {
+                const QRegularExpressionMatch m = it.next();
+                const int whole = base + int(m.capturedStart(1));
+                if (whole >= from && whole + int(m.capturedLength(1)) <= end.position()
+                    && !rangeHas(block, whole, whole + int(m.capturedLength(1)), MarkCodeProperty))
+                    matches.push_back(m);
+            }
+            // From the last match back, so that the earlier ones keep their positions.
+            for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
+                const int whole = base + int(m->capturedStart(1));
+                const int innerLength = int(m->capturedLength(2));
+                QTextCursor edit(doc);
+                edit.setPosition(whole + markerLength + innerLength);
+                edit.setPosition(whole + 2 * markerLength + innerLength, QTextCursor::KeepAnchor);
+                edit.removeSelectedText();
+                edit.setPosition(whole);
+                edit.setPosition(whole + markerLength, QTextCursor::KeepAnchor);
+                edit.removeSelectedText();
+                edit.setPosition(whole + innerLength, QTextCursor::KeepAnchor);
+                modifyCharFormats(edit, [&](QTextCharFormat &f) { setMark(f, marker.mark, true); });
+            }
+        }
+    }
+}
+
+// Pasted plain text as it goes into one block: its line breaks become line-break characters.
+QString plainTextForBlock(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QString(lineBreakChar));
+    text.replace(QLatin1Char('\n'), lineBreakChar);
+    text.replace(QLatin1Char('\r'), lineBreakChar);
+    text.replace(objectChar, QChar(0xFFFD));
+    return text;
 }
 
 // Plain text made only of consecutively numbered lines ("1. a", "2. b"): a numbered list.
@@ -1178,14 +1269,12 @@ bool ScriptEditor::handleTypedPatterns(QKeyEvent *event)
         QRegularExpression expression;
         const char *mark;
     };
-    static const QList<MarkPattern> markPatterns = {
-        {QRegularExpression(QStringLiteral("(?:^|\\s)(\\*\\*([^*]+)\\*\\*)$")), "bold"},
-        {QRegularExpression(QStringLiteral("(?:^|\\s)(__([^_]+)__)$")), "bold"},
-        {QRegularExpression(QStringLiteral("(?:^|\\s)(~~([^~]+)~~)$")), "strike"},
-        {QRegularExpression(QStringLiteral("(?:^|\\s)(\\*([^*]+)\\*)$")), "italic"},
-        {QRegularExpression(QStringLiteral("(?:^|\\s)(_([^_]+)_)$")), "italic"},
-        {QRegularExpression(QStringLiteral("(?:^|\\s)(`([^`]+)`)$")), "code"},
-    };
+    static const QList<MarkPattern> markPatterns = [] {
+        QList<MarkPattern> patterns;
+        for (const MarkMarker &marker : markMarkers)
+            patterns.push_back({markPatternExpression(marker, true), marker.mark});
+        return patterns;
+    }();
     for (const MarkPattern &pattern : markPatterns) {
         m = pattern.expression.match(before);
         if (!m.hasMatch())
@@ -1380,7 +1469,8 @@ QMimeData *ScriptEditor::createMimeDataFromSelection() const
 
 void ScriptEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (source->hasHtml())
+    const bool inCode = ScriptTextDocument::kindOf(textCursor().block()) == QLatin1String(NodeType::codeBlock);
+    if (source->hasHtml() && !(inCode && source->hasText()))
         pasteText(source->html(), true);
     else if (source->hasText())
         pasteText(source->text(), false);
@@ -1390,46 +1480,30 @@ void ScriptEditor::pasteText(const QString &text, bool asMarkup)
 {
     if (text.isEmpty())
         return;
-    const bool inCode = ScriptTextDocument::kindOf(textCursor().block()) == QLatin1String(NodeType::codeBlock);
-    if (asMarkup && !inCode) {
-        const Value doc = readScriptHtml(text);
-        runStep([&](QTextCursor &c) {
-            if (c.hasSelection())
-                c.removeSelectedText();
-            leaveRuleForText(c, *m_document);
-            m_document->insertScript(c, doc);
-        });
+    if (ScriptTextDocument::kindOf(textCursor().block()) == QLatin1String(NodeType::codeBlock)) {
+        // A code block holds plain text only: what is pasted there stays as it is.
+        runStep([&](QTextCursor &c) { c.insertText(plainTextForBlock(text), QTextCharFormat()); });
         return;
     }
-    if (!inCode) {
-        const QTextCursor here = textCursor();
-        const QString href = addressOf(text.trimmed());
-        if (here.hasSelection() && !href.isEmpty()) {
-            // One address pasted over a selection links the selected text.
-            runStep([&](QTextCursor &c) { setLink(c, href); });
-            return;
-        }
-        if (const auto list = numberedList(text)) {
-            runStep([&](QTextCursor &c) {
-                leaveRuleForText(c, *m_document);
-                m_document->insertScript(c, *list);
-            });
-            return;
-        }
+    // Markup is read as content; plain text made only of numbered lines is a numbered list.
+    const std::optional<Value> content = asMarkup ? std::optional<Value>(readScriptHtml(text)) : numberedList(text);
+    const QString href = addressOf((content && asMarkup ? scriptPlainText(*content) : text).trimmed());
+    if (textCursor().hasSelection() && !href.isEmpty()) {
+        // One address pasted over a selection links the selected text.
+        runStep([&](QTextCursor &c) { setLink(c, href); });
+        return;
     }
     runStep([&](QTextCursor &c) {
         if (c.hasSelection())
             c.removeSelectedText();
         leaveRuleForText(c, *m_document);
         const int from = c.position();
-        QString plain = text;
-        plain.replace(QLatin1String("\r\n"), QString(lineBreakChar));
-        plain.replace(QLatin1Char('\n'), lineBreakChar);
-        plain.replace(QLatin1Char('\r'), lineBreakChar);
-        plain.replace(objectChar, QChar(0xFFFD));
-        c.insertText(plain, inCode ? QTextCharFormat() : typingFormat(c));
-        if (!inCode)
-            linkAddresses(m_document, from, c.position());
+        if (content)
+            m_document->insertScript(c, *content);
+        else
+            c.insertText(plainTextForBlock(text), typingFormat(c));
+        applyMarkPatterns(m_document, from, c);
+        linkAddresses(m_document, from, c.position());
     });
 }
 

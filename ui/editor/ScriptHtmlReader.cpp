@@ -26,12 +26,26 @@ constexpr int maxMarkupDepth = 512;
 // leaves out anything below this.
 constexpr int maxTreeDepth = 4 * maxMarkupDepth;
 
+// Control characters have no place in a script: all but the tab and the line break are left out of
+// what the markup brings.
+bool isDroppedControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\t' && u != u'\n') || (u >= 0x7F && u <= 0x9F);
+}
+
+QString withoutControls(QString text)
+{
+    text.removeIf(isDroppedControl);
+    return text;
+}
+
 QString attribute(const GumboElement &element, const char *name, bool *present = nullptr)
 {
     const GumboAttribute *attr = gumbo_get_attribute(&element.attributes, name);
     if (present)
         *present = attr != nullptr;
-    return attr ? QString::fromUtf8(attr->value) : QString();
+    return attr ? withoutControls(QString::fromUtf8(attr->value)) : QString();
 }
 
 QString tagName(const GumboElement &element)
@@ -43,10 +57,21 @@ QString tagName(const GumboElement &element)
     return QString::fromUtf8(piece.data, int(piece.length)).toLower();
 }
 
-// The active marks, kept in the order in which a text node lists them.
+// How white space in text is shown, by the CSS white-space property: collapsed (normal, nowrap),
+// kept (pre, pre-wrap, break-spaces), or collapsed but with its line breaks kept (pre-line).
+enum class Spaces
+{
+    collapse,
+    keep,
+    keepLineBreaks,
+};
+
+// The active marks, kept in the order in which a text node lists them, and the white-space rule,
+// which elements inherit in the same way.
 struct Marks
 {
     Array list;
+    Spaces spaces = Spaces::collapse;
 
     bool has(const char *type) const
     {
@@ -56,9 +81,11 @@ struct Marks
     {
         if (has("code") || has(type))
             return *this;
-        if (std::strcmp(type, "code") == 0)
-            return Marks{{makeMark("code")}};
         Marks next = *this;
+        if (std::strcmp(type, "code") == 0) {
+            next.list = {makeMark("code")};
+            return next;
+        }
         next.list.push_back(makeMark(type, std::move(attrs)));
         auto rank = [](const Value &m) {
             const std::string &t = m["type"].toStdString();
@@ -95,9 +122,23 @@ Marks marksFromStyle(const QString &style, Marks marks)
                 marks = marks.with("strike");
             if (value.contains(QLatin1String("underline")))
                 marks = marks.with("underline");
+        } else if (property == QLatin1String("white-space")) {
+            if (value == QLatin1String("pre") || value == QLatin1String("pre-wrap") || value == QLatin1String("break-spaces"))
+                marks.spaces = Spaces::keep;
+            else if (value == QLatin1String("pre-line"))
+                marks.spaces = Spaces::keepLineBreaks;
+            else if (value == QLatin1String("normal") || value == QLatin1String("nowrap"))
+                marks.spaces = Spaces::collapse;
         }
     }
     return marks;
+}
+
+Marks styledMarks(const GumboElement &element, Marks marks)
+{
+    bool hasStyle = false;
+    const QString style = attribute(element, "style", &hasStyle);
+    return hasStyle ? marksFromStyle(style, marks) : marks;
 }
 
 Marks marksOfElement(const GumboElement &element, const QString &tag, Marks marks)
@@ -112,6 +153,8 @@ Marks marksOfElement(const GumboElement &element, const QString &tag, Marks mark
         marks = marks.with("underline");
     else if (tag == QLatin1String("code"))
         marks = marks.with("code");
+    else if (tag == QLatin1String("pre"))
+        marks.spaces = Spaces::keep;
     else if (tag == QLatin1String("a")) {
         bool hasHref = false;
         const QString href = attribute(element, "href", &hasHref);
@@ -126,11 +169,7 @@ Marks marksOfElement(const GumboElement &element, const QString &tag, Marks mark
             marks = marks.with("link", Value(std::move(attrs)));
         }
     }
-    bool hasStyle = false;
-    const QString style = attribute(element, "style", &hasStyle);
-    if (hasStyle)
-        marks = marksFromStyle(style, marks);
-    return marks;
+    return styledMarks(element, marks);
 }
 
 bool isIndentation(const char *text)
@@ -142,12 +181,139 @@ bool isIndentation(const char *text)
     return n == 3 && text[0] == '\n' && std::isspace((unsigned char)text[1]) && std::isspace((unsigned char)text[2]);
 }
 
+bool isHtmlSpace(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r')
+           || c == QLatin1Char('\f');
+}
+
+// Every run of white space becomes one space, as HTML shows text.
 QString collapseWhitespace(const QString &text)
 {
-    static const QRegularExpression runs(QStringLiteral("[ \\t\\r\\n\\f]+"));
-    QString out = text;
-    out.replace(runs, QStringLiteral(" "));
+    QString out;
+    out.reserve(text.size());
+    bool inRun = false;
+    for (QChar c : text) {
+        if (isHtmlSpace(c)) {
+            if (!inRun)
+                out += QLatin1Char(' ');
+            inRun = true;
+        } else if (!isDroppedControl(c)) {
+            out += c;
+            inRun = false;
+        }
+    }
     return out;
+}
+
+// One inline node as read, with whether its spaces may still collapse with its neighbours'.
+struct Piece
+{
+    Value node;
+    bool collapsible = false;
+};
+using Pieces = std::vector<Piece>;
+
+bool isText(const Value &node)
+{
+    return node["type"].toStdString() == NodeType::text;
+}
+
+// The white space that HTML does not show, across the boundaries of inline elements: a collapsible
+// space at the start of a line (a block's start, or after a line break) or after another collapsible
+// space, and one at the end of a line (a block's end, or before a line break).
+void collapseAcrossElements(Pieces &pieces)
+{
+    Pieces kept;
+    auto dropTrailingSpace = [&kept] {
+        if (kept.empty() || !kept.back().collapsible)
+            return;
+        const QString text = kept.back().node["text"].toQString();
+        if (!text.endsWith(QLatin1Char(' ')))
+            return;
+        if (text.size() == 1)
+            kept.pop_back();
+        else
+            kept.back().node = makeText(text.chopped(1).toStdString(), kept.back().node["marks"]);
+    };
+    bool spaceBefore = true;
+    for (Piece &piece : pieces) {
+        if (piece.collapsible) {
+            QString text = piece.node["text"].toQString();
+            if (spaceBefore && text.startsWith(QLatin1Char(' '))) {
+                if (text.size() == 1)
+                    continue;
+                text.remove(0, 1);
+                piece.node = makeText(text.toStdString(), piece.node["marks"]);
+            }
+            spaceBefore = text.endsWith(QLatin1Char(' '));
+        } else if (piece.node["type"].toStdString() == NodeType::hardBreak) {
+            dropTrailingSpace();
+            spaceBefore = true;
+        } else {
+            spaceBefore = false;
+        }
+        kept.push_back(std::move(piece));
+    }
+    dropTrailingSpace();
+    pieces = std::move(kept);
+}
+
+// A block's inline content: white space as HTML shows it, neighbouring text of the same marks one node.
+Value finishedInline(Pieces pieces)
+{
+    collapseAcrossElements(pieces);
+    Array merged;
+    std::string run;
+    bool running = false;
+    auto endRun = [&] {
+        if (running)
+            merged.back() = makeText(run, merged.back()["marks"]);
+        running = false;
+    };
+    for (Piece &piece : pieces) {
+        Value &node = piece.node;
+        if (isText(node) && !merged.empty() && isText(merged.back()) && merged.back()["marks"] == node["marks"]) {
+            if (!running)
+                run = merged.back()["text"].toStdString();
+            running = true;
+            run += node["text"].toStdString();
+            continue;
+        }
+        endRun();
+        merged.push_back(std::move(node));
+    }
+    endRun();
+    return Value(std::move(merged));
+}
+
+Value lineBreak(const Marks &marks)
+{
+    Value br = makeNode(NodeType::hardBreak);
+    if (!marks.list.empty())
+        br = br.with("marks", marks.value());
+    return br;
+}
+
+// Text read under the white-space rule in force: collapsible, or kept as it stands with its line
+// breaks becoming line-break nodes.
+void appendText(const QString &raw, const Marks &marks, Pieces &out)
+{
+    if (marks.spaces == Spaces::collapse) {
+        const QString text = collapseWhitespace(raw);
+        if (!text.isEmpty())
+            out.push_back({makeText(text.toStdString(), marks.value()), true});
+        return;
+    }
+    const QStringList lines = raw.split(QLatin1Char('\n'));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out.push_back({lineBreak(marks), false});
+        const bool collapsible = marks.spaces == Spaces::keepLineBreaks;
+        const QString text = collapsible ? collapseWhitespace(lines[i]) : withoutControls(lines[i]);
+        if (!text.isEmpty())
+            out.push_back({makeText(text.toStdString(), marks.value()), collapsible});
+    }
 }
 
 class Reader
@@ -159,7 +325,7 @@ public:
     void finish(Array &out) { flush(out); }
 
 private:
-    Array m_pending;
+    Pieces m_pending;
     // How deep the reading has descended into the tree.
     int m_depth = 0;
     struct Descent
@@ -172,66 +338,20 @@ private:
     void flush(Array &out)
     {
         // Loose inline content becomes a paragraph; white space alone between blocks is dropped.
-        bool meaningful = false;
-        for (const Value &n : m_pending)
-            if (n["type"].toStdString() != "text" || !n["text"].toQString().trimmed().isEmpty())
-                meaningful = true;
-        if (meaningful)
-            out.push_back(makeNode(NodeType::paragraph, {}, trimmedStart(m_pending)));
+        Value content = finishedInline(std::move(m_pending));
+        if (content.size() > 0)
+            out.push_back(makeNode(NodeType::paragraph, {}, std::move(content)));
         m_pending.clear();
     }
 
-    static Value trimmedStart(Array inline_)
-    {
-        // Neighbouring text with the same marks is one text node; a run's text is gathered first.
-        Array merged;
-        std::string run;
-        bool running = false;
-        auto endRun = [&] {
-            if (running)
-                merged.back() = makeText(run, merged.back()["marks"]);
-            running = false;
-        };
-        for (Value &node : inline_) {
-            const bool text = node["type"].toStdString() == "text";
-            if (text && !merged.empty() && merged.back()["type"].toStdString() == "text"
-                && merged.back()["marks"] == node["marks"]) {
-                if (!running)
-                    run = merged.back()["text"].toStdString();
-                running = true;
-                run += node["text"].toStdString();
-                continue;
-            }
-            endRun();
-            merged.push_back(std::move(node));
-        }
-        endRun();
-        inline_ = std::move(merged);
-        while (!inline_.empty() && inline_.front()["type"].toStdString() == "text") {
-            const QString text = inline_.front()["text"].toQString();
-            int i = 0;
-            while (i < text.size() && text.at(i) == QLatin1Char(' '))
-                ++i;
-            if (i == 0)
-                break;
-            if (i == text.size()) {
-                inline_.erase(inline_.begin());
-                continue;
-            }
-            inline_.front() = makeText(text.mid(i).toStdString(), inline_.front()["marks"]);
-            break;
-        }
-        return Value(std::move(inline_));
-    }
-
-    void readInline(const GumboNode *node, Array &out, const Marks &marks);
+    void readInline(const GumboNode *node, Pieces &out, const Marks &marks);
     Value inlineContent(const GumboNode *element, const Marks &marks)
     {
-        Array content;
+        Pieces content;
         const GumboVector &children = element->v.element.children;
         for (unsigned i = 0; i < children.length; ++i)
             readInline(static_cast<const GumboNode *>(children.data[i]), content, marks);
-        return trimmedStart(std::move(content));
+        return finishedInline(std::move(content));
     }
     void readContainer(const GumboNode *node, Array &into, const Marks &marks)
     {
@@ -259,7 +379,7 @@ private:
     static QString allText(const GumboNode *node)
     {
         if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA)
-            return QString::fromUtf8(node->v.text.text);
+            return withoutControls(QString::fromUtf8(node->v.text.text));
         if (node->type != GUMBO_NODE_ELEMENT)
             return {};
         if (node->v.element.tag == GUMBO_TAG_BR)
@@ -278,17 +398,14 @@ bool isSkipped(const QString &tag)
            || tag == QLatin1String("title") || tag == QLatin1String("template");
 }
 
-void Reader::readInline(const GumboNode *node, Array &out, const Marks &marks)
+void Reader::readInline(const GumboNode *node, Pieces &out, const Marks &marks)
 {
     const Descent descent(m_depth);
     if (m_depth > maxTreeDepth)
         return;
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-        if (isIndentation(node->v.text.text))
-            return;
-        const QString text = collapseWhitespace(QString::fromUtf8(node->v.text.text));
-        if (!text.isEmpty())
-            out.push_back(makeText(text.toStdString(), marks.value()));
+        if (!isIndentation(node->v.text.text))
+            appendText(QString::fromUtf8(node->v.text.text), marks, out);
         return;
     }
     if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
@@ -298,14 +415,11 @@ void Reader::readInline(const GumboNode *node, Array &out, const Marks &marks)
     if (isSkipped(tag))
         return;
     if (tag == QLatin1String("br")) {
-        Value br = makeNode(NodeType::hardBreak);
-        if (!marks.list.empty())
-            br = br.with("marks", marks.value());
-        out.push_back(br);
+        out.push_back({lineBreak(marks), false});
         return;
     }
     if (isMentionSpan(element, tag)) {
-        out.push_back(mentionOf(element, marks));
+        out.push_back({mentionOf(element, marks), false});
         return;
     }
     const Marks inner = marksOfElement(element, tag, marks);
@@ -313,13 +427,13 @@ void Reader::readInline(const GumboNode *node, Array &out, const Marks &marks)
         readInline(static_cast<const GumboNode *>(element.children.data[i]), out, inner);
 }
 
-void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &marks)
+void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &inherited)
 {
     const Descent descent(m_depth);
     if (m_depth > maxTreeDepth)
         return;
     if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
-        readInline(node, m_pending, marks);
+        readInline(node, m_pending, inherited);
         return;
     }
     if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
@@ -328,6 +442,8 @@ void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &marks)
     const QString tag = tagName(element);
     if (isSkipped(tag))
         return;
+    // A block's style reaches its text as an inline element's does.
+    const Marks marks = styledMarks(element, inherited);
 
     if (tag == QLatin1String("div")) {
         bool hasClass = false;
@@ -404,9 +520,8 @@ void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &marks)
                         language = Value(name.mid(9));
             }
         }
-        QString text = allText(node);
-        if (text.startsWith(QLatin1Char('\n')))
-            text.remove(0, 1); // the parser's leading line break of pre
+        // The parser itself drops the line break that directly follows the pre tag.
+        const QString text = allText(node);
         Value content = text.isEmpty() ? Value() : Value::array({makeText(text.toStdString())});
         out.push_back(makeNode(NodeType::codeBlock, Value::object({{"language", language}}), content));
         return;
@@ -421,7 +536,7 @@ void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &marks)
         return;
     }
     // Anything else contributes its content, with the marks its tag or style brings.
-    const Marks inner = marksOfElement(element, tag, marks);
+    const Marks inner = marksOfElement(element, tag, inherited);
     for (unsigned i = 0; i < element.children.length; ++i)
         readBlocks(static_cast<const GumboNode *>(element.children.data[i]), out, inner);
 }
@@ -430,7 +545,10 @@ void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &marks)
 
 Value readScriptHtml(const QString &html)
 {
-    const QByteArray utf8 = limitHtmlNesting(html.toUtf8(), maxMarkupDepth);
+    // The parser would turn control characters standing in the markup into replacement characters.
+    QString markup = html;
+    markup.removeIf([](QChar c) { return isDroppedControl(c) && c != QLatin1Char('\r') && c != QLatin1Char('\f'); });
+    const QByteArray utf8 = limitHtmlNesting(markup.toUtf8(), maxMarkupDepth);
     // The parser's error records each copy the stack of open elements: deeply nested markup would
     // fill memory with them, and nothing here reads them.
     GumboOptions options = kGumboDefaultOptions;

@@ -3,6 +3,8 @@
 #include "ui/editor/ElementType.h"
 #include "ui/editor/ScriptDocument.h"
 
+#include <iterator>
+
 namespace rq::editor {
 
 using core::Value;
@@ -77,6 +79,48 @@ QString withMarks(const Value &marks, const QString &inner)
     return open + inner + close;
 }
 
+void writeNode(QString &out, const Value &node);
+
+bool hasSpaceThatCollapses(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char('\f'))
+            return true;
+        if (c == QLatin1Char(' ') && i > 0 && text.at(i - 1) == QLatin1Char(' '))
+            return true;
+    }
+    return false;
+}
+
+// A block's inline content. HTML collapses white space: runs of it, a space at the start or the end
+// of a line, a space after another. Text whose spaces would be lost that way is written in a span
+// that keeps them, so that reading the HTML back gives the same text.
+void writeInlineContent(QString &out, const Value &content)
+{
+    const auto &nodes = content.items();
+    bool spaceBefore = true;
+    for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+        const Value &node = *it;
+        const std::string &type = node["type"].toStdString();
+        if (type != NodeType::text) {
+            writeNode(out, node);
+            spaceBefore = type == NodeType::hardBreak;
+            continue;
+        }
+        const QString text = node["text"].toQString();
+        const auto next = std::next(it);
+        const bool lineEndsAfter = next == nodes.end() || (*next)["type"].toStdString() == NodeType::hardBreak;
+        const bool keepSpaces = hasSpaceThatCollapses(text) || (spaceBefore && text.startsWith(QLatin1Char(' ')))
+                                || (lineEndsAfter && text.endsWith(QLatin1Char(' ')));
+        QString written = escapeText(text);
+        if (keepSpaces)
+            written = QStringLiteral("<span style=\"white-space: pre-wrap\">") + written + QStringLiteral("</span>");
+        out += withMarks(node["marks"], written);
+        spaceBefore = !keepSpaces && text.endsWith(QLatin1Char(' '));
+    }
+}
+
 void writeNode(QString &out, const Value &node)
 {
     const std::string &type = node["type"].toStdString();
@@ -103,12 +147,12 @@ void writeNode(QString &out, const Value &node)
         children();
     } else if (type == NodeType::paragraph) {
         out += QStringLiteral("<p>");
-        children();
+        writeInlineContent(out, node["content"]);
         out += QStringLiteral("</p>");
     } else if (type == NodeType::heading) {
         const QString tag = QStringLiteral("h%1").arg(std::clamp(int(node["attrs"]["level"].toNumber(1)), 1, 6));
         out += QLatin1Char('<') + tag + QLatin1Char('>');
-        children();
+        writeInlineContent(out, node["content"]);
         out += QStringLiteral("</") + tag + QLatin1Char('>');
     } else if (type == NodeType::blockquote) {
         out += QStringLiteral("<blockquote>");
@@ -145,7 +189,7 @@ void writeNode(QString &out, const Value &node)
         out += QStringLiteral("<hr>");
     } else if (const auto element = elementTypeFromName(QString::fromStdString(type))) {
         out += QStringLiteral("<div class=\"") + elementTypeClass(*element) + QStringLiteral("\">");
-        children();
+        writeInlineContent(out, node["content"]);
         out += QStringLiteral("</div>");
     }
 }
