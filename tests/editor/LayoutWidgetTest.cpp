@@ -3,6 +3,7 @@
 #include "ui/editor/NameSuggestionList.h"
 #include "ui/editor/NameSuggestions.h"
 #include "ui/editor/PagedLayout.h"
+#include "ui/editor/ScriptDocumentLayout.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/editor/ScriptView.h"
@@ -83,14 +84,13 @@ void settle(PagedLayout *pages)
         QTest::qWait(1);
 }
 
-// The top of every line of the document's blocks, in document coordinates.
+// The top of every line box of a block, in document coordinates.
 std::vector<double> lineTops(const QTextDocument *document, const QTextBlock &block)
 {
     std::vector<double> tops;
-    const QRectF bounds = document->documentLayout()->blockBoundingRect(block);
-    const QTextLayout *layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i)
-        tops.push_back(bounds.top() + layout->lineAt(i).y());
+    const auto *layout = qobject_cast<const ScriptDocumentLayout *>(document->documentLayout());
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+        tops.push_back(layout->lineBox(block, i).top());
     return tops;
 }
 
