@@ -35,7 +35,7 @@ public:
     // The pages laid out (the furniture) and the pages the content needs now.
     int pageCount() const { return m_pageCount; }
     int neededPageCount() const;
-    // Where the number of page `page` (counted from 0) is drawn, in the editor's coordinates.
+    // Where the number of page `page` (counted from 0) is drawn, in the coordinates of the editor's viewport.
     QRect pageNumberRect(int page) const;
 
 Q_SIGNALS:
