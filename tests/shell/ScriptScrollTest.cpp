@@ -219,8 +219,9 @@ TEST_F(ScriptScrollTest, CtrlEndShowsTheLastLineAndTheLastPageNumber)
         EXPECT_EQ(editor->textCursor().position(), editor->document()->characterCount() - 1) << c.what;
         EXPECT_TRUE(isInView(editor->cursorRect())) << c.what;
         EXPECT_EQ(isInView(lastPageNumber()), c.numberFits) << c.what;
-        if (c.numberFits)
+        if (c.numberFits) {
             EXPECT_EQ(bar()->value(), bar()->maximum()) << c.what;
+        }
         app.reset();
         store.reset();
     }

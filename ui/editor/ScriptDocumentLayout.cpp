@@ -216,7 +216,9 @@ void ScriptDocumentLayout::relayOut()
     const QSizeF size = documentSize();
     if (updateBottom < 0)
         updateBottom = std::max(size.height(), m_reportedSize.height());
-    Q_EMIT update(QRectF(0, updateTop, size.width(), std::max(0.0, updateBottom - updateTop)));
+    // The glyphs of the lines at both ends may reach out of their boxes.
+    const double reach = glyphReach();
+    Q_EMIT update(QRectF(0, updateTop - reach, size.width(), std::max(0.0, updateBottom - updateTop) + 2 * reach));
     if (size != m_reportedSize) {
         m_reportedSize = size;
         Q_EMIT documentSizeChanged(size);
@@ -300,6 +302,13 @@ void ScriptDocumentLayout::place(const QTextBlock &block, Box &box, PageFlow &fl
 
 // ---- Painting and hit testing ----------------------------------------------------------------------
 
+double ScriptDocumentLayout::glyphReach() const
+{
+    // A font's own line spacing exceeds its line box by a small part of the text size (about a
+    // tenth here, for headings of twice the size a fifth); half the text size is ample.
+    return std::max(16, document()->defaultFont().pixelSize()) / 2.0;
+}
+
 int ScriptDocumentLayout::boxIndexAt(double y) const
 {
     const auto found = std::partition_point(m_boxes.begin(), m_boxes.end(),
@@ -313,8 +322,7 @@ void ScriptDocumentLayout::draw(QPainter *painter, const PaintContext &context)
         return;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(), documentSize());
     const int count = int(m_boxes.size());
-    // Glyphs reach out of their line boxes by a part of the text size.
-    const double reach = std::max(16, document()->defaultFont().pixelSize());
+    const double reach = glyphReach();
     int i = boxIndexAt(clip.top() - reach);
     for (QTextBlock block = document()->findBlockByNumber(i); block.isValid() && i < count; block = block.next(), ++i) {
         if (m_boxes[std::size_t(i)].top > clip.bottom() + reach)

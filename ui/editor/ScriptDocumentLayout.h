@@ -94,6 +94,8 @@ private:
     PageFlow startingFlow() const;
     double columnLeft() const;
     int boxIndexAt(double y) const;
+    // How far glyphs may stand above or below their line boxes, at most.
+    double glyphReach() const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block, const QRectF &clip) const;
 
     double m_columnWidth;
