@@ -3,6 +3,7 @@
 #include "ui/editor/NameSuggestionList.h"
 #include "ui/editor/NameSuggestions.h"
 #include "ui/editor/PagedLayout.h"
+#include "ui/editor/ScriptDocumentLayout.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/editor/ScriptView.h"
@@ -83,14 +84,13 @@ void settle(PagedLayout *pages)
         QTest::qWait(1);
 }
 
-// The top of every line of the document's blocks, in document coordinates.
+// The top of every line box of a block, in document coordinates.
 std::vector<double> lineTops(const QTextDocument *document, const QTextBlock &block)
 {
     std::vector<double> tops;
-    const QRectF bounds = document->documentLayout()->blockBoundingRect(block);
-    const QTextLayout *layout = block.layout();
-    for (int i = 0; i < layout->lineCount(); ++i)
-        tops.push_back(bounds.top() + layout->lineAt(i).y());
+    const auto *layout = qobject_cast<const ScriptDocumentLayout *>(document->documentLayout());
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+        tops.push_back(layout->lineBox(block, i).top());
     return tops;
 }
 
@@ -171,6 +171,160 @@ TEST(PagedLayout, ALargerTextSizeHoldsFewerLinesPerPage)
     EXPECT_GT(footer20, footer16);
     EXPECT_LT(at20, at16);
     EXPECT_GT(at20, 20);
+}
+
+std::string block(const char *type, const std::string &text)
+{
+    return std::string(R"({"type":")") + type + R"(","content":[{"type":"text","text":")" + text + R"("}]})";
+}
+
+// One block of `lines` lines, held apart by line breaks.
+std::string brokenBlock(const char *type, int lines)
+{
+    std::string content = R"({"type":"text","text":"Line"})";
+    for (int i = 1; i < lines; ++i)
+        content += R"(,{"type":"hardBreak"},{"type":"text","text":"Line"})";
+    return std::string(R"({"type":")") + type + R"(","content":[)" + content + "]}";
+}
+
+std::string repeated(const std::string &blockJson, int count)
+{
+    std::string blocks;
+    for (int i = 0; i < count; ++i)
+        blocks += (i ? "," : "") + blockJson;
+    return blocks;
+}
+
+// Where the layout puts the scripts of the table, worked out by hand from the page metrics.
+//
+// At 16 px a line box is 1.2 x 16 = 19.2 px. Header area 96 + 10 = 106; footer area 10 + 19.2 + 96
+// = 125.2; page body 1169 - 106 - 125.2 = 937.8 px, on page 1 from 106 to 1043.8; page 2's body
+// starts at 1209 + 106 = 1315, page 3's at 2 x 1209 + 106 = 2524. 1em = 16.
+// At 20 px a line box is 24 px; footer area 10 + 24 + 96 = 130; body 933 px, on page 1 from 106
+// to 1039. 1em = 20.
+// A line stays on its page while its bottom is at most the body's end (half a pixel is rounding);
+// otherwise it opens the next body, without the margin above it. Every script ends with the editor's
+// trailing empty paragraph (0 above, 1em below), which is a line of its own.
+TEST(PagedLayout, PageBreaksFollowTheLineBoxesOfTheTextSize)
+{
+    struct Line
+    {
+        int block;
+        int line;
+        double top;
+    };
+    const struct Case
+    {
+        const char *what;
+        int fontSize;
+        std::string blocks;
+        std::vector<Line> tops;
+        int pages;
+    } cases[] = {
+        // The empty paragraph alone stands at the top of page 1's body.
+        {"empty script", 16, R"({"type":"paragraph"})", {{0, 0, 106}}, 1},
+        {"empty script", 20, R"({"type":"paragraph"})", {{0, 0, 106}}, 1},
+        // One-line actions stand 16 + 19.2 = 35.2 apart: the 26th at 106 + 25 x 35.2 = 986, the
+        // paragraph at 986 + 19.2 + 16 = 1021.2, ending at 1040.4 <= 1043.8: one page.
+        {"26 actions", 16, repeated(block("action", "Walk."), 26), {{25, 0, 986}, {26, 0, 1021.2}}, 1},
+        // The 27th action at 1021.2 ends at 1040.4 and fits; the paragraph at 1056.4 would end at
+        // 1075.6: it opens page 2.
+        {"27 actions", 16, repeated(block("action", "Walk."), 27), {{26, 0, 1021.2}, {27, 0, 1315}}, 2},
+        // At 20 px they stand 20 + 24 = 44 apart: the 20th at 106 + 19 x 44 = 942, the paragraph
+        // at 942 + 24 + 20 = 986, ending at 1010.
+        {"20 actions", 20, repeated(block("action", "Walk."), 20), {{19, 0, 942}, {20, 0, 986}}, 1},
+        // The 21st at 986 ends at 1010; the paragraph at 1030 would end at 1054 > 1039.
+        {"21 actions", 20, repeated(block("action", "Walk."), 21), {{20, 0, 986}, {21, 0, 1315}}, 2},
+        // 48 lines fit a body (106 + 48 x 19.2 = 1027.6; a 49th would end at 1046.8): line 49 opens
+        // page 2, line 60 stands at 1315 + 11 x 19.2 = 1526.2, the paragraph at 1315 + 12 x 19.2 +
+        // 16 = 1561.4.
+        {"60-line action", 16, brokenBlock("action", 60),
+         {{0, 47, 106 + 47 * 19.2}, {0, 48, 1315}, {0, 59, 1526.2}, {1, 0, 1561.4}}, 2},
+        // 38 lines of 24 px fit (106 + 38 x 24 = 1018; a 39th would end at 1042): line 39 opens
+        // page 2, line 60 stands at 1315 + 21 x 24 = 1819, the paragraph at 1315 + 22 x 24 + 20.
+        {"60-line action", 20, brokenBlock("action", 60),
+         {{0, 37, 106 + 37 * 24}, {0, 38, 1315}, {0, 59, 1819}, {1, 0, 1863}}, 2},
+        // 48 + 48 + 4 lines: line 97 opens page 3 at 2524.
+        {"100-line action", 16, brokenBlock("action", 100), {{0, 96, 2524}, {0, 99, 2524 + 3 * 19.2}}, 3},
+        // A 47-line action ends at 106 + 47 x 19.2 = 1008.4; the cue 1.5em = 24 below would end at
+        // 1051.6: it opens page 2 without its margin, and the paragraph follows it directly.
+        {"cue after a page of action", 16, brokenBlock("action", 47) + "," + block("character", "MAYA"),
+         {{1, 0, 1315}, {2, 0, 1334.2}}, 2},
+        // With a 46-line action the cue stands at 989.2 + 24 = 1013.2 and ends at 1032.4: it stays.
+        {"cue after a shorter action", 16, brokenBlock("action", 46) + "," + block("character", "MAYA"),
+         {{1, 0, 1013.2}, {2, 0, 1315}}, 2},
+        // At 20 px a 37-line action ends at 106 + 37 x 24 = 994; the cue 30 below would end at 1048.
+        {"cue after a page of action", 20, brokenBlock("action", 37) + "," + block("character", "MAYA"),
+         {{1, 0, 1315}, {2, 0, 1339}}, 2},
+        // A scene heading's 2em stand above it: 125.2 + 32 = 157.2 at 16 px, 130 + 40 = 170 at 20.
+        {"heading after an action", 16, block("action", "Walk.") + "," + block("sceneHeading", "INT. HALL"),
+         {{1, 0, 157.2}, {2, 0, 157.2 + 19.2 + 16}}, 1},
+        {"heading after an action", 20, block("action", "Walk.") + "," + block("sceneHeading", "INT. HALL"),
+         {{1, 0, 170}, {2, 0, 170 + 24 + 20}}, 1},
+        // Cue, parenthetical and dialogue touch (no margins between them); the transition keeps
+        // 1.5em from the dialogue's 1em: 106, 125.2, 144.4, then 163.6 + 24 = 187.6.
+        {"exchange", 16,
+         block("character", "MAYA") + "," + block("parenthetical", "(low)") + "," + block("dialogue", "Go.") + ","
+             + block("transition", "CUT TO:"),
+         {{1, 0, 125.2}, {2, 0, 144.4}, {3, 0, 187.6}, {4, 0, 187.6 + 19.2 + 24}}, 1},
+    };
+    for (const Case &c : cases) {
+        const std::string label = std::string(c.what) + " at " + std::to_string(c.fontSize) + " px";
+        Fixture f(doc(c.blocks), people(0), Value::object({{"fontSize", c.fontSize}}));
+        settle(f.pages());
+        const QTextDocument *document = f.editor()->document();
+        EXPECT_DOUBLE_EQ(f.pages()->geometry().footerLineHeight, 1.2 * c.fontSize) << label;
+        for (const Line &line : c.tops) {
+            const std::vector<double> tops = lineTops(document, document->findBlockByNumber(line.block));
+            ASSERT_LT(line.line, int(tops.size())) << label;
+            EXPECT_NEAR(tops[std::size_t(line.line)], line.top, 1e-6) << label << ", block " << line.block
+                                                                     << " line " << line.line;
+        }
+        EXPECT_EQ(f.pages()->pageCount(), c.pages) << label;
+        EXPECT_EQ(f.editor()->height(), (c.pages - 1) * 1209 + 1171) << label;
+    }
+}
+
+// A long script of one-line blocks of every kind gets the pages that the metrics give it: each
+// line is a box of 1.2 x 16 px, the collapsed margins of the block formats stand between blocks,
+// and a line that would cross a body's end opens the next body without its margin.
+TEST(PagedLayout, ALongScriptOfEveryKindGetsThePagesOfItsLineBoxes)
+{
+    const struct Kind
+    {
+        const char *type;
+        const char *text;
+        double above, below; // em
+    } kinds[] = {{"sceneHeading", "INT. HALL - NIGHT", 2, 1}, {"action", "Rain hammers the glass.", 1, 1},
+                 {"character", "MAYA", 1.5, 0}, {"parenthetical", "(quietly)", 0, 0},
+                 {"dialogue", "We wait.", 0, 1}, {"transition", "CUT TO:", 1.5, 1.5}};
+    const int blockCount = 3200;
+    std::string blocks;
+    for (int i = 0; i < blockCount; ++i)
+        blocks += (i ? "," : "") + block(kinds[i % 6].type, kinds[i % 6].text);
+
+    const double line = 19.2, em = 16, bodyTop = 106, body = 937.8, pitch = 1209;
+    int page = 0;
+    double y = bodyTop;
+    double marginBelow = 0;
+    auto place = [&](double above, double below, bool first) {
+        double top = first ? y : y + std::max(above, marginBelow) * em;
+        if (top + line > page * pitch + bodyTop + body + 0.5)
+            top = ++page * pitch + bodyTop;
+        y = top + line;
+        marginBelow = below;
+    };
+    for (int i = 0; i < blockCount; ++i)
+        place(kinds[i % 6].above, kinds[i % 6].below, i == 0);
+    place(0, 1, false); // the trailing paragraph
+    const int expected = page + 1;
+    // About 120 pages: 211.2 px for each round of six blocks, 533 rounds on bodies of 937.8 px.
+    EXPECT_GE(expected, 118);
+    EXPECT_LE(expected, 124);
+
+    Fixture f(doc(blocks), people(0));
+    settle(f.pages());
+    EXPECT_EQ(f.pages()->pageCount(), expected);
 }
 
 // Every line's top in the whole document.

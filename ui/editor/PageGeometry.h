@@ -14,7 +14,7 @@ struct PageGeometry
     double gap = 40;
     double margin = 96;
     double spacing = 10;
-    // One line of the editor's text: the font's line height times 1.2.
+    // The line box of one line of the editor's text: 1.2 times the text size.
     double footerLineHeight = 19.2;
 
     double pitch() const { return pageHeight + gap; }

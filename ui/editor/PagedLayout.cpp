@@ -4,9 +4,12 @@
 #include "ui/editor/PagePainter.h"
 #include "ui/editor/ScriptDocumentLayout.h"
 #include "ui/editor/ScriptEditor.h"
+#include "ui/editor/ScriptTextDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,6 +18,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -60,18 +64,8 @@ PagedLayout::PagedLayout(ScriptEditor &editor) : QObject(&editor), m_editor(&edi
             &PagedLayout::checkPageCount);
     connect(&editor, &QTextEdit::cursorPositionChanged, this, [this] {
         // The editor does not scroll; the view around it shows the caret.
-        if (!m_editor || !m_editor->hasFocus())
-            return;
-        for (QWidget *w = m_editor->parentWidget(); w; w = w->parentWidget()) {
-            if (auto *area = qobject_cast<QScrollArea *>(w)) {
-                if (!area->widget())
-                    return;
-                const QRect caret = m_editor->cursorRect();
-                const QPoint centre = m_editor->viewport()->mapTo(area->widget(), caret.center());
-                area->ensureVisible(centre.x(), centre.y(), 0, caret.height());
-                return;
-            }
-        }
+        if (m_editor && m_editor->hasFocus())
+            revealCaret();
     });
 
     applyGeometry();
@@ -84,10 +78,9 @@ void PagedLayout::applyGeometry()
     if (!m_editor)
         return;
     QTextDocument *doc = m_editor->document();
-    const QFont font = doc->defaultFont();
-    m_fontPixelSize = font.pixelSize();
-    // The footer holds one line of the editor's text at its line height of 1.2.
-    m_geometry.footerLineHeight = QFontMetricsF(font).height() * 1.2;
+    m_fontPixelSize = m_editor->scriptDocument()->fontPixelSize();
+    // The footer holds one line of the editor's text: its line box, not the font's line spacing.
+    m_geometry.footerLineHeight = lineHeightFactor * m_fontPixelSize;
     const double wrapWidth = m_geometry.pageWidth + 2 * shadowInset;
     if (m_editor->lineWrapMode() != QTextEdit::FixedPixelWidth || m_editor->lineWrapColumnOrWidth() != int(wrapWidth)) {
         m_editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
@@ -112,7 +105,7 @@ void PagedLayout::checkPageCount()
     if (!m_editor)
         return;
     // A new text size changes the footer.
-    if (m_editor->document()->defaultFont().pixelSize() != m_fontPixelSize)
+    if (m_editor->scriptDocument()->fontPixelSize() != m_fontPixelSize)
         applyGeometry();
     if (neededPageCount() == m_pageCount || m_furniturePending)
         return;
@@ -137,6 +130,88 @@ void PagedLayout::layOutFurniture()
     m_editor->viewport()->update();
 }
 
+QRect PagedLayout::pageNumberRect(int page) const
+{
+    if (!m_editor)
+        return {};
+    const QString number = QString::number(page + 1);
+    const double width = QFontMetricsF(m_editor->document()->defaultFont()).horizontalAdvance(number);
+    const double right = shadowInset + m_geometry.pageWidth - m_geometry.margin;
+    return QRectF(right - width, m_geometry.footerLineTop(page), width, m_geometry.footerLineHeight).toAlignedRect();
+}
+
+// ---- The view around the editor --------------------------------------------------------------------
+
+QScrollArea *PagedLayout::scrollArea() const
+{
+    for (QWidget *w = m_editor ? m_editor->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w))
+            return area->widget() && area->widget()->isAncestorOf(m_editor) ? area : nullptr;
+    return nullptr;
+}
+
+void PagedLayout::revealCaret()
+{
+    QScrollArea *area = scrollArea();
+    if (!area)
+        return;
+    const QRect caret = m_editor->cursorRect();
+    const QPoint centre = m_editor->viewport()->mapTo(area->widget(), caret.center());
+    area->ensureVisible(centre.x(), centre.y(), 0, caret.height());
+}
+
+void PagedLayout::moveByScreen(int direction, QTextCursor::MoveMode mode)
+{
+    // The view scrolls by one screen and the caret keeps its place on the screen; where the view
+    // can scroll no further, the caret still moves by a screen, at the latest to the first or last
+    // line.
+    QScrollArea *area = scrollArea();
+    int screen = 0;
+    if (area) {
+        QScrollBar *bar = area->verticalScrollBar();
+        screen = bar->pageStep();
+        bar->setValue(bar->value() + direction * screen);
+    } else {
+        screen = m_editor->visibleRegion().boundingRect().height();
+    }
+    QTextCursor cursor = m_editor->textCursor();
+    const QRect caret = m_editor->cursorRect(cursor);
+    if (m_screenMovePosition != cursor.position())
+        m_screenMoveX = caret.center().x();
+    const int y = std::clamp(caret.center().y() + direction * std::max(screen, caret.height()), 0,
+                             m_editor->viewport()->height() - 1);
+    const int target = m_editor->cursorForPosition(QPoint(m_screenMoveX, y)).position();
+    cursor.setPosition(target, mode);
+    m_editor->setTextCursor(cursor);
+    m_screenMovePosition = cursor.position();
+    revealCaret();
+}
+
+void PagedLayout::moveToDocumentEnd(QTextCursor::MoveMode mode)
+{
+    QTextCursor cursor = m_editor->textCursor();
+    cursor.movePosition(QTextCursor::End, mode);
+    m_editor->setTextCursor(cursor);
+    // The view ends with the last page's foot: show it, unless the last line would leave the screen.
+    if (QScrollArea *area = scrollArea())
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+    revealCaret();
+}
+
+bool PagedLayout::handleNavigationKey(const QKeyEvent &key)
+{
+    using Mode = QTextCursor::MoveMode;
+    if (key.matches(QKeySequence::MoveToNextPage) || key.matches(QKeySequence::SelectNextPage))
+        moveByScreen(1, key.matches(QKeySequence::SelectNextPage) ? Mode::KeepAnchor : Mode::MoveAnchor);
+    else if (key.matches(QKeySequence::MoveToPreviousPage) || key.matches(QKeySequence::SelectPreviousPage))
+        moveByScreen(-1, key.matches(QKeySequence::SelectPreviousPage) ? Mode::KeepAnchor : Mode::MoveAnchor);
+    else if (key.matches(QKeySequence::MoveToEndOfDocument) || key.matches(QKeySequence::SelectEndOfDocument))
+        moveToDocumentEnd(key.matches(QKeySequence::SelectEndOfDocument) ? Mode::KeepAnchor : Mode::MoveAnchor);
+    else
+        return false;
+    return true;
+}
+
 bool PagedLayout::isInFurniture(const QPoint &viewportPos) const
 {
     const double y = viewportPos.y();
@@ -151,11 +226,21 @@ bool PagedLayout::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_editor.data()) {
         if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
             QTimer::singleShot(0, this, &PagedLayout::checkPageCount);
+        if (event->type() == QEvent::KeyPress)
+            return handleNavigationKey(*static_cast<QKeyEvent *>(event));
         return false;
     }
     if (watched != m_editor->viewport())
         return false;
     switch (event->type()) {
+    case QEvent::Wheel: {
+        // The editor does not scroll: the wheel over the pages scrolls the view around it.
+        QScrollArea *area = scrollArea();
+        if (!area)
+            return false;
+        QCoreApplication::sendEvent(area->viewport(), event);
+        return true;
+    }
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const bool furniture = isInFurniture(mouse->position().toPoint());

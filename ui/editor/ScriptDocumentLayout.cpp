@@ -14,7 +14,7 @@ namespace rq::editor {
 
 namespace {
 
-// Text lines stand on a grid of 1/64 px; measures on it add up without rounding.
+// Text lines are positioned on a grid of 1/64 px; margins and glyph offsets on it add up without rounding.
 double onLineGrid(double value)
 {
     return std::round(value * 64) / 64;
@@ -88,6 +88,18 @@ QSizeF ScriptDocumentLayout::documentSize() const
 QRectF ScriptDocumentLayout::frameBoundingRect(QTextFrame *frame) const
 {
     return frame == document()->rootFrame() ? QRectF(QPointF(), documentSize()) : QRectF();
+}
+
+QRectF ScriptDocumentLayout::lineBox(const QTextBlock &block, int line) const
+{
+    const int index = block.blockNumber();
+    if (index < 0 || index >= int(m_boxes.size()) || line < 0)
+        return {};
+    const Box &box = m_boxes[std::size_t(index)];
+    if (line >= int(box.lines.size()))
+        return {};
+    const Line &l = box.lines[std::size_t(line)];
+    return {m_placedColumnLeft, box.top + l.offset, m_columnWidth, l.advance};
 }
 
 QRectF ScriptDocumentLayout::blockBoundingRect(const QTextBlock &block) const
@@ -204,7 +216,9 @@ void ScriptDocumentLayout::relayOut()
     const QSizeF size = documentSize();
     if (updateBottom < 0)
         updateBottom = std::max(size.height(), m_reportedSize.height());
-    Q_EMIT update(QRectF(0, updateTop, size.width(), std::max(0.0, updateBottom - updateTop)));
+    // The glyphs of the lines at both ends may reach out of their boxes.
+    const double reach = glyphReach();
+    Q_EMIT update(QRectF(0, updateTop - reach, size.width(), std::max(0.0, updateBottom - updateTop) + 2 * reach));
     if (size != m_reportedSize) {
         m_reportedSize = size;
         Q_EMIT documentSizeChanged(size);
@@ -250,9 +264,11 @@ void ScriptDocumentLayout::breakLines(const QTextBlock &block, Box &box) const
         const double textIndent = firstLine ? format.textIndent() : 0;
         line.setLineWidth(std::max(0.0, width - textIndent));
         line.setPosition(QPointF(left + (rightToLeft ? 0 : textIndent), 0));
-        const double glyphs = line.height();
-        const double unrounded = line.ascent() + line.descent() + line.leading();
-        box.lines.push_back({0, onLineGrid(format.lineHeight(std::ceil(unrounded), 1)), onLineGrid(glyphs)});
+        // As in a browser, the line box is the block's line height whatever the font's own line
+        // spacing, and the glyphs are centred in it.
+        const double glyphs = line.ascent() + line.descent() + line.leading();
+        const double advance = format.lineHeight(glyphs, 1);
+        box.lines.push_back({0, advance, onLineGrid((advance - glyphs) / 2)});
     }
     layout->endLayout();
 }
@@ -274,7 +290,7 @@ void ScriptDocumentLayout::place(const QTextBlock &block, Box &box, PageFlow &fl
         line.offset = offset;
         if (int(j) < lineCount) {
             QTextLine textLine = layout->lineAt(int(j));
-            textLine.setPosition(QPointF(textLine.x(), offset));
+            textLine.setPosition(QPointF(textLine.x(), offset + line.glyphTop));
         }
     }
     if (!box.placed || top != box.top)
@@ -285,6 +301,13 @@ void ScriptDocumentLayout::place(const QTextBlock &block, Box &box, PageFlow &fl
 }
 
 // ---- Painting and hit testing ----------------------------------------------------------------------
+
+double ScriptDocumentLayout::glyphReach() const
+{
+    // A font's own line spacing exceeds its line box by a small part of the text size (about a
+    // tenth here, for headings of twice the size a fifth); half the text size is ample.
+    return std::max(16, document()->defaultFont().pixelSize()) / 2.0;
+}
 
 int ScriptDocumentLayout::boxIndexAt(double y) const
 {
@@ -299,9 +322,10 @@ void ScriptDocumentLayout::draw(QPainter *painter, const PaintContext &context)
         return;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(), documentSize());
     const int count = int(m_boxes.size());
-    int i = boxIndexAt(clip.top());
+    const double reach = glyphReach();
+    int i = boxIndexAt(clip.top() - reach);
     for (QTextBlock block = document()->findBlockByNumber(i); block.isValid() && i < count; block = block.next(), ++i) {
-        if (m_boxes[std::size_t(i)].top > clip.bottom())
+        if (m_boxes[std::size_t(i)].top > clip.bottom() + reach)
             break;
         drawBlock(painter, context, block, clip);
     }
@@ -367,8 +391,11 @@ int ScriptDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accu
     if (lineCount == 0)
         return accuracy == Qt::ExactHit ? -1 : block.position();
     const QPointF at = point - layout->position();
+    // The line boxes, not the glyphs (which may overlap), say which line a point is on.
+    const std::vector<Line> &lines = m_boxes[std::size_t(index)].lines;
+    const int boxCount = std::min(lineCount, int(lines.size()));
     int j = 0;
-    while (j + 1 < lineCount && at.y() >= layout->lineAt(j).y() + layout->lineAt(j).height())
+    while (j + 1 < boxCount && at.y() >= lines[std::size_t(j)].offset + lines[std::size_t(j)].advance)
         ++j;
     const QTextLine line = layout->lineAt(j);
     if (accuracy == Qt::ExactHit

@@ -42,6 +42,9 @@ public:
     QSizeF documentSize() const override;
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QRectF blockBoundingRect(const QTextBlock &block) const override;
+    // The box of one of the block's lines in document coordinates, the width of the text column;
+    // the glyphs stand in its middle and may reach out of it.
+    QRectF lineBox(const QTextBlock &block, int line) const;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -49,9 +52,9 @@ protected:
 private:
     struct Line
     {
-        double offset = 0;  // the line's top below the block's origin
-        double advance = 0; // the line box: the line's height times the block's line height
-        double height = 0;  // the glyphs' height
+        double offset = 0;   // the top of the line box below the block's origin
+        double advance = 0;  // the line box's height: the block's line height
+        double glyphTop = 0; // the glyphs' top in the line box: half the room the box leaves them
     };
     // What is known of one block.
     struct Box
@@ -67,7 +70,7 @@ private:
         std::vector<Line> lines;
         bool broken = false;   // the lines follow the block's text and format
         bool placed = false;   // the layout and its lines stand at `top` and the offsets
-        double bottom() const { return lines.empty() ? top : top + lines.back().offset + lines.back().height; }
+        double bottom() const { return lines.empty() ? top : top + lines.back().offset + lines.back().advance; }
     };
     // What the lines are broken by; a change of any of it breaks every block again.
     struct BreakKey
@@ -91,6 +94,8 @@ private:
     PageFlow startingFlow() const;
     double columnLeft() const;
     int boxIndexAt(double y) const;
+    // How far glyphs may stand above or below their line boxes, at most.
+    double glyphReach() const;
     void drawBlock(QPainter *painter, const PaintContext &context, const QTextBlock &block, const QRectF &clip) const;
 
     double m_columnWidth;

@@ -40,11 +40,10 @@ void ScriptHighlighter::highlightBlock(const QString &text)
         f.setFontCapitalization(QFont::AllUppercase);
         any = true;
     } else if (kind == QLatin1String(NodeType::heading)) {
-        static const qreal scale[] = {2.0, 1.5, 1.17, 1.0, 0.83, 0.67};
-        const int level = std::clamp(block.blockFormat().property(HeadingLevelProperty).toInt(), 1, 6);
+        const int level = block.blockFormat().property(HeadingLevelProperty).toInt();
         const auto *doc = static_cast<const ScriptTextDocument *>(document());
         QFont font = doc->defaultFont();
-        font.setPixelSize(int(doc->fontPixelSize() * scale[level - 1] + 0.5));
+        font.setPixelSize(headingPixelSize(level, doc->fontPixelSize()));
         font.setBold(true);
         f.setFont(font, QTextCharFormat::FontPropertiesSpecifiedOnly);
         any = true;

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <QTextLength>
 
+#include <algorithm>
 #include <atomic>
 
 namespace rq::editor {
@@ -111,6 +112,12 @@ qreal em(qreal value, int px)
 
 } // namespace
 
+int headingPixelSize(int level, int pixels)
+{
+    static constexpr double scale[] = {2.0, 1.5, 1.17, 1.0, 0.83, 0.67};
+    return int(pixels * scale[std::clamp(level, 1, 6) - 1] + 0.5);
+}
+
 QList<Container> blockContainers(const QTextBlockFormat &format)
 {
     QList<Container> containers;
@@ -191,8 +198,12 @@ QTextBlockFormat ScriptTextDocument::blockFormatFor(const QString &kind, const V
     qreal top = 0;
     qreal bottom = 0;
     constexpr qreal column = textColumnWidth;
+    // The line box follows the block's text size, not the font's own line spacing.
+    qreal textSize = px;
     if (kind == QLatin1String(NodeType::heading)) {
-        f.setProperty(HeadingLevelProperty, attrs["level"].isNumber() ? attrs["level"].toNumber() : 1.0);
+        const double level = attrs["level"].isNumber() ? attrs["level"].toNumber() : 1.0;
+        f.setProperty(HeadingLevelProperty, level);
+        textSize = headingPixelSize(int(level), px);
     } else if (kind == QLatin1String(NodeType::codeBlock)) {
         if (attrs["language"].isString())
             f.setProperty(CodeLanguageProperty, attrs["language"].toQString());
@@ -220,7 +231,7 @@ QTextBlockFormat ScriptTextDocument::blockFormatFor(const QString &kind, const V
     f.setBottomMargin(bottom);
     f.setLeftMargin(left);
     f.setRightMargin(right);
-    f.setLineHeight(120, QTextBlockFormat::ProportionalHeight);
+    f.setLineHeight(lineHeightFactor * textSize, QTextBlockFormat::FixedHeight);
     // A set direction spares the layout a scan of the block's text whenever it moves the block.
     f.setLayoutDirection(Qt::LeftToRight);
     setBlockContainers(f, containers);

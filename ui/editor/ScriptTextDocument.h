@@ -15,6 +15,11 @@ namespace rq::editor {
 
 class CachedBlockNode;
 
+// Every line of the script is a line box of this many times its text size.
+inline constexpr double lineHeightFactor = 1.2;
+// The text size of a heading of `level` (1 to 6) over the script's text size of `pixels`.
+int headingPixelSize(int level, int pixels);
+
 // Properties by which the text document carries the script's structure.
 enum ScriptProperty {
     // Block format: the kind's type name; a heading's level; a code block's language (absent = null);

@@ -16,7 +16,8 @@ ScriptView::ScriptView(store::AppStore &store, QWidget *parent) : QWidget(parent
 {
     setObjectName(QStringLiteral("scriptView"));
     m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    // The pages end the view with 40 px of its background below the last sheet.
+    m_layout->setContentsMargins(0, 0, 0, 40);
     m_layout->setSpacing(0);
 
     QPointer<ScriptView> self(this);
