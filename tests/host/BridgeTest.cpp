@@ -213,6 +213,9 @@ qint64 addressSpaceInUse()
 // A read that cannot get the memory for its file is answered with an error like any other failure.
 TEST_F(Bridge, AReadThatRunsOutOfMemoryIsAnsweredWithAnError)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of failing it";
+#endif
     QFile sparse(file("large.reelquill"));
     ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize((qint64(4) << 30) - 1));
     sparse.close();
