@@ -1,5 +1,6 @@
 #include "host/ApplicationBuilder.h"
 
+#include "host/AppCommands.h"
 #include "host/DragRegionFilter.h"
 #include "host/HostWindow.h"
 #include "host/WindowCommands.h"
@@ -8,7 +9,29 @@
 #include <QApplication>
 #include <QWindow>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace rq::host {
+
+namespace {
+
+// How long a closed window waits for file work still running on the host's threads.
+constexpr int backgroundWorkGraceMsecs = 1000;
+
+// Closing the window ends the process. Work that is still running after a short grace (a read from
+// a device that does not answer, a file on a stalled network share) goes with the process instead of
+// holding it: the process ends here, without the teardown that would wait for that work. A write cut
+// short this way leaves the old file whole.
+void endWithoutWaitingForStuckWork(HostBridge &bridge, int exitCode)
+{
+    if (bridge.finishBackgroundWork(backgroundWorkGraceMsecs))
+        return;
+    std::fflush(nullptr);
+    std::_Exit(exitCode);
+}
+
+} // namespace
 
 ApplicationBuilder ApplicationBuilder::createDefault()
 {
@@ -47,6 +70,7 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationC
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(windowIconImage(context.windowIcon))));
 
     m_extensions.push_back(std::make_unique<WindowCommands>());
+    m_extensions.push_back(std::make_unique<AppCommands>(context.configuration));
     HostBridge bridge(context.capabilities, std::move(m_extensions), std::move(m_handler));
     platform::installBridgeTransport(&bridge);
     context::EmbeddedAssetSource assets(context.embedded.table);
@@ -74,6 +98,7 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationC
         exitCode = app.exec();
         // Work still in the event queue may refer to the interface; it goes with the window.
         platform::installBridgeTransport(nullptr);
+        endWithoutWaitingForStuckWork(bridge, exitCode);
     }
     platform::installAssetSource(nullptr);
     return exitCode;

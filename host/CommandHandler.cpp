@@ -1,6 +1,6 @@
 #include "host/CommandHandler.h"
 
-#include <QMutex>
+#include <QDir>
 
 namespace rq::host {
 
@@ -14,12 +14,23 @@ QStringList &storedArguments()
 
 } // namespace
 
+QStringList withAbsoluteProjectPaths(QStringList arguments, const QDir &workingFolder)
+{
+    // The program's own entry stays as the command line names it.
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        QString &argument = arguments[i];
+        if (argument.toLower().endsWith(QLatin1String(".reelquill")) && QDir::isRelativePath(argument))
+            argument = QDir::cleanPath(workingFolder.absoluteFilePath(argument));
+    }
+    return arguments;
+}
+
 void setLaunchArguments(int argc, char **argv)
 {
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    setLaunchArguments(std::move(arguments));
+    setLaunchArguments(withAbsoluteProjectPaths(std::move(arguments), QDir::current()));
 }
 
 void setLaunchArguments(QStringList arguments)

@@ -2,11 +2,17 @@
 
 #include "host/Extension.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace rq::host {
 
-// Keeps the process's arguments exactly as it received them; call before QApplication removes its own.
+// A project path given relative to the working folder names a file there; the interface, which has no
+// working folder, gets it absolute. Every other argument stays as it came.
+QStringList withAbsoluteProjectPaths(QStringList arguments, const QDir &workingFolder);
+
+// Keeps the process's arguments for `get_launch_args`, each as it came but for relative project paths,
+// which are made absolute against the working folder at start.
 void setLaunchArguments(int argc, char **argv);
 void setLaunchArguments(QStringList arguments);
 QStringList launchArguments();

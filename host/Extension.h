@@ -3,6 +3,7 @@
 #include "host/context/CapabilitySet.h"
 #include "ui/platform/Bridge.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QWidget>
@@ -54,6 +55,14 @@ public:
     // Starts a granted operation; false when the extension has no operation of that name.
     virtual bool run(const platform::BridgeRequest &request, const context::ResolvedGrants &grants,
                      const Responder &respond) = 0;
+
+    // Waits until the work the extension runs on other threads is done or the deadline passes; true
+    // when none is left.
+    virtual bool waitForBackgroundWork(QDeadlineTimer deadline)
+    {
+        Q_UNUSED(deadline)
+        return true;
+    }
 
     void attach(const HostEnvironment *environment) { m_environment = environment; }
 

@@ -5,9 +5,26 @@
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <exception>
+#include <memory>
+#include <new>
+#include <utility>
+#include <variant>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace rq::host {
 
 namespace {
+
+// A project file cannot hold 4 GiB or more, and nothing else the interface reads whole needs to.
+constexpr qint64 largestReadableFile = qint64(4) * 1024 * 1024 * 1024;
 
 enum class Operation { ReadBytes, ReadText, WriteBytes, WriteText, Exists };
 
@@ -26,16 +43,84 @@ std::optional<Operation> operationNamed(const QString &name)
     return std::nullopt;
 }
 
+platform::BridgeAnswer openFailure(const QString &path, const QString &reason)
+{
+    return platform::BridgeAnswer::fromError(QStringLiteral("failed to open file at path: ") + path +
+                                             QStringLiteral(" with error: ") + reason);
+}
+
+platform::BridgeAnswer readFailure(const QString &path, const QString &reason)
+{
+    return platform::BridgeAnswer::fromError(QStringLiteral("failed to read file at path: ") + path +
+                                             QStringLiteral(" with error: ") + reason);
+}
+
+// Opens `path` for reading only when it is a regular file, after following links. A FIFO, a device
+// or a socket is refused without waiting for it: the open itself does not block, and the kind is
+// taken from what was opened, so a file swapped for something else in between is refused too.
+// Yields the open file and the size it had when opened, or the refusal.
+std::variant<std::pair<std::unique_ptr<QFile>, qint64>, QString> openRegularFile(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray native = QFile::encodeName(path);
+    int fd = -1;
+    do {
+        fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        ::close(fd);
+        return reason;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return S_ISDIR(status.st_mode) ? QStringLiteral("is a directory") : QStringLiteral("not a regular file");
+    }
+    // Regular files never block; the rest of the read goes the ordinary way.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return file->errorString();
+    }
+    return std::make_pair(std::move(file), qint64(status.st_size));
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        return info.isDir() ? QStringLiteral("is a directory") : QStringLiteral("not a regular file");
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return file->errorString();
+    const qint64 size = file->size();
+    return std::make_pair(std::move(file), size);
+#endif
+}
+
+// Reads the whole file, but never more than the size it had when it was opened: a file that grows
+// while it is read is cut at that size, one that shrinks ends where it ends.
 platform::BridgeAnswer readFile(const QString &path, bool asText)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return platform::BridgeAnswer::fromError(QStringLiteral("failed to open file at path: ") + path +
-                                                 QStringLiteral(" with error: ") + file.errorString());
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return platform::BridgeAnswer::fromError(QStringLiteral("failed to read file at path: ") + path +
-                                                 QStringLiteral(" with error: ") + file.errorString());
+    auto opened = openRegularFile(path);
+    if (const QString *refusal = std::get_if<QString>(&opened))
+        return openFailure(path, *refusal);
+    auto &[file, size] = std::get<0>(opened);
+    if (size >= largestReadableFile)
+        return readFailure(path, QStringLiteral("the file is %1 bytes; files of 4 GiB or more cannot be read")
+                                     .arg(size));
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 filled = 0;
+    while (filled < size) {
+        const qint64 got = file->read(bytes.data() + filled, size - filled);
+        if (got < 0)
+            return readFailure(path, file->errorString());
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
     if (asText)
         return platform::BridgeAnswer::fromJson(core::Value(QString::fromUtf8(bytes)));
     return platform::BridgeAnswer::fromBytes(std::move(bytes));
@@ -50,6 +135,37 @@ platform::BridgeAnswer writeFile(const QString &path, const QByteArray &bytes)
         return platform::BridgeAnswer::fromError(QStringLiteral("failed to write file at path: ") + path +
                                                  QStringLiteral(" with error: ") + file.errorString());
     return platform::BridgeAnswer::fromJson(core::Value(nullptr));
+}
+
+platform::BridgeAnswer runOperation(Operation operation, const QString &path, const QByteArray &bytes)
+{
+    switch (operation) {
+    case Operation::ReadBytes:
+        return readFile(path, false);
+    case Operation::ReadText:
+        return readFile(path, true);
+    case Operation::WriteBytes:
+    case Operation::WriteText:
+        return writeFile(path, bytes);
+    case Operation::Exists:
+        return platform::BridgeAnswer::fromJson(core::Value(QFileInfo::exists(path)));
+    }
+    return platform::BridgeAnswer::fromError(QStringLiteral("unknown file operation"));
+}
+
+// Every request gets an answer: a failure inside the work, running out of memory included, becomes
+// the request's error instead of ending the worker without one.
+template<typename Work>
+platform::BridgeAnswer answerOrFailure(const QString &path, Work work)
+{
+    try {
+        return work();
+    } catch (const std::bad_alloc &) {
+        return platform::BridgeAnswer::fromError(QStringLiteral("not enough memory for the file at path: ") + path);
+    } catch (const std::exception &error) {
+        return platform::BridgeAnswer::fromError(QStringLiteral("failed to handle file at path: ") + path +
+                                                 QStringLiteral(" with error: ") + QString::fromLocal8Bit(error.what()));
+    }
 }
 
 } // namespace
@@ -83,22 +199,7 @@ bool FileSystemExtension::run(const platform::BridgeRequest &request, const cont
             respond.error(checked.refusal);
             return;
         }
-        const QString &allowed = *checked.value;
-        switch (*operation) {
-        case Operation::ReadBytes:
-            respond(readFile(allowed, false));
-            break;
-        case Operation::ReadText:
-            respond(readFile(allowed, true));
-            break;
-        case Operation::WriteBytes:
-        case Operation::WriteText:
-            respond(writeFile(allowed, bytes));
-            break;
-        case Operation::Exists:
-            respond.json(core::Value(QFileInfo::exists(allowed)));
-            break;
-        }
+        respond(answerOrFailure(path, [&] { return runOperation(*operation, *checked.value, bytes); }));
     });
     return true;
 }

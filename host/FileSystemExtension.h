@@ -17,6 +17,7 @@ public:
     QString name() const override { return QStringLiteral("fs"); }
     bool run(const platform::BridgeRequest &request, const context::ResolvedGrants &grants,
              const Responder &respond) override;
+    bool waitForBackgroundWork(QDeadlineTimer deadline) override { return m_pool.waitForDone(int(deadline.remainingTime())); }
 
 private:
     QThreadPool m_pool;

@@ -1,5 +1,10 @@
 #include "host/HostBridge.h"
 
+#include <QDeadlineTimer>
+
+#include <exception>
+#include <new>
+
 namespace rq::host {
 
 HostBridge::HostBridge(const context::CapabilitySet &capabilities, std::vector<std::unique_ptr<Extension>> extensions,
@@ -22,6 +27,28 @@ HostBridge::~HostBridge()
 void HostBridge::post(platform::BridgeRequest request, platform::AnswerCallback settle)
 {
     const Responder respond(this, std::move(settle));
+    // A request that cannot even be started (no memory for its arguments) is still answered.
+    try {
+        dispatch(request, respond);
+    } catch (const std::bad_alloc &) {
+        respond.error(QStringLiteral("Command ") + request.command + QStringLiteral(" failed: out of memory"));
+    } catch (const std::exception &error) {
+        respond.error(QStringLiteral("Command ") + request.command + QStringLiteral(" failed: ") +
+                      QString::fromLocal8Bit(error.what()));
+    }
+}
+
+bool HostBridge::finishBackgroundWork(int graceMsecs)
+{
+    QDeadlineTimer deadline(graceMsecs);
+    bool finished = true;
+    for (const auto &extension : m_extensions)
+        finished = extension->waitForBackgroundWork(deadline) && finished;
+    return finished;
+}
+
+void HostBridge::dispatch(const platform::BridgeRequest &request, const Responder &respond)
+{
     const QString extension = context::extensionOfOperation(request.command);
 
     if (extension.isEmpty()) {

@@ -27,12 +27,18 @@ public:
 
     void post(platform::BridgeRequest request, platform::AnswerCallback settle) override;
 
+    // Waits at most `graceMsecs` for the extensions' work on other threads; false when some is still
+    // running then.
+    bool finishBackgroundWork(int graceMsecs);
+
     void registerWindow(const QString &label, QWidget *window);
     QWidget *window(const QString &label) const;
     QString labelOf(const QWidget *window) const;
     context::PickedPathGrants &pickedPaths() { return m_pickedPaths; }
 
 private:
+    void dispatch(const platform::BridgeRequest &request, const Responder &respond);
+
     const context::CapabilitySet &m_capabilities;
     context::PickedPathGrants m_pickedPaths;
     HostEnvironment m_environment;

@@ -55,23 +55,13 @@ void messageHandler(QtMsgType type, const QMessageLogContext &logContext, const 
     std::fprintf(stderr, "%s\n", line.constData());
 }
 
-bool hasArgument(int argc, char **argv, const char *name)
-{
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return true;
-    }
-    return false;
-}
-
 // This platform's "runtime not found": without a display there is nothing to show the window on.
-std::optional<QString> missingDisplay(int argc, char **argv)
+// The display comes from the environment only; the command line belongs to the interface.
+std::optional<QString> missingDisplay()
 {
 #if defined(Q_OS_LINUX) || defined(Q_OS_FREEBSD)
-    if (hasArgument(argc, argv, "-platform"))
-        return std::nullopt; // Qt reports a platform it cannot start itself
     const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY") || hasArgument(argc, argv, "-display");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     const QString advice = QStringLiteral(
         "no display was found: set DISPLAY or WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen for a window that is not shown");
@@ -81,9 +71,6 @@ std::optional<QString> missingDisplay(int argc, char **argv)
         return advice;
     if (platform.startsWith(QLatin1String("wayland")) && !wayland)
         return advice;
-#else
-    Q_UNUSED(argc)
-    Q_UNUSED(argv)
 #endif
     return std::nullopt;
 }
@@ -149,9 +136,13 @@ context::ApplicationContext buildContextOnItsThread(context::EmbeddedFiles embed
 int start_application(int argc, char **argv)
 {
     previousHandler = qInstallMessageHandler(messageHandler);
-    // The interface gets the arguments exactly as the process received them; QApplication later removes
-    // the ones it understands from argv.
+    // The arguments are the interface's, relative project paths made absolute against the working
+    // folder. Qt sees only the program's name, so none of its own options (a window title, a style
+    // sheet, a mirrored layout) can be slipped in from the command line.
     setLaunchArguments(argc, argv);
+    char programName[] = "reelquill";
+    int qtArgc = 1;
+    char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
 
     try {
         ApplicationBuilder builder = ApplicationBuilder::createDefault();
@@ -164,11 +155,10 @@ int start_application(int argc, char **argv)
         context::EmbeddedFiles embedded = context::embeddedFiles();
         context::ApplicationContext appContext = buildContextOnItsThread(std::move(embedded));
 
-        if (const std::optional<QString> display = missingDisplay(argc, argv))
+        if (const std::optional<QString> display = missingDisplay())
             fatal(QStringLiteral("error while running application: ") + *display);
 
-        int qtArgc = argc;
-        const std::variant<int, QString> result = builder.buildAndRun(std::move(appContext), qtArgc, argv);
+        const std::variant<int, QString> result = builder.buildAndRun(std::move(appContext), qtArgc, qtArgv);
         if (const QString *error = std::get_if<QString>(&result))
             fatal(QStringLiteral("error while running application: ") + *error);
         return std::get<int>(result);

@@ -110,11 +110,32 @@ OperationGrant mainGrant(std::optional<std::uint64_t> scope = std::nullopt)
     return grant;
 }
 
+// The length of the root that begins an absolute, cleaned path: "/" or a drive's "C:/".
+qsizetype rootLength(const QString &path)
+{
+    if (path.size() >= 3 && path[1] == QLatin1Char(':') && path[2] == QLatin1Char('/'))
+        return 3;
+    return path.startsWith(QLatin1Char('/')) ? 1 : 0;
+}
+
+// The path in the form the file system uses it: absolute, without "." and ".." steps. A ".." at the
+// root stays at the root, as the file system treats it, so "/../etc/passwd" is "/etc/passwd".
 QString cleanedAbsolute(const QString &path)
 {
     if (path.isEmpty() || !QDir::isAbsolutePath(path))
         return {};
-    return QDir::cleanPath(path);
+    QString clean = QDir::cleanPath(path);
+    const qsizetype root = rootLength(clean);
+    while (QStringView(clean).mid(root).startsWith(QLatin1String(".."))) {
+        const QStringView rest = QStringView(clean).mid(root + 2);
+        if (rest.isEmpty())
+            clean.truncate(root);
+        else if (rest.front() == QLatin1Char('/'))
+            clean.remove(root, 3);
+        else
+            break; // a name that only begins with "..", such as "..notes"
+    }
+    return clean;
 }
 
 } // namespace

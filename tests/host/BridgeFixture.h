@@ -1,11 +1,13 @@
 #pragma once
 
+#include "host/AppCommands.h"
 #include "host/CommandHandler.h"
 #include "host/DialogExtension.h"
 #include "host/FileSystemExtension.h"
 #include "host/HostBridge.h"
 #include "host/OpenerExtension.h"
 #include "host/WindowCommands.h"
+#include "host/context/AppConfiguration.h"
 #include "host/context/CapabilitySet.h"
 #include "tests/support/FakeHost.h"
 
@@ -35,6 +37,7 @@ protected:
             return true;
         }));
         extensions.push_back(std::make_unique<host::WindowCommands>());
+        extensions.push_back(std::make_unique<host::AppCommands>(context::appConfiguration()));
         bridge = std::make_unique<host::HostBridge>(capabilities, std::move(extensions), host::handle_command);
         bridge->registerWindow(QStringLiteral("main"), &window);
         platform::installBridgeTransport(bridge.get());

@@ -16,6 +16,11 @@
 
 #include <QCoro/QCoroTask>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace rq;
 using rq::testing::BridgeFixture;
 
@@ -135,6 +140,95 @@ TEST_F(Bridge, FileFailuresAreReportedAndTouchNothing)
     EXPECT_FALSE(QFile::exists(QStringLiteral("relative.txt")));
     // Reading a folder fails instead of answering empty bytes.
     EXPECT_FALSE(failureOf(platform::readFileBytes(dir.path())).isEmpty());
+}
+
+namespace {
+
+// A reader left waiting in open() on a FIFO gets its end of file, so a failing test does not hang.
+void releaseFifoReaders(const QString &fifo)
+{
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0)
+        ::close(writer);
+}
+
+} // namespace
+
+TEST_F(Bridge, WholeFileReadsOpenOnlyRegularFiles)
+{
+    QCoro::waitFor(platform::writeFileBytes(file("real.reelquill"), QByteArray("PK")));
+    ASSERT_TRUE(QFile::link(file("real.reelquill"), file("link.reelquill")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(file("fifo.reelquill")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), file("zero.reelquill")));
+    ASSERT_TRUE(QFile::link(file("fifo.reelquill"), file("fifo-link.reelquill")));
+
+    // A link to a regular file reads as the file.
+    EXPECT_EQ(QCoro::waitFor(platform::readFileBytes(file("link.reelquill"))), QByteArray("PK"));
+
+    struct Case
+    {
+        const char *name;
+        const char *reason;
+    };
+    for (const Case &c : {Case{"fifo.reelquill", "not a regular file"}, Case{"fifo-link.reelquill", "not a regular file"},
+                          Case{"zero.reelquill", "not a regular file"}, Case{"", "is a directory"}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = QDir::cleanPath(file(c.name));
+        for (bool asText : {false, true}) {
+            const QString failure = asText ? failureOf(platform::readFileText(path)) : failureOf(platform::readFileBytes(path));
+            releaseFifoReaders(file("fifo.reelquill"));
+            EXPECT_EQ(failure, QStringLiteral("failed to open file at path: ") + path + QStringLiteral(" with error: ") +
+                                   QLatin1String(c.reason));
+        }
+    }
+}
+
+TEST_F(Bridge, FilesOf4GiBOrMoreAreRefusedBeforeTheyAreRead)
+{
+    constexpr qint64 fourGiB = qint64(4) << 30;
+    for (const qint64 size : {fourGiB, qint64(5) << 30}) {
+        QFile sparse(file("huge.reelquill"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize(size)); // no blocks written
+        sparse.close();
+        const QString failure = failureOf(platform::readFileBytes(file("huge.reelquill")));
+        EXPECT_EQ(failure, QStringLiteral("failed to read file at path: ") + file("huge.reelquill") +
+                               QStringLiteral(" with error: the file is %1 bytes; files of 4 GiB or more cannot be read")
+                                   .arg(size));
+    }
+}
+
+namespace {
+
+// The process's address space as it stands, in bytes.
+qint64 addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    return statm.readAll().split(' ').value(0).toLongLong() * ::sysconf(_SC_PAGESIZE);
+}
+
+} // namespace
+
+// A read that cannot get the memory for its file is answered with an error like any other failure.
+TEST_F(Bridge, AReadThatRunsOutOfMemoryIsAnsweredWithAnError)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer ends the process on a failed allocation instead of failing it";
+#endif
+    QFile sparse(file("large.reelquill"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly) && sparse.resize((qint64(4) << 30) - 1));
+    sparse.close();
+    const qint64 inUse = addressSpaceInUse();
+    ASSERT_GT(inUse, 0);
+    rlimit previous = {};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &previous), 0);
+    rlimit lowered = previous;
+    lowered.rlim_cur = rlim_t(inUse + (qint64(1) << 30)); // room for everything but the file's 4 GiB
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &lowered), 0);
+    const QString failure = failureOf(platform::readFileBytes(file("large.reelquill")));
+    ::setrlimit(RLIMIT_AS, &previous);
+    EXPECT_EQ(failure, QStringLiteral("not enough memory for the file at path: ") + file("large.reelquill"));
 }
 
 TEST_F(Bridge, RefusedRequestsNeverReachTheFile)

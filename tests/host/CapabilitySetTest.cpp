@@ -98,7 +98,14 @@ TEST(CapabilitySet, PathsPassByScopeOrByPickedGrants)
         {"plugin:fs|writeFileBytes", "/tmp/x/../y.reelquill", "/tmp/y.reelquill"},
         {"plugin:fs|pathExists", "/", "/"},
         {"plugin:fs|writeFileText", "relative.txt", nullptr},
+        {"plugin:fs|readFileBytes", "../film.reelquill", nullptr},
         {"plugin:fs|readFileBytes", "", nullptr},
+        // ".." at the root stays at the root: the path is tested in the form the file system uses
+        {"plugin:fs|readFileBytes", "/../../etc/passwd", "/etc/passwd"},
+        {"plugin:fs|pathExists", "/..", "/"},
+        {"plugin:fs|readFileText", "/../..notes/a.txt", "/..notes/a.txt"},
+        {"plugin:fs|listDirectory", "/../home/ann/shots", "/home/ann/shots"},
+        {"plugin:fs|listDirectory", "/../../home/ann", nullptr},
         // picked paths only
         {"plugin:fs|listDirectory", "/home/ann", nullptr},
         {"plugin:fs|listDirectory", "/home/ann/shots", "/home/ann/shots"},

@@ -77,3 +77,54 @@ TEST_F(CommandHandler, OwnCommandsAnswerAnyWindowButOnlyLocalContent)
     ASSERT_TRUE(refused.isError());
     EXPECT_EQ(refused.error, QStringLiteral("Command get_launch_args not allowed by ACL"));
 }
+
+TEST(LaunchArguments, RelativeProjectPathsBecomeAbsoluteAgainstTheWorkingFolder)
+{
+    const QDir working(QStringLiteral("/home/ann/Films"));
+    struct Case
+    {
+        const char *given;
+        const char *handedOn;
+    };
+    const Case cases[] = {
+        {"My Film.reelquill", "/home/ann/Films/My Film.reelquill"},
+        {"./drafts/LOUD.ReelQuill", "/home/ann/Films/drafts/LOUD.ReelQuill"},
+        {"../Other.reelquill", "/home/ann/Other.reelquill"},
+        {"/srv/shared/Film.reelquill", "/srv/shared/Film.reelquill"},
+        {"notes.txt", "notes.txt"},
+        {"--flag", "--flag"},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.given);
+        const QStringList handedOn = host::withAbsoluteProjectPaths(
+            {QStringLiteral("reelquill"), QString::fromUtf8(c.given)}, working);
+        EXPECT_EQ(handedOn, (QStringList{QStringLiteral("reelquill"), QString::fromUtf8(c.handedOn)}));
+    }
+    // The program's own entry stays as the command line names it.
+    EXPECT_EQ(host::withAbsoluteProjectPaths({QStringLiteral("./odd.reelquill")}, working),
+              QStringList{QStringLiteral("./odd.reelquill")});
+}
+
+TEST_F(CommandHandler, ApplicationCommandsReportNameVersionAndIdentifier)
+{
+    const struct
+    {
+        const char *command;
+        const char *answer;
+    } cases[] = {
+        {"plugin:app|name", "ReelQuill"},
+        {"plugin:app|version", "1.0.2"},
+        {"plugin:app|identifier", "com.reelquill.app"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const platform::BridgeAnswer answer = call(request(QString::fromLatin1(c.command)));
+        ASSERT_FALSE(answer.isError()) << answer.error.toStdString();
+        EXPECT_EQ(answer.json, core::Value(c.answer));
+    }
+    // Like every extension operation, they pass the capability check first.
+    platform::BridgeRequest remote = request(QStringLiteral("plugin:app|name"));
+    remote.origin = platform::RequestOrigin::Remote;
+    EXPECT_EQ(call(remote).error, QStringLiteral("Command plugin:app|name not allowed by ACL"));
+}

@@ -4,13 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
+
+#include <sys/stat.h>
 
 // Xlib last: its macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -89,20 +93,21 @@ QProcessEnvironment cleanEnvironment(const QString &home)
     return env;
 }
 
-std::optional<Window> findWindow(Display *display, const char *title)
+// The viewable top-level windows with that title, in stacking order.
+std::vector<Window> windowsTitled(Display *display, const char *title)
 {
     Window root = DefaultRootWindow(display), parent = 0, *children = nullptr;
     unsigned count = 0;
-    std::optional<Window> found;
+    std::vector<Window> found;
     if (!XQueryTree(display, root, &root, &parent, &children, &count))
         return found;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
         char *name = nullptr;
         if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
             XFetchName(display, children[i], &name) && name) {
             if (std::string(name) == title)
-                found = children[i];
+                found.push_back(children[i]);
         }
         if (name)
             XFree(name);
@@ -110,6 +115,17 @@ std::optional<Window> findWindow(Display *display, const char *title)
     if (children)
         XFree(children);
     return found;
+}
+
+// The main window: the one of that title at the main window's width (a message box shares its title).
+std::optional<Window> findWindow(Display *display, const char *title)
+{
+    for (const Window window : windowsTitled(display, title)) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, window, &attributes) && attributes.width == 1200)
+            return window;
+    }
+    return std::nullopt;
 }
 
 std::vector<long> longProperty(Display *display, Window window, const char *name)
@@ -143,13 +159,16 @@ void sendClose(Display *display, Window window)
 }
 
 // Starts the program in `x` and waits for its painted main window.
-std::optional<Window> startProgram(const VirtualDisplay &x, const QTemporaryDir &home, QProcess &program, QByteArray &errors)
+std::optional<Window> startProgram(const VirtualDisplay &x, const QTemporaryDir &home, QProcess &program, QByteArray &errors,
+                                   const QStringList &arguments = {}, const QString &workingFolder = {})
 {
     QProcessEnvironment env = cleanEnvironment(home.path());
     env.insert(QStringLiteral("DISPLAY"), x.name);
     env.insert(QStringLiteral("REELQUILL_REPORT_FIRST_PAINT"), QStringLiteral("1"));
     program.setProcessEnvironment(env);
-    program.start(executable, {});
+    if (!workingFolder.isEmpty())
+        program.setWorkingDirectory(workingFolder);
+    program.start(executable, arguments);
     if (!program.waitForStarted())
         return std::nullopt;
     std::optional<Window> window;
@@ -254,4 +273,148 @@ TEST(EndToEnd, WithoutADisplayStartUpFailsWith101)
         EXPECT_EQ(program.exitCode(), 101);
         EXPECT_TRUE(program.readAllStandardError().contains("start-up failed"));
     }
+}
+
+namespace {
+
+bool clickInWindow(const VirtualDisplay &x, Window window, int px, int py)
+{
+    QProcess click;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), x.name);
+    click.setProcessEnvironment(env);
+    click.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                                            QString::number(px), QString::number(py), QStringLiteral("click"),
+                                            QStringLiteral("1")});
+    return click.waitForFinished(5000) && click.exitCode() == 0;
+}
+
+// Waits up to `ms` for `done`, collecting what the program writes to standard error meanwhile.
+bool waitWhileRunning(QProcess &program, QByteArray &errors, int ms, const std::function<bool()> &done)
+{
+    for (int waited = 0; waited < ms; waited += 50) {
+        if (done())
+            return true;
+        program.waitForReadyRead(50);
+        errors += program.readAllStandardError();
+    }
+    return done();
+}
+
+// Ends a program that a failed test left running.
+void endProgram(QProcess &program)
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.kill();
+        program.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+// A project named relative to the folder the program is started in opens like any other.
+TEST(EndToEnd, ARelativeProjectPathOnTheCommandLineOpensTheProject)
+{
+    VirtualDisplay x;
+    if (!x.display)
+        GTEST_SKIP() << "no Xvfb";
+    QTemporaryDir home;
+    const QString films = home.filePath(QStringLiteral("Films"));
+    ASSERT_TRUE(QDir().mkpath(films));
+    QFile project(films + QStringLiteral("/My Film.reelquill"));
+    ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+    project.write(R"({"version":2,"metadata":{"title":"Relative"}})");
+    project.close();
+
+    QProcess program;
+    QByteArray errors;
+    const std::optional<Window> window =
+        startProgram(x, home, program, errors, {QStringLiteral("My Film.reelquill")}, films);
+    ASSERT_TRUE(window.has_value()) << errors.toStdString();
+
+    // A successful open puts the project, by its absolute path, at the top of the recent list.
+    const QString settingsFile = home.filePath(QStringLiteral(".config/ReelQuill/ReelQuill.ini"));
+    const QString expected = QStringLiteral("\"path\":\"") + films + QStringLiteral("/My Film.reelquill\"");
+    const bool listed = waitWhileRunning(program, errors, 10000, [&] {
+        return QSettings(settingsFile, QSettings::IniFormat).value(QStringLiteral("reelquill_recent_projects")).toString().contains(expected);
+    });
+    EXPECT_TRUE(listed) << errors.toStdString();
+    EXPECT_FALSE(errors.contains("forbidden path")) << errors.toStdString();
+
+    sendClose(x.display, *window);
+    EXPECT_TRUE(program.waitForFinished(10000));
+    endProgram(program);
+}
+
+// Qt's own options on the command line are the interface's arguments like any other: the window keeps
+// its title, its left-to-right layout and its own style.
+TEST(EndToEnd, QtsOwnCommandLineOptionsTakeNoEffect)
+{
+    VirtualDisplay x;
+    if (!x.display || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    QTemporaryDir home;
+    QFile sheet(home.filePath(QStringLiteral("magenta.qss")));
+    ASSERT_TRUE(sheet.open(QIODevice::WriteOnly));
+    sheet.write("* { background: #ff00ff; color: #ff00ff; }");
+    sheet.close();
+
+    QProcess program;
+    QByteArray errors;
+    const std::optional<Window> window = startProgram(
+        x, home, program, errors,
+        {QStringLiteral("-qwindowtitle"), QStringLiteral("Hijacked"), QStringLiteral("-reverse"),
+         QStringLiteral("-stylesheet"), sheet.fileName()});
+    ASSERT_TRUE(window.has_value()) << "no main window titled ReelQuill: " << errors.toStdString();
+    EXPECT_TRUE(windowsTitled(x.display, "Hijacked").empty());
+
+    XImage *image = XGetImage(x.display, *window, 0, 0, 1200, 800, AllPlanes, ZPixmap);
+    ASSERT_TRUE(image);
+    int magenta = 0;
+    for (int py = 0; py < 800; py += 4) {
+        for (int px = 0; px < 1200; px += 4)
+            magenta += (XGetPixel(image, px, py) & 0xffffff) == 0xff00ff;
+    }
+    XDestroyImage(image);
+    EXPECT_EQ(magenta, 0) << "the style sheet from the command line was applied";
+
+    // Not mirrored: the close button is still at the right end of the title bar.
+    ASSERT_TRUE(clickInWindow(x, *window, 1177, 16));
+    EXPECT_TRUE(program.waitForFinished(10000)) << "the title bar is mirrored";
+    EXPECT_EQ(program.exitCode(), 0);
+    endProgram(program);
+}
+
+// A FIFO named as the project is refused at once with the open failure's message, and closing the
+// window then ends the process promptly.
+TEST(EndToEnd, AFifoAsTheProjectShowsTheOpenFailureAndTheWindowStillCloses)
+{
+    VirtualDisplay x;
+    if (!x.display)
+        GTEST_SKIP() << "no Xvfb";
+    QTemporaryDir home;
+    const QString fifo = home.filePath(QStringLiteral("x.reelquill"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    QProcess program;
+    QByteArray errors;
+    const std::optional<Window> window = startProgram(x, home, program, errors, {fifo});
+    ASSERT_TRUE(window.has_value()) << errors.toStdString();
+
+    // The message box shares the main window's title.
+    const bool shown = waitWhileRunning(program, errors, 10000, [&] { return windowsTitled(x.display, "ReelQuill").size() == 2; });
+    EXPECT_TRUE(shown) << "no message about the failed open";
+    EXPECT_TRUE(errors.contains("Failed to open file")) << errors.toStdString();
+    EXPECT_TRUE(errors.contains("not a regular file")) << errors.toStdString();
+
+    // The message is dismissed as a user does; the window it belongs to then closes.
+    for (const Window box : windowsTitled(x.display, "ReelQuill")) {
+        if (box != *window)
+            sendClose(x.display, box);
+    }
+    EXPECT_TRUE(waitWhileRunning(program, errors, 5000, [&] { return windowsTitled(x.display, "ReelQuill").size() == 1; }));
+    sendClose(x.display, *window);
+    EXPECT_TRUE(program.waitForFinished(5000)) << "the process did not end after its window closed";
+    EXPECT_EQ(program.exitCode(), 0);
+    endProgram(program);
 }

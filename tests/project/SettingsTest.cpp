@@ -3,6 +3,8 @@
 #include "ui/project/RecentProjects.h"
 #include "ui/store/AppStore.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -144,4 +146,55 @@ TEST_F(SettingsFile, RemovingWritesTheShownListLessThatPath)
     RefusingStorage refusing;
     EXPECT_EQ(writeJson(removeRecentProject(refusing, shown, QStringLiteral("/b"))),
               R"([{"path":"/a","title":"A","lastOpened":1},{"path":"/a","title":"A2","lastOpened":3}])");
+}
+
+// The storage refuses while a plain file stands where its folder should be, and works again once
+// the folder is there.
+TEST(SettingsStorage, ARefusedWriteLeavesLaterWritesToBeJudgedOnTheirOwn)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("config"));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const auto storage = rq::platform::createSettingsKeyValueStore(folder + QStringLiteral("/settings.ini"));
+    const auto store = createAppStore(*storage);
+
+    EXPECT_THROW(store->setGlobalSettings(Value::object({{"theme", "dark"}})), rq::platform::StorageError);
+    EXPECT_EQ(store->state().globalSettings["theme"].toStdString(), "light");
+
+    ASSERT_TRUE(QFile::remove(folder));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    store->setGlobalSettings(Value::object({{"fontSize", 20}}));
+    EXPECT_EQ(store->state().globalSettings["fontSize"].toNumber(), 20);
+    addRecentProject(*storage, QStringLiteral("/p/a.reelquill"), QStringLiteral("A"));
+
+    // What the next run reads: the later writes, and nothing of the refused one.
+    const auto nextRun = rq::platform::createSettingsKeyValueStore(folder + QStringLiteral("/settings.ini"));
+    EXPECT_EQ(writeJson(loadGlobalSettings(*nextRun)),
+              R"({"autoSave":5,"fontSize":20,"theme":"light","spellcheck":true,"currency":"₹"})");
+    EXPECT_EQ(loadRecentProjects(*nextRun).size(), 1u);
+}
+
+// Two runs of the program keep one stored list between them: each reads what the other wrote. The
+// second storage reaches the file through a linked folder, so that it keeps its own view of the file
+// as another process would.
+TEST(SettingsStorage, TwoRunsKeepEachOthersRecentProjects)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("config"))));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("config")), dir.filePath(QStringLiteral("alias"))));
+    const auto first = rq::platform::createSettingsKeyValueStore(dir.filePath(QStringLiteral("config/settings.ini")));
+    const auto second = rq::platform::createSettingsKeyValueStore(dir.filePath(QStringLiteral("alias/settings.ini")));
+    EXPECT_EQ(loadRecentProjects(*first).size(), 0u);
+    EXPECT_EQ(loadRecentProjects(*second).size(), 0u);
+
+    addRecentProject(*first, QStringLiteral("/p/first.reelquill"), QStringLiteral("First"));
+    addRecentProject(*second, QStringLiteral("/p/second.reelquill"), QStringLiteral("Second"));
+    for (const auto *storage : {first.get(), second.get()}) {
+        const Value list = loadRecentProjects(*storage);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list.at(0)["path"].toStdString(), "/p/second.reelquill");
+        EXPECT_EQ(list.at(1)["path"].toStdString(), "/p/first.reelquill");
+    }
 }

@@ -7,6 +7,7 @@
 #include "ui/project/RecentProjects.h"
 #include "ui/shell/App.h"
 #include "ui/shell/ErrorBoundary.h"
+#include "ui/shell/ExportMenu.h"
 #include "ui/shell/HomeScreen.h"
 #include "ui/shell/Interface.h"
 #include "ui/shell/RootViewState.h"
@@ -481,3 +482,32 @@ TEST_F(ShellTest, TheScriptKeepsTheScreenplaySizeUnderTheApplicationStyleSheet)
 }
 
 } // namespace
+
+// A filter on the whole application goes with what it works on: once the root's state or the store
+// is gone, presses and keys anywhere reach neither, even while the widget that installed the filter
+// waits for its deferred deletion.
+TEST_F(ShellTest, ApplicationWideFiltersEndWithTheStateTheyUse)
+{
+    store = rq::project::createAppStore(rq::platform::keyValueStore());
+    QWidget window;
+    window.resize(800, 600);
+    auto *elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &window);
+    auto state = std::make_unique<shell::RootViewState>();
+    auto *menu = new shell::ExportMenu(*store, *state, &window);
+    window.show();
+    state->setExportMenuOpen(true);
+    ASSERT_TRUE(menu->dropDown());
+    state.reset();
+    QTest::mousePress(elsewhere, Qt::LeftButton);
+    QTest::mouseRelease(elsewhere, Qt::LeftButton);
+    EXPECT_TRUE(menu->dropDown()) << "nothing is left to close it";
+
+    auto lifecycle = std::make_unique<rq::project::ProjectLifecycle>(*store);
+    lifecycle->start();
+    store.reset();
+    QTest::keyClick(elsewhere, Qt::Key_S, Qt::ControlModifier); // the save shortcut, with no store to save
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lifecycle->savesInProgress(), 0);
+    for (const rq::platform::BridgeRequest &request : host.requests)
+        EXPECT_NE(request.command, rq::platform::Command::showSaveDialog);
+}

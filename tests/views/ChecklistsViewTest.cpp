@@ -5,6 +5,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -128,4 +129,30 @@ TEST_F(ChecklistsViewTest, TaskDeleteButtonIsFaintUntilThePointerIsOverItsRow)
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(row, &leave);
     EXPECT_DOUBLE_EQ(effect->opacity(), 0.3);
+}
+
+// The row whose delete button is clicked goes only after the click is over: deleting it inside the
+// click would pull the button from under its own signal.
+TEST_F(ChecklistsViewTest, DeletedTaskRowOutlivesTheClickOnItsOwnButton)
+{
+    const auto task = [](const char *id) { return Value::object({{"id", id}, {"text", id}, {"completed", false}}); };
+    open(Value::array({Value::object({{"id", "1"}, {"title", "Shoot"}, {"items", Value::array({task("a"), task("b"), task("c")})}})}));
+    clickRow(view->listPane(), 0);
+    ASSERT_EQ(view->taskRowCount(), 3);
+
+    QPointer<QWidget> clickedRow = view->taskRow(2);
+    QPointer<QPushButton> button = view->taskDeleteButton(2);
+    bool rowAliveAfterTheClick = false;
+    // Connected after the view's own handler, so it runs once that handler is done.
+    QObject::connect(button, &QPushButton::clicked, [&] { rowAliveAfterTheClick = !clickedRow.isNull(); });
+    QTest::mouseClick(button, Qt::LeftButton);
+
+    EXPECT_TRUE(rowAliveAfterTheClick);
+    EXPECT_EQ(list().at(0)["items"].size(), 2u);
+    ASSERT_EQ(view->taskRowCount(), 2);
+    EXPECT_EQ(view->taskTextField(1)->text(), QStringLiteral("b"));
+    ASSERT_TRUE(clickedRow);
+    EXPECT_FALSE(clickedRow->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(clickedRow.isNull());
 }

@@ -3,6 +3,7 @@
 #include "ui/core/Json.h"
 #include "ui/platform/HostError.h"
 #include "ui/platform/HostOperations.h"
+#include "ui/platform/ApplicationEventFilter.h"
 #include "ui/platform/KeyValueStore.h"
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectFile.h"
@@ -123,7 +124,8 @@ void ProjectLifecycle::start()
     platform::listenAppEvent(openProjectEvent, this,
                              [this](const core::Value &detail) { handleOpenProjectRequest(detail); });
 
-    QCoreApplication::instance()->installEventFilter(this);
+    // The save shortcut saves what the store holds: it is heard only while the store lives.
+    platform::installApplicationEventFilter(this, {&m_store});
 
     // The launch arguments are asked for once the start screen has been drawn.
     QTimer::singleShot(0, this, [this] { openLaunchArgumentProject(); });

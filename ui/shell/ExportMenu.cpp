@@ -1,6 +1,7 @@
 #include "ui/shell/ExportMenu.h"
 
 #include "ui/export/PlainTextExport.h"
+#include "ui/platform/ApplicationEventFilter.h"
 #include "ui/shell/RootViewState.h"
 #include "ui/shell/ShellIcons.h"
 #include "ui/shell/Theme.h"
@@ -36,7 +37,9 @@ ExportMenu::ExportMenu(store::AppStore &store, RootViewState &state, QWidget *pa
             showMenu(m_state.isExportMenuOpen());
         }
     });
-    qApp->installEventFilter(this);
+    // The outside-press rule reads and clears the root's open flag: it lasts as long as the root's
+    // state, which may go before this menu does (a discarded toolbar is deleted later).
+    platform::installApplicationEventFilter(this, {&m_state, &m_store});
     showMenu(m_state.isExportMenuOpen());
 }
 

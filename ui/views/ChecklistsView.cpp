@@ -466,7 +466,10 @@ void ChecklistsView::showTasks(const core::Value &checklist)
     const core::Array &items = checklist["items"].items();
     // Rows are kept by position, so a field being typed in stays the same widget.
     while (m_rows.size() > items.size()) {
-        delete m_rows.back();
+        // Later: the row may be the one whose button is being clicked.
+        m_tasksLayout->removeWidget(m_rows.back());
+        m_rows.back()->hide();
+        m_rows.back()->deleteLater();
         m_rows.pop_back();
     }
     while (m_rows.size() < items.size()) {
