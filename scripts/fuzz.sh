@@ -5,6 +5,7 @@
 # committed seeds in fuzz/corpus/TARGET/ and keeps what it finds in build-fuzz/corpus/TARGET/.
 # A crash is saved under build-fuzz/crashes/TARGET/; once the reader is fixed, copy the input into
 # fuzz/corpus/TARGET/ so that the replay in CI keeps it fixed.
+# The preset leaves out UBSan's function check: clang 14 cannot compile coroutines with it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
