@@ -13,6 +13,7 @@ packages=(
   xvfb xauth xdotool libx11-dev binutils-mingw-w64-x86-64
   unzip zip python3 poppler-utils qpdf fonts-dejavu-core
   nodejs npm
+  libasan8 libubsan1
 )
 
 missing=()

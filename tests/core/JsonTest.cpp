@@ -102,6 +102,9 @@ TEST(JsonParser, InPlaceDropsByteOrderMarkAndReplacesInvalidUtf8)
     EXPECT_EQ(writeJson(parseBytes("\xEF\xBB\xBF{\"t\":\"₹\"}")), "{\"t\":\"₹\"}");
     EXPECT_EQ(parseBytes("[\"a\xFF" "b\xE2\x82\"]").at(0).toStdString(), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
     EXPECT_THROW(parseBytes("\xEF\xBB\xBF"), JsonParseError);
+    // Only the leading mark is dropped, with or without invalid bytes after it.
+    EXPECT_THROW(parseBytes("\xEF\xBB\xBF\xEF\xBB\xBF[1]"), JsonParseError);
+    EXPECT_THROW(parseBytes("\xEF\xBB\xBF\xEF\xBB\xBF[\"\xFF\"]"), JsonParseError);
     EXPECT_EQ(writeJson(parseBytes(R"(["\udc00",123456789012345678901234])")), R"(["\udc00",123456789012345690000000])");
     EXPECT_EQ(writeJson(parseBytes(R"([0.0004028991938866966,-2.5E+3,12345678901234567890123,"1234567890123456789012"])")),
               R"([0.0004028991938866966,-2500,12345678901234568000000,"1234567890123456789012"])");

@@ -434,8 +434,10 @@ Value parseJsonInPlace(const char *data, std::size_t length)
     simdjson::dom::parser parser;
     simdjson::dom::element root;
     simdjson::error_code code = parser.parse(text.data(), text.size(), false).get(root);
+    // decodeUtf8Lossy drops the byte-order mark itself: given the original bytes, a second mark
+    // stays in the text (and is not JSON).
     if (code == simdjson::UTF8_ERROR)
-        return parseJson(decodeUtf8Lossy(text));
+        return parseJson(decodeUtf8Lossy(std::string_view(data, length)));
     if (code == simdjson::NUMBER_ERROR || code == simdjson::STRING_ERROR)
         return parseJson(text);
     if (code != simdjson::SUCCESS)
