@@ -4,11 +4,13 @@
 #include "ui/core/Base64.h"
 #include "ui/views/MoodPictures.h"
 #include "ui/views/ProductionPage.h"
+#include "ui/views/ViewTheme.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -183,4 +185,32 @@ TEST_F(MoodBoardViewTest, DeleteButtonAppearsOnHoverAndAsksFirst)
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(list().at(0)["id"], Value("1"));
     EXPECT_EQ(view->cardCount(), 1);
+}
+
+TEST_F(MoodBoardViewTest, ADeletedCardLeavesNoTraceOnScreen)
+{
+    open(Value::array({picture("1", ""), picture("2", ""), picture("3", "")}), 1400);
+    QWidget *gone = view->card(2);
+    // The place the card and its shadow took, in window coordinates.
+    const QRect place(gone->mapTo(view.get(), QPoint(0, 0)), gone->size());
+    const QRect around = place.adjusted(-10, -10, 10, 10);
+
+    host.confirmAnswers.enqueue(true);
+    QTest::mouseClick(view->deleteButton(2), Qt::LeftButton);
+    rq::testing::settleEvents();
+    ASSERT_EQ(view->cardCount(), 2);
+
+    // What the window shows now, not a fresh rendering of it: every pixel where the card and its
+    // shadow were is the board's background again.
+    const QImage screen = view->screen()->grabWindow(view->winId()).toImage();
+    const qreal ratio = screen.devicePixelRatio();
+    const QColor background = rq::views::themeColors().bgSecondary;
+    int stale = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            if (screen.pixelColor(QPoint(int(x * ratio), int(y * ratio))) != background)
+                ++stale;
+        }
+    }
+    EXPECT_EQ(stale, 0) << "pixels of the deleted card left in " << around.x() << "," << around.y();
 }

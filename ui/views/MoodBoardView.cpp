@@ -11,13 +11,16 @@
 #include "ui/views/ViewIcons.h"
 #include "ui/views/ViewTheme.h"
 
+#include <QChildEvent>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -270,6 +273,37 @@ public:
     using QWidget::QWidget;
 
 protected:
+    // A card's shadow reaches past the card, where Qt repaints nothing when the card is hidden,
+    // moved or resized: that band is repainted here, at the old place and at the new.
+    void childEvent(QChildEvent *event) override
+    {
+        if (event->added() && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+        QWidget::childEvent(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *card = qobject_cast<QWidget *>(watched);
+        if (!card || card->parentWidget() != this)
+            return false;
+        switch (event->type()) {
+        case QEvent::Hide:
+        case QEvent::Show:
+            updateShadow(card->geometry());
+            break;
+        case QEvent::Move:
+            updateShadow(QRect(static_cast<QMoveEvent *>(event)->oldPos(), card->size()));
+            updateShadow(card->geometry());
+            break;
+        case QEvent::Resize:
+            updateShadow(QRect(card->pos(), static_cast<QResizeEvent *>(event)->oldSize()));
+            updateShadow(card->geometry());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
@@ -302,6 +336,12 @@ protected:
 
 private:
     static constexpr int margin = 10;
+
+    void updateShadow(const QRect &card)
+    {
+        if (card.isValid())
+            update(card.adjusted(-margin, -margin, margin, margin));
+    }
 
     // Column widths differ by a pixel where the width does not divide evenly: a few sizes are kept.
     const QPixmap &shadowFor(QSize card)
