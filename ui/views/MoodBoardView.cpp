@@ -367,6 +367,29 @@ private:
     std::vector<std::pair<QSize, QPixmap>> m_shadows;
 };
 
+// Paints the scrolled page's background itself and marks it opaque, so that Qt moves what is
+// already drawn when the board scrolls and paints only the strip that comes into view.
+class OpaquePage : public QObject
+{
+public:
+    explicit OpaquePage(QWidget *page) : QObject(page)
+    {
+        page->setAttribute(Qt::WA_OpaquePaintEvent);
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *page = static_cast<QWidget *>(watched);
+            QPainter painter(page);
+            painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), themeColors().bgSecondary);
+        }
+        return false;
+    }
+};
+
 } // namespace Internal
 
 MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
@@ -379,6 +402,7 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
 
+    new Internal::OpaquePage(m_page->widget());
     QWidget *column = m_page->column();
     m_empty = new EmptyStateBox(
         QStringLiteral("image"), QStringLiteral("Your mood board is empty"),
@@ -389,7 +413,7 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(
     m_page->body()->addWidget(m_grid);
 
     setThemedStyleSheet(this, QString::fromUtf8(moodStyle));
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { m_grid->update(); });
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { m_page->widget()->update(); });
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addMoodImages(); });
     connect(m_pictures, &MoodPictures::pictureReady, this, [this](const void *identity) {
         for (Internal::MoodCard *card : m_cards) {
