@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -213,4 +214,27 @@ TEST_F(MoodBoardViewTest, ADeletedCardLeavesNoTraceOnScreen)
         }
     }
     EXPECT_EQ(stale, 0) << "pixels of the deleted card left in " << around.x() << "," << around.y();
+}
+
+TEST_F(MoodBoardViewTest, ScrollingShowsWhatAFreshPaintShows)
+{
+    rq::core::Array images;
+    const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 12; ++i)
+        images.push_back(picture("p", Value(rq::core::makeDataUrl("image/png", png(colors[i % 4])))));
+    open(Value(std::move(images)), 1000);
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return view->pictures().pendingCount() == 0 && view->cardShowsPicture(0); }));
+    QScrollBar *bar = view->findChild<rq::views::ProductionPage *>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 400);
+    // Scrolling moves what is already on screen and paints the strip that comes into view; the
+    // result must be what painting the whole view anew gives.
+    for (int y : {40, 80, 120, 400, 360, bar->maximum(), 0}) {
+        bar->setValue(y);
+        FakeHost::waitUntil([&] { return view->pictures().pendingCount() == 0; });
+        rq::testing::settleEvents();
+        const QImage onScreen = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(onScreen.size(), fresh.size());
+        EXPECT_TRUE(onScreen == fresh) << "at scroll position " << y;
+    }
 }
