@@ -164,26 +164,30 @@ void BM_MoodBoardShow(benchmark::State &state)
 }
 BENCHMARK(BM_MoodBoardShow)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Counts the window's repaints: Qt paints a window when it handles that window's update request.
+// Counts the window's repaints (Qt paints a window when it handles that window's update
+// request) and notes when the latest one began.
 class RepaintCounter : public QObject
 {
 public:
     explicit RepaintCounter(QWidget *window) { window->installEventFilter(this); }
     int repaints = 0;
+    QElapsedTimer latest;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::UpdateRequest)
+        if (event->type() == QEvent::UpdateRequest) {
             ++repaints;
+            latest.start();
+        }
         return false;
     }
 };
 
 // Scrolls a board through and back at 40 px a frame, one frame every 16.7 ms as a display
-// refreshes: each frame's time runs from the scroll reaching the event loop to the repaint that
-// shows it. Between frames the loop goes on (finished decodes arrive there); a pass of it that
-// repaints counts as a frame too.
+// refreshes: each frame's time runs from the scroll reaching the event loop to the end of the
+// repaint that shows it. Between frames the loop sleeps until events come (finished decodes
+// arrive there); a repaint they cause counts as a frame too.
 std::vector<double> scrollFrames(rq::views::MoodBoardView &view, RepaintCounter &counter)
 {
     QScrollBar *bar = view.findChild<QScrollArea *>()->verticalScrollBar();
@@ -199,15 +203,16 @@ std::vector<double> scrollFrames(rq::views::MoodBoardView &view, RepaintCounter 
         const int before = counter.repaints;
         QTimer::singleShot(0, bar, [bar, y] { bar->setValue(y); });
         while (counter.repaints == before && frame.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         frames.push_back(double(frame.nsecsElapsed()) / 1e6);
-        while (frame.nsecsElapsed() < 16'700'000) {
-            QElapsedTimer pass;
-            pass.start();
+        bool nextFrame = false;
+        QTimer::singleShot(std::max<qint64>(0, 16'700'000 - frame.nsecsElapsed()) / 1'000'000, Qt::PreciseTimer, bar,
+                           [&nextFrame] { nextFrame = true; });
+        while (!nextFrame) {
             const int repaintsBefore = counter.repaints;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             if (counter.repaints != repaintsBefore)
-                frames.push_back(double(pass.nsecsElapsed()) / 1e6);
+                frames.push_back(double(counter.latest.nsecsElapsed()) / 1e6);
         }
     }
     return frames;
