@@ -164,35 +164,107 @@ void BM_MoodBoardShow(benchmark::State &state)
 }
 BENCHMARK(BM_MoodBoardShow)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Scrolling the board through and back, 40 px a frame: the time of each frame on the GUI thread.
+// Counts the window's repaints (Qt paints a window when it handles that window's update
+// request) and notes when the latest one began.
+class RepaintCounter : public QObject
+{
+public:
+    explicit RepaintCounter(QWidget *window) { window->installEventFilter(this); }
+    int repaints = 0;
+    QElapsedTimer latest;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            ++repaints;
+            latest.start();
+        }
+        return false;
+    }
+};
+
+// Scrolls a board through and back at 40 px a frame, one frame every 16.7 ms as a display
+// refreshes: each frame's time runs from the scroll reaching the event loop to the end of the
+// repaint that shows it. Between frames the loop sleeps until events come (finished decodes
+// arrive there); a repaint they cause counts as a frame too.
+std::vector<double> scrollFrames(rq::views::MoodBoardView &view, RepaintCounter &counter)
+{
+    QScrollBar *bar = view.findChild<QScrollArea *>()->verticalScrollBar();
+    std::vector<double> frames;
+    std::vector<int> path;
+    for (int y = 40; y <= bar->maximum(); y += 40)
+        path.push_back(y);
+    for (int y = bar->maximum() - 40; y >= 0; y -= 40)
+        path.push_back(y);
+    for (int y : path) {
+        QElapsedTimer frame;
+        frame.start();
+        const int before = counter.repaints;
+        QTimer::singleShot(0, bar, [bar, y] { bar->setValue(y); });
+        while (counter.repaints == before && frame.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        frames.push_back(double(frame.nsecsElapsed()) / 1e6);
+        bool nextFrame = false;
+        QTimer::singleShot(std::max<qint64>(0, 16'700'000 - frame.nsecsElapsed()) / 1'000'000, Qt::PreciseTimer, bar,
+                           [&nextFrame] { nextFrame = true; });
+        while (!nextFrame) {
+            const int repaintsBefore = counter.repaints;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (counter.repaints != repaintsBefore)
+                frames.push_back(double(counter.latest.nsecsElapsed()) / 1e6);
+        }
+    }
+    return frames;
+}
+
+void reportFrames(benchmark::State &state, std::vector<double> frames)
+{
+    std::sort(frames.begin(), frames.end());
+    state.counters["p95.figure"] = frames[frames.size() * 95 / 100];
+    state.counters["p95.goal"] = 16;
+    state.counters["max.figure"] = frames.back();
+    state.counters["max.goal"] = 50;
+    state.counters["median"] = frames[frames.size() / 2];
+    state.counters["frames"] = double(frames.size());
+    state.SetLabel("ms");
+}
+
+// The first scroll: the board has just opened, its first screen is shown and the user scrolls
+// at once, through pictures that are still being decoded.
+void BM_MoodBoardScroll_FirstTime(benchmark::State &state)
+{
+    auto store = storeWith("moodboard", bigBoard());
+    std::vector<double> frames;
+    for (auto _ : state) {
+        rq::views::MoodBoardView view(*store);
+        RepaintCounter counter(&view);
+        view.resize(1280, 800);
+        view.show();
+        waitFor([&] { return counter.repaints > 0; });
+        frames = scrollFrames(view, counter);
+        state.counters["decodes"] = view.pictures().decodeCount();
+    }
+    reportFrames(state, frames);
+}
+BENCHMARK(BM_MoodBoardScroll_FirstTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Scrolling a board whose pictures have all been shown once.
 void BM_MoodBoardScroll(benchmark::State &state)
 {
     auto store = storeWith("moodboard", bigBoard());
     rq::views::MoodBoardView view(*store);
+    RepaintCounter counter(&view);
     view.resize(1280, 800);
     view.show();
-    paintNow();
-    waitFor([&] { return cardsOnScreenShowPictures(view); });
-    QScrollBar *bar = view.findChild<QScrollArea *>()->verticalScrollBar();
-
+    waitFor([&] { return counter.repaints > 0; });
+    (void)scrollFrames(view, counter);
+    waitFor([&] { return view.pictures().pendingCount() == 0; });
     std::vector<double> frames;
-    for (auto _ : state) {
-        for (int step = 0; step < 2; ++step) {
-            const int from = step == 0 ? 0 : bar->maximum();
-            const int to = step == 0 ? bar->maximum() : 0;
-            const int delta = step == 0 ? 40 : -40;
-            for (int y = from; step == 0 ? y <= to : y >= to; y += delta) {
-                QElapsedTimer timer;
-                timer.start();
-                bar->setValue(y);
-                paintNow();
-                frames.push_back(double(timer.nsecsElapsed()) / 1e6);
-            }
-        }
-    }
-    setPercentiles(state, frames, "frame_");
+    for (auto _ : state)
+        frames = scrollFrames(view, counter);
+    reportFrames(state, frames);
     state.counters["decodes"] = view.pictures().decodeCount();
-    state.counters["cards"] = view.cardCount();
 }
 BENCHMARK(BM_MoodBoardScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -273,6 +273,71 @@ TEST_F(PdfFile, HostileTextAndPhotosStillGiveAValidFile)
     EXPECT_TRUE(text.contains(QStringLiteral("TTMIDDLETT")));
 }
 
+// The strings the content streams show, in file order, as the writer escapes nothing in plain
+// letters, digits, blanks and the few marks used here.
+QList<QByteArray> shownStrings(const QByteArray &pdf)
+{
+    static const QRegularExpression shown(QStringLiteral(R"(\(([A-Za-z0-9 .@:,+\-]*)\) Tj)"));
+    QList<QByteArray> strings;
+    for (auto match = shown.globalMatch(QString::fromLatin1(pdf)); match.hasNext();)
+        strings.append(match.next().captured(1).toLatin1());
+    return strings;
+}
+
+TEST_F(PdfFile, TextPastThePageEdgesStaysWholeInTheFile)
+{
+    const QString title = QStringLiteral("THE EXTRAORDINARY AND VERY LONG TITLE OF A FILM ABOUT RAIN.");
+    const QString contact = QStringLiteral("Ann Lee, Agent at Northern Lights Representation, 12 Harbour Street, "
+                                           "Suite 4, Vancouver, ann.lee@example.com");
+    const QString name = QString(90, QLatin1Char('N'));
+    const QString huge = QString(70000, QLatin1Char('h'));
+    ASSERT_EQ(title.size(), 59);
+    ASSERT_EQ(contact.size(), 108);
+    auto record = [](const QString &recordName, const std::string &photo) {
+        return core::Value::object({{"id", "1"}, {"name", recordName}, {"photoDataUrl", photo}, {"description", ""}});
+    };
+    // A photo whose bytes are no picture of any kind is left out, with a note in the log.
+    const std::string notAPicture = core::makeDataUrl("image/jpeg", QByteArray("plain words, no picture at all"));
+    const core::Value data = core::Value::object(
+        {{"metadata", core::Value::object({{"title", title}, {"author", "Ann"}, {"contact", QString(contact + QStringLiteral("\nsecond line"))}})},
+         {"characters", core::Value::array({record(name, notAPicture), record(huge, "")})}});
+    PdfExportOptions options;
+    options.includeScript = false;
+    options.includeCharacters = true;
+    rq::testing::LogCapture log;
+    const QByteArray bytes = buildPdf(data, core::Value::null(), options);
+
+    const QList<QByteArray> strings = shownStrings(bytes);
+    EXPECT_TRUE(strings.contains(title.toLatin1()));
+    EXPECT_TRUE(strings.contains(contact.toLatin1()));
+    EXPECT_TRUE(strings.contains(QByteArray("second line")));
+    EXPECT_TRUE(strings.contains(name.toLatin1()));
+    // Past the writer's 64 KiB a string goes on in a second one, directly after it.
+    const qsizetype first = strings.indexOf(QByteArray(65535, 'h'));
+    ASSERT_GE(first, 0);
+    ASSERT_LT(first + 1, strings.size());
+    EXPECT_EQ(strings[first + 1], QByteArray(70000 - 65535, 'h'));
+
+    ASSERT_EQ(log.lines().size(), 1);
+    EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Failed to add image"))) << log.lines().first().toStdString();
+    EXPECT_FALSE(bytes.contains("/Subtype /Image"));
+
+    // What shows on the page is where it was: the title centred on the page, the contact from
+    // the margin, and text extraction finds the visible part.
+    const QString path = write(bytes);
+    const std::vector<Word> words = wordsOf(path);
+    expectBaseline(find(words, QStringLiteral("Ann"), 1, 1), 1, 10.19);
+    // The title begins 1.77 in left of the page; its sixth word stands 32 characters further.
+    const Word *titleWord = find(words, QStringLiteral("TITLE"), 1);
+    ASSERT_TRUE(titleWord);
+    EXPECT_NEAR(titleWord->xMin, 4.1339 - 59 * 0.1 + 32 * 0.2, 0.01);
+    if (!QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty()) {
+        int exitCode = -1;
+        const QString check = run(QStringLiteral("qpdf"), {QStringLiteral("--check"), path}, &exitCode);
+        EXPECT_EQ(exitCode, 0) << check.toStdString();
+    }
+}
+
 TEST_F(PdfFile, ExportWritesTheChosenPathInOneWrite)
 {
     rq::testing::FakeHost host;

@@ -82,6 +82,40 @@ TEST(AmountValue, NumbersTextAndEverythingElse)
         EXPECT_DOUBLE_EQ(rq::views::amountValue(amount), expected) << expected;
 }
 
+TEST(AmountFieldText, ShortestFormAsANumberFieldShowsIt)
+{
+    const std::pair<double, const char *> cases[] = {
+        {0, ""},
+        {12.5, "12.5"},
+        {-42, "-42"},
+        {100, "100"},
+        {0.5, "0.5"},
+        {0.1 + 0.2, "0.30000000000000004"},
+        {1.0 / 3, "0.3333333333333333"},
+        {-123456789.125, "-123456789.125"},
+        {9007199254740993.0, "9007199254740992"},
+        {1e20, "100000000000000000000"},
+        {123456789012345680000.0, "123456789012345680000"},
+        {1e21, "1e+21"},
+        {-2.5e25, "-2.5e+25"},
+        {1e308, "1e+308"},
+        {1.7976931348623157e308, "1.7976931348623157e+308"},
+        {0.000001, "0.000001"},
+        {-0.0000123, "-0.0000123"},
+        {1e-7, "1e-7"},
+        {-1.5e-10, "-1.5e-10"},
+        {5e-324, "5e-324"},
+    };
+    for (const auto &[amount, text] : cases) {
+        const QString shown = rq::views::amountFieldText(amount);
+        EXPECT_EQ(shown, QString::fromLatin1(text)) << amount;
+        // What the field shows reads back as the stored number.
+        if (amount != 0) {
+            EXPECT_EQ(rq::views::leadingNumber(shown), amount) << text;
+        }
+    }
+}
+
 TEST(CurrencySymbol, FallsBackForMissingOrEmpty)
 {
     EXPECT_EQ(rq::views::currencySymbol(Value::emptyObject()), QStringLiteral("₹"));
@@ -235,4 +269,17 @@ TEST_F(BudgetViewTest, DeleteAsksAndRemovesOnlyOnYes)
     EXPECT_EQ(list().at(0)["id"], Value("2"));
     EXPECT_EQ(view->rowCount(), 1);
     EXPECT_EQ(estimatedTotal(), QStringLiteral("₹2.00"));
+}
+
+TEST_F(BudgetViewTest, LargeAndSmallAmountsShowTheirShortForm)
+{
+    open(Value::array({expense("1", Value(1e308), Value(-2.5e-9))}));
+    EXPECT_EQ(view->estimatedField(0)->text(), QStringLiteral("1e+308"));
+    EXPECT_EQ(view->actualField(0)->text(), QStringLiteral("-2.5e-9"));
+    // Typing the exponential form stores the number it reads as.
+    QLineEdit *estimated = view->estimatedField(0);
+    estimated->selectAll();
+    QTest::keyClicks(estimated, QStringLiteral("3e+21"));
+    EXPECT_EQ(list().at(0)["estimated"], Value(3e21));
+    EXPECT_EQ(estimated->text(), QStringLiteral("3e+21"));
 }

@@ -4,11 +4,14 @@
 #include "ui/core/Base64.h"
 #include "ui/views/MoodPictures.h"
 #include "ui/views/ProductionPage.h"
+#include "ui/views/ViewTheme.h"
 
 #include <QBuffer>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -183,4 +186,55 @@ TEST_F(MoodBoardViewTest, DeleteButtonAppearsOnHoverAndAsksFirst)
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(list().at(0)["id"], Value("1"));
     EXPECT_EQ(view->cardCount(), 1);
+}
+
+TEST_F(MoodBoardViewTest, ADeletedCardLeavesNoTraceOnScreen)
+{
+    open(Value::array({picture("1", ""), picture("2", ""), picture("3", "")}), 1400);
+    QWidget *gone = view->card(2);
+    // The place the card and its shadow took, in window coordinates.
+    const QRect place(gone->mapTo(view.get(), QPoint(0, 0)), gone->size());
+    const QRect around = place.adjusted(-10, -10, 10, 10);
+
+    host.confirmAnswers.enqueue(true);
+    QTest::mouseClick(view->deleteButton(2), Qt::LeftButton);
+    rq::testing::settleEvents();
+    ASSERT_EQ(view->cardCount(), 2);
+
+    // What the window shows now, not a fresh rendering of it: every pixel where the card and its
+    // shadow were is the board's background again.
+    const QImage screen = view->screen()->grabWindow(view->winId()).toImage();
+    const qreal ratio = screen.devicePixelRatio();
+    const QColor background = rq::views::themeColors().bgSecondary;
+    int stale = 0;
+    for (int y = around.top(); y <= around.bottom(); ++y) {
+        for (int x = around.left(); x <= around.right(); ++x) {
+            if (screen.pixelColor(QPoint(int(x * ratio), int(y * ratio))) != background)
+                ++stale;
+        }
+    }
+    EXPECT_EQ(stale, 0) << "pixels of the deleted card left in " << around.x() << "," << around.y();
+}
+
+TEST_F(MoodBoardViewTest, ScrollingShowsWhatAFreshPaintShows)
+{
+    rq::core::Array images;
+    const QColor colors[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 12; ++i)
+        images.push_back(picture("p", Value(rq::core::makeDataUrl("image/png", png(colors[i % 4])))));
+    open(Value(std::move(images)), 1000);
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return view->pictures().pendingCount() == 0 && view->cardShowsPicture(0); }));
+    QScrollBar *bar = view->findChild<rq::views::ProductionPage *>()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 400);
+    // Scrolling moves what is already on screen and paints the strip that comes into view; the
+    // result must be what painting the whole view anew gives.
+    for (int y : {40, 80, 120, 400, 360, bar->maximum(), 0}) {
+        bar->setValue(y);
+        FakeHost::waitUntil([&] { return view->pictures().pendingCount() == 0; });
+        rq::testing::settleEvents();
+        const QImage onScreen = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(onScreen.size(), fresh.size());
+        EXPECT_TRUE(onScreen == fresh) << "at scroll position " << y;
+    }
 }

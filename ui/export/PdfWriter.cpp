@@ -4,6 +4,8 @@
 
 #include <hpdf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -116,35 +118,44 @@ HPDF_Dict imageObject(HPDF_Doc pdf, const PdfImage &image)
     return dict;
 }
 
-// The part of a run that can land on the page. Text past the page's edges is never seen, and the
-// writer refuses strings longer than 64 KiB, so a name or title of any length is cut to what shows.
-struct VisibleRun
-{
-    double xPoints;
-    QByteArray text;
-};
+// The writer refuses a string longer than 64 KiB: a longer run is written as consecutive strings
+// of at most that length, each continuing where the one before ended, so nothing of it is lost.
+constexpr qsizetype longestString = HPDF_LIMIT_MAX_STRING_LEN;
+// The writer also caps every number it writes at 32767; a run that starts farther off the page
+// (a very long centred title) reaches its start in several moves of at most this much.
+constexpr double longestMove = 32000;
 
-VisibleRun visiblePart(const PdfTextRun &run)
+void showText(HPDF_Page page, const QByteArray &text)
 {
-    const double scale = run.size / 100.0; // hundredths of an em to points
-    double x = run.x * 72;
-    qsizetype first = 0;
-    while (first < run.text.size()) {
-        const double width = charWidth(run.font, static_cast<unsigned char>(run.text[first])) * scale;
-        if (x + width > 0)
-            break;
-        x += width;
-        ++first;
+    for (qsizetype at = 0; at < text.size(); at += longestString)
+        HPDF_Page_ShowText(page, text.mid(at, longestString).constData());
+}
+
+void showRun(HPDF_Page page, const PdfTextRun &run)
+{
+    if (run.text.isEmpty())
+        return;
+    const double x = run.x * 72;
+    const double y = pageHeightPoints - run.y * 72;
+    if (std::fabs(x) <= longestMove) {
+        const HPDF_TransMatrix line = HPDF_Page_GetTextMatrix(page);
+        HPDF_Page_MoveTextPos(page, HPDF_REAL(x - line.x), HPDF_REAL(y - line.y));
+        showText(page, run.text);
+        return;
     }
-    double right = x;
-    qsizetype last = first;
-    while (last < run.text.size() && right < pageWidthPoints) {
-        right += charWidth(run.font, static_cast<unsigned char>(run.text[last])) * scale;
-        ++last;
+    // A text object of its own, so that its far start carries over to no other run.
+    HPDF_Page_EndText(page);
+    HPDF_Page_BeginText(page);
+    double left = x;
+    while (std::fabs(left) > longestMove) {
+        const double move = std::clamp(left, -longestMove, longestMove);
+        HPDF_Page_MoveTextPos(page, HPDF_REAL(move), 0);
+        left -= move;
     }
-    if (first == 0 && last == run.text.size())
-        return {run.x * 72, run.text};
-    return {x, run.text.mid(first, last - first)};
+    HPDF_Page_MoveTextPos(page, HPDF_REAL(left), HPDF_REAL(y));
+    showText(page, run.text);
+    HPDF_Page_EndText(page);
+    HPDF_Page_BeginText(page);
 }
 
 HPDF_Font fontFor(HPDF_Doc pdf, PdfFont font)
@@ -240,10 +251,7 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
                                          HPDF_REAL(run->color.blue / 255.0));
                     currentColor = run->color;
                 }
-                const VisibleRun visible = visiblePart(*run);
-                if (!visible.text.isEmpty())
-                    HPDF_Page_TextOut(page, HPDF_REAL(visible.xPoints), HPDF_REAL(pageHeightPoints - run->y * 72),
-                                      visible.text.constData());
+                showRun(page, *run);
             } else {
                 const auto &placement = std::get<PdfImagePlacement>(item);
                 if (inText) {

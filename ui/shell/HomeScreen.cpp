@@ -20,7 +20,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
-#include <QStyleOption>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -69,13 +68,8 @@ protected:
             m_onPress();
     }
     void mousePressEvent(QMouseEvent *event) override { event->accept(); }
-    void paintEvent(QPaintEvent *) override
-    {
-        QStyleOption option;
-        option.initFrom(this);
-        QPainter painter(this);
-        style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
-    }
+    // No paintEvent of its own: WA_StyledBackground already has the style sheet paint the
+    // background and edge once, and a second pass would double every translucent fill.
 
 private:
     void setHovered(bool hovered)
@@ -147,14 +141,16 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     page->setProperty("class", QStringLiteral("home-screen"));
     page->setAttribute(Qt::WA_StyledBackground);
     auto *pageRow = new QHBoxLayout(page);
-    pageRow->setContentsMargins(40, 60, 40, 60);
+    pageRow->setContentsMargins(0, 0, 0, 0);
+    // The column is at most 900 px wide with its 40 px side spacing inside that width.
     auto *content = new QWidget(page);
+    content->setObjectName(QStringLiteral("homeColumn"));
     content->setMaximumWidth(900);
     pageRow->addStretch(0);
     pageRow->addWidget(content, 1);
     pageRow->addStretch(0);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(40, 60, 40, 60);
     column->setSpacing(0);
 
     // Header: the logo and the name at the left, the settings at the right.

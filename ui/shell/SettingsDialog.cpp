@@ -33,6 +33,9 @@ QLabel *sectionHeading(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
     label->setProperty("class", QStringLiteral("section-heading"));
+    // A label with a border would indent its text by half an "x"; the heading starts where the
+    // field labels start.
+    label->setIndent(0);
     return label;
 }
 

@@ -1,6 +1,5 @@
 #include "ui/views/BudgetView.h"
 
-#include "ui/core/Json.h"
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
@@ -19,7 +18,10 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 #include <functional>
 
 namespace rq::views {
@@ -267,9 +269,38 @@ double amountValue(const core::Value &amount)
 
 QString amountFieldText(double amount)
 {
-    if (amount == 0)
+    if (amount == 0 || !std::isfinite(amount))
         return {};
-    return QString::fromStdString(core::writeJson(core::Value(amount)));
+    // The shortest digits that read back, placed as a number field shows a number: plain
+    // decimals while the decimal exponent lies in [-7, 21), otherwise "d.ddde+n" / "de-n".
+    char scientific[40];
+    const char *end = std::to_chars(scientific, scientific + sizeof scientific, std::fabs(amount),
+                                    std::chars_format::scientific).ptr;
+    const char *e = std::find(static_cast<const char *>(scientific), end, 'e');
+    std::string digits;
+    for (const char *p = scientific; p < e; ++p) {
+        if (*p != '.')
+            digits += *p;
+    }
+    int exponent = 0;
+    std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exponent);
+    const int k = int(digits.size());
+    const int n = exponent + 1; // the value is 0.digits times ten to the n
+    std::string text = amount < 0 ? "-" : "";
+    if (k <= n && n <= 21) {
+        text += digits + std::string(std::size_t(n - k), '0');
+    } else if (0 < n && n <= 21) {
+        text += digits.substr(0, std::size_t(n)) + '.' + digits.substr(std::size_t(n));
+    } else if (-6 < n && n <= 0) {
+        text += "0." + std::string(std::size_t(-n), '0') + digits;
+    } else {
+        text += digits.substr(0, 1);
+        if (k > 1)
+            text += '.' + digits.substr(1);
+        text += n - 1 < 0 ? "e-" : "e+";
+        text += std::to_string(std::abs(n - 1));
+    }
+    return QString::fromStdString(text);
 }
 
 BudgetTotals budgetTotals(const core::Value &expenses)

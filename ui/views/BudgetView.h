@@ -51,7 +51,8 @@ QString formatAmount(double amount, bool isVariance, const QString &symbol);
 double leadingNumber(QStringView text);
 // An amount as stored: a number counts itself, a text its leading number, anything else 0.
 double amountValue(const core::Value &amount);
-// An amount as its field shows it: empty for 0, otherwise the number's shortest text.
+// An amount as its field shows it: empty for 0, otherwise the number's shortest text as a
+// number field writes it ("12.5", "1e+308", "1e-7").
 QString amountFieldText(double amount);
 
 // The budget's currency symbol: the settings' `currency` when it is a non-empty text, else "₹".

@@ -11,13 +11,16 @@
 #include "ui/views/ViewIcons.h"
 #include "ui/views/ViewTheme.h"
 
+#include <QChildEvent>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QMoveEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
 #include <QTimer>
@@ -270,6 +273,37 @@ public:
     using QWidget::QWidget;
 
 protected:
+    // A card's shadow reaches past the card, where Qt repaints nothing when the card is hidden,
+    // moved or resized: that band is repainted here, at the old place and at the new.
+    void childEvent(QChildEvent *event) override
+    {
+        if (event->added() && event->child()->isWidgetType())
+            event->child()->installEventFilter(this);
+        QWidget::childEvent(event);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *card = qobject_cast<QWidget *>(watched);
+        if (!card || card->parentWidget() != this)
+            return false;
+        switch (event->type()) {
+        case QEvent::Hide:
+        case QEvent::Show:
+            updateShadow(card->geometry());
+            break;
+        case QEvent::Move:
+            updateShadow(QRect(static_cast<QMoveEvent *>(event)->oldPos(), card->size()));
+            updateShadow(card->geometry());
+            break;
+        case QEvent::Resize:
+            updateShadow(QRect(card->pos(), static_cast<QResizeEvent *>(event)->oldSize()));
+            updateShadow(card->geometry());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
     void paintEvent(QPaintEvent *event) override
     {
         QPainter painter(this);
@@ -303,6 +337,12 @@ protected:
 private:
     static constexpr int margin = 10;
 
+    void updateShadow(const QRect &card)
+    {
+        if (card.isValid())
+            update(card.adjusted(-margin, -margin, margin, margin));
+    }
+
     // Column widths differ by a pixel where the width does not divide evenly: a few sizes are kept.
     const QPixmap &shadowFor(QSize card)
     {
@@ -327,6 +367,29 @@ private:
     std::vector<std::pair<QSize, QPixmap>> m_shadows;
 };
 
+// Paints the scrolled page's background itself and marks it opaque, so that Qt moves what is
+// already drawn when the board scrolls and paints only the strip that comes into view.
+class OpaquePage : public QObject
+{
+public:
+    explicit OpaquePage(QWidget *page) : QObject(page)
+    {
+        page->setAttribute(Qt::WA_OpaquePaintEvent);
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *page = static_cast<QWidget *>(watched);
+            QPainter painter(page);
+            painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), themeColors().bgSecondary);
+        }
+        return false;
+    }
+};
+
 } // namespace Internal
 
 MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
@@ -339,6 +402,7 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
 
+    new Internal::OpaquePage(m_page->widget());
     QWidget *column = m_page->column();
     m_empty = new EmptyStateBox(
         QStringLiteral("image"), QStringLiteral("Your mood board is empty"),
@@ -349,7 +413,7 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(
     m_page->body()->addWidget(m_grid);
 
     setThemedStyleSheet(this, QString::fromUtf8(moodStyle));
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { m_grid->update(); });
+    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { m_page->widget()->update(); });
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addMoodImages(); });
     connect(m_pictures, &MoodPictures::pictureReady, this, [this](const void *identity) {
         for (Internal::MoodCard *card : m_cards) {
