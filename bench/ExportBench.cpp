@@ -7,11 +7,15 @@
 #include "ui/export/PlainTextExport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace rq;
 using namespace rq::exporting;
@@ -153,5 +157,37 @@ void BM_TextExport120Pages(benchmark::State &state)
     state.counters["text_KB"] = double(size) / 1e3;
 }
 BENCHMARK(BM_TextExport120Pages)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The first export in a process against the later ones: figure = first, anchor = median of later.
+void BM_PdfExport120PagesWith50Photos_FirstTime(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    std::vector<double> laterMs;
+    double firstMs = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 6; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray bytes = buildPdf(f.project, f.script, titleScriptCharacters());
+            benchmark::DoNotOptimize(bytes.constData());
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (i == 0)
+                firstMs = ms;
+            else
+                laterMs.push_back(ms);
+        }
+    }
+    std::sort(laterMs.begin(), laterMs.end());
+    const double anchor = laterMs[laterMs.size() / 2];
+    state.counters["figure"] = firstMs;
+    state.counters["anchor"] = anchor;
+    state.counters["goal"] = 1.5 * anchor;
+    state.SetLabel("ms");
+}
+BENCHMARK(BM_PdfExport120PagesWith50Photos_FirstTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
