@@ -9,6 +9,10 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QThreadPool>
+
+#include <initializer_list>
+#include <span>
 
 #include <utility>
 #include <vector>
@@ -59,6 +63,14 @@ QString s_currentTheme = QStringLiteral("light");
 
 // Qt's style sheets take one family and an alpha of 0 to 255; the theme's CSS values are turned
 // into that form here.
+// The families the program carries; they count as installed even while their faces are still being
+// registered, so the style sheet names them from the start.
+bool isEmbeddedFamily(const QString &family)
+{
+    return family.compare(QLatin1String("Outfit"), Qt::CaseInsensitive) == 0
+        || family.compare(QLatin1String("Courier Prime"), Qt::CaseInsensitive) == 0;
+}
+
 QString firstInstalledFamily(const QString &familyList)
 {
     const QStringList installed = QFontDatabase::families();
@@ -69,7 +81,7 @@ QString firstInstalledFamily(const QString &familyList)
             return QApplication::font().family();
         if (family == QLatin1String("monospace"))
             return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        if (installed.contains(family, Qt::CaseInsensitive))
+        if (isEmbeddedFamily(family) || installed.contains(family, Qt::CaseInsensitive))
             return family;
     }
     return QApplication::font().family();
@@ -218,27 +230,60 @@ QString currentTheme()
     return s_currentTheme;
 }
 
-int registerEmbeddedFonts()
+namespace {
+
+const char *const logoFaces[] = {"fonts/outfit-400.woff", "fonts/outfit-600.woff", "fonts/outfit-700.woff",
+                                 "fonts/outfit-800.woff"};
+const char *const screenplayFaces[] = {"fonts/courier-prime-400.woff", "fonts/courier-prime-700.woff",
+                                       "fonts/courier-prime-400-italic.woff", "fonts/courier-prime-700-italic.woff"};
+
+struct FontFile
 {
-    static const char *const files[] = {
-        "fonts/outfit-400.woff",        "fonts/outfit-600.woff",
-        "fonts/outfit-700.woff",        "fonts/outfit-800.woff",
-        "fonts/courier-prime-400.woff", "fonts/courier-prime-700.woff",
-        "fonts/courier-prime-400-italic.woff", "fonts/courier-prime-700-italic.woff",
-    };
-    int added = 0;
-    for (const char *file : files) {
-        const std::optional<platform::Asset> asset = platform::fetchAsset(QString::fromLatin1(file));
-        if (!asset) {
-            platform::logError(QStringLiteral("Font not embedded: ") + QString::fromLatin1(file));
-            continue;
+    QString name;
+    QByteArray bytes;
+};
+
+std::vector<FontFile> fetchFonts(std::initializer_list<std::span<const char *const>> lists)
+{
+    std::vector<FontFile> fonts;
+    for (std::span<const char *const> files : lists) {
+        for (const char *file : files) {
+            const QString name = QString::fromLatin1(file);
+            if (std::optional<platform::Asset> asset = platform::fetchAsset(name))
+                fonts.push_back({name, std::move(asset->bytes)});
+            else
+                platform::logError(QStringLiteral("Font not embedded: ") + name);
         }
-        if (QFontDatabase::addApplicationFontFromData(asset->bytes) >= 0)
+    }
+    return fonts;
+}
+
+// The font database may be changed from any thread.
+int addFonts(const std::vector<FontFile> &fonts)
+{
+    int added = 0;
+    for (const FontFile &font : fonts) {
+        if (QFontDatabase::addApplicationFontFromData(font.bytes) >= 0)
             ++added;
         else
-            platform::logError(QStringLiteral("Font could not be registered: ") + QString::fromLatin1(file));
+            platform::logError(QStringLiteral("Font could not be registered: ") + font.name);
     }
     return added;
+}
+
+} // namespace
+
+int registerEmbeddedFonts()
+{
+    return addFonts(fetchFonts({logoFaces, screenplayFaces}));
+}
+
+void registerEmbeddedFontsAtStart()
+{
+    addFonts(fetchFonts({logoFaces}));
+    // Read from the table here, where the asset source lives; only the registration moves away.
+    std::vector<FontFile> later = fetchFonts({screenplayFaces});
+    QThreadPool::globalInstance()->start([later = std::move(later)] { addFonts(later); });
 }
 
 } // namespace rq::shell

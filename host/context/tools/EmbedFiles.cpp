@@ -2,7 +2,8 @@
 // embedded file table, the script hashes and the application icon.
 //
 // usage: rq_embed_files <output.cpp> <list>
-// Each line of <list> is "<key>\t<file>"; the key "@icon" names the PNG of the 32 x 32 icon.
+// Each line of <list> is "<key>\t<file>"; the key "@icon" names the PNG of the 32 x 32 icon and
+// "@icon-rgba" its decoded pixels.
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -83,6 +84,7 @@ int main(int argc, char **argv)
     }
     std::vector<File> files;
     QByteArray icon;
+    QByteArray iconRgba;
     const QList<QByteArray> lines = readFile(QString::fromLocal8Bit(argv[2])).split('\n');
     for (const QByteArray &line : lines) {
         if (line.trimmed().isEmpty())
@@ -96,6 +98,10 @@ int main(int argc, char **argv)
         const QString path = QString::fromUtf8(line.mid(tab + 1));
         if (key == QLatin1String("@icon")) {
             icon = readFile(path);
+            continue;
+        }
+        if (key == QLatin1String("@icon-rgba")) {
+            iconRgba = readFile(path);
             continue;
         }
         File file{key, readFile(path), {}};
@@ -120,6 +126,8 @@ int main(int argc, char **argv)
     }
     out += "const unsigned char iconPng[] = {\n";
     writeBytes(out, icon.isEmpty() ? QByteArray(1, '\0') : icon);
+    out += "};\n\nconst unsigned char iconRgba[] = {\n";
+    writeBytes(out, iconRgba.isEmpty() ? QByteArray(1, '\0') : iconRgba);
     out += "};\n\nconst EmbeddedEntry entries[] = {\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
         out += "    {" + cString(files[i].key) + ", file" + QByteArray::number(qulonglong(i)) + ", " +
@@ -134,7 +142,9 @@ int main(int argc, char **argv)
     }
     out += "    return files;\n}\n\nQByteArray applicationIconPng()\n{\n"
            "    return QByteArray::fromRawData(reinterpret_cast<const char *>(iconPng), " +
-           QByteArray::number(icon.size()) + ");\n}\n\n} // namespace rq::context\n";
+           QByteArray::number(icon.size()) + ");\n}\n\nQByteArray applicationIconRgba()\n{\n"
+           "    return QByteArray::fromRawData(reinterpret_cast<const char *>(iconRgba), " +
+           QByteArray::number(iconRgba.size()) + ");\n}\n\n} // namespace rq::context\n";
 
     QSaveFile output(QString::fromLocal8Bit(argv[1]));
     if (!output.open(QIODevice::WriteOnly) || output.write(out) != out.size() || !output.commit()) {
