@@ -1,6 +1,7 @@
 #include "host/ApplicationBuilder.h"
 
 #include "host/DragRegionFilter.h"
+#include "host/FontSystemWarmup.h"
 #include "host/HostWindow.h"
 #include "host/WindowCommands.h"
 #include "host/context/EmbeddedAssetSource.h"
@@ -61,6 +62,7 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationC
         if (!qEnvironmentVariableIsEmpty("REELQUILL_REPORT_FIRST_PAINT"))
             window.reportFirstPaint();
         bridge.registerWindow(context.configuration.mainWindow.label, &window);
+        finishFontSystemWarmup(); // the interface measures text from here on
         if (m_mount)
             m_mount(&window);
         else

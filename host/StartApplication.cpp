@@ -4,6 +4,7 @@
 #include "host/CommandHandler.h"
 #include "host/DialogExtension.h"
 #include "host/FileSystemExtension.h"
+#include "host/FontSystemWarmup.h"
 #include "host/OpenerExtension.h"
 #include "host/context/ApplicationContext.h"
 
@@ -153,6 +154,7 @@ int start_application(int argc, char **argv)
     // the ones it understands from argv.
     setLaunchArguments(argc, argv);
 
+    startFontSystemWarmup();
     try {
         ApplicationBuilder builder = ApplicationBuilder::createDefault();
         builder.addExtension(std::make_unique<DialogExtension>());
