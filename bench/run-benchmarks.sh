@@ -3,7 +3,7 @@
 #   bench/run-benchmarks.sh [--benchmark_filter=REGEX] [other Google Benchmark options]
 # A benchmark whose name ends in _FirstTime runs alone in a fresh process of its own; the others run
 # together. The start-up time (bench/startup-time.sh) is one more row, StartUp_WindowShown_FirstTime.
-# Set STARTUP_RUNS to change its number of runs (default 9).
+# Set STARTUP_RUNS to change its number of runs (default 15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -57,7 +57,7 @@ for name in ${first_time[@]+"${first_time[@]}"}; do
     --benchmark_out_format=json ${passed[@]+"${passed[@]}"}
 done
 if [ -z "$filter" ] || printf 'StartUp_WindowShown_FirstTime\n' | grep -Eq -- "$filter"; then
-  bench/startup-time.sh build "${STARTUP_RUNS:-9}" --json "$out/startup.json"
+  bench/startup-time.sh build "${STARTUP_RUNS:-15}" --json "$out/startup.json"
 fi
 
 python3 - "$out" <<'PY'
@@ -80,15 +80,15 @@ for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
                 met = None if goal is None else figure <= goal
                 rows.append((name + (" " + prefix[:-1] if prefix else ""), figure, goal, anchor, ratio, met, unit))
 
-def num(v, digits=3):
+def num(v):
     if v is None:
         return "-"
     if isinstance(v, float) and (math.isnan(v) or math.isinf(v)):
         return str(v)
-    return f"{v:.{digits}g}" if abs(v) >= 1e6 else f"{v:.{digits}f}".rstrip("0").rstrip(".") if digits else str(v)
+    return f"{v:.0f}" if abs(v) >= 1e4 else f"{v:.4g}"
 
 header = ("figure name", "figure", "goal", "anchor", "ratio", "met", "unit")
-table = [header] + [(n, num(f), num(g), num(a), num(r, 2), "-" if m is None else ("yes" if m else "NO"), u)
+table = [header] + [(n, num(f), num(g), num(a), "-" if r is None else f"{r:.2f}", "-" if m is None else ("yes" if m else "NO"), u)
                     for n, f, g, a, r, m, u in rows]
 widths = [max(len(row[i]) for row in table) for i in range(len(header))]
 print()
