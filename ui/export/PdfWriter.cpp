@@ -1,13 +1,11 @@
 #include "ui/export/PdfWriter.h"
 
+#include "ui/export/LargePages.h"
+
 #include <QRandomGenerator>
 
 #include <hpdf.h>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <cstring>
@@ -140,24 +138,6 @@ HPDF_STATUS appendBytes(HPDF_Stream stream, const HPDF_BYTE *data, HPDF_UINT siz
 {
     static_cast<QByteArray *>(stream->attr)->append(reinterpret_cast<const char *>(data), qsizetype(size));
     return HPDF_OK;
-}
-
-// A file of many megabytes is written into memory fresh from the system; in pages of 2 MiB that is a
-// handful of page faults instead of thousands.
-void adviseLargePages(QByteArray &bytes)
-{
-#ifdef Q_OS_LINUX
-    constexpr quintptr largePage = 2 * 1024 * 1024;
-    if (quintptr(bytes.capacity()) < 2 * largePage)
-        return;
-    const quintptr pageSize = quintptr(sysconf(_SC_PAGESIZE));
-    const auto start = (quintptr(bytes.data()) + pageSize - 1) & ~(pageSize - 1);
-    const auto end = (quintptr(bytes.data()) + quintptr(bytes.capacity())) & ~(pageSize - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(bytes)
-#endif
 }
 
 // About what the file will take: the pictures as they are, and a few kilobytes of text per page.
@@ -388,7 +368,7 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
 
     QByteArray bytes;
     bytes.reserve(expectedFileSize(layout));
-    adviseLargePages(bytes);
+    adviseLargePages(bytes.data(), std::size_t(bytes.capacity()));
     pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, appendBytes, &bytes);
     if (!pdf->stream)
         throw std::runtime_error("the PDF writer could not hand over the file");
