@@ -9,7 +9,11 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QThreadPool>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 #include <initializer_list>
 #include <span>
@@ -258,7 +262,6 @@ std::vector<FontFile> fetchFonts(std::initializer_list<std::span<const char *con
     return fonts;
 }
 
-// The font database may be changed from any thread.
 int addFonts(const std::vector<FontFile> &fonts)
 {
     int added = 0;
@@ -278,12 +281,44 @@ int registerEmbeddedFonts()
     return addFonts(fetchFonts({logoFaces, screenplayFaces}));
 }
 
+namespace {
+
+// Adding a font makes the font database read the system's fonts again at its next use, so the
+// screenplay faces are added once the first frame is on the screen, not while it is being drawn.
+class AfterFirstPaint : public QObject
+{
+public:
+    explicit AfterFirstPaint(std::function<void()> work) : QObject(qApp), m_work(std::move(work))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && m_work) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                std::exchange(m_work, {})();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
 void registerEmbeddedFontsAtStart()
 {
     addFonts(fetchFonts({logoFaces}));
-    // Read from the table here, where the asset source lives; only the registration moves away.
-    std::vector<FontFile> later = fetchFonts({screenplayFaces});
-    QThreadPool::globalInstance()->start([later = std::move(later)] { addFonts(later); });
+    if (qApp)
+        new AfterFirstPaint([] { addFonts(fetchFonts({screenplayFaces})); });
+    else
+        addFonts(fetchFonts({screenplayFaces}));
 }
 
 } // namespace rq::shell

@@ -38,7 +38,7 @@ Q_SIGNALS:
 int registerEmbeddedFonts();
 
 // The same at start: the "Outfit" faces, which the title bar and the home screen show, at once; the
-// screenplay faces, which only the script and the budget use, on a thread of their own.
+// screenplay faces, which only the script and the budget use, once the first frame has been drawn.
 void registerEmbeddedFontsAtStart();
 
 } // namespace rq::shell
