@@ -16,6 +16,7 @@
 #include <utility>
 
 #include <initializer_list>
+#include <optional>
 #include <span>
 
 #include <utility>
@@ -77,7 +78,13 @@ bool isEmbeddedFamily(const QString &family)
 
 QString firstInstalledFamily(const QString &familyList)
 {
-    const QStringList installed = QFontDatabase::families();
+    // Listing the installed families is not cheap; a list led by a carried family never needs it.
+    std::optional<QStringList> installedFamilies;
+    const auto installed = [&]() -> const QStringList & {
+        if (!installedFamilies)
+            installedFamilies = QFontDatabase::families();
+        return *installedFamilies;
+    };
     for (QString family : familyList.split(QLatin1Char(','))) {
         family = family.trimmed();
         family.remove(QLatin1Char('"'));
@@ -85,7 +92,7 @@ QString firstInstalledFamily(const QString &familyList)
             return QApplication::font().family();
         if (family == QLatin1String("monospace"))
             return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        if (isEmbeddedFamily(family) || installed.contains(family, Qt::CaseInsensitive))
+        if (isEmbeddedFamily(family) || installed().contains(family, Qt::CaseInsensitive))
             return family;
     }
     return QApplication::font().family();
@@ -184,6 +191,7 @@ QHash<QString, QString> themeProperties(const QString &theme)
 QString resolveStyleSheet(const QString &styleTemplate, const QString &theme)
 {
     const QHash<QString, QString> properties = themeProperties(theme);
+    QHash<QString, QString> resolvedValues; // each property is turned into Qt's form once
     static const QRegularExpression token(QStringLiteral(R"(var\(\s*(--[A-Za-z0-9-]+)\s*\))"));
     QString resolved;
     resolved.reserve(styleTemplate.size() + styleTemplate.size() / 4);
@@ -193,10 +201,14 @@ QString resolveStyleSheet(const QString &styleTemplate, const QString &theme)
         resolved += QStringView(styleTemplate).mid(last, match.capturedStart() - last);
         const QString name = match.captured(1);
         const auto found = properties.constFind(name);
-        if (found != properties.cend())
-            resolved += qtValue(name, *found);
-        else
+        if (found != properties.cend()) {
+            auto value = resolvedValues.constFind(name);
+            if (value == resolvedValues.cend())
+                value = resolvedValues.insert(name, qtValue(name, *found));
+            resolved += *value;
+        } else {
             platform::logError(QStringLiteral("Unknown theme property ") + name);
+        }
         last = match.capturedEnd();
     }
     resolved += QStringView(styleTemplate).mid(last);
