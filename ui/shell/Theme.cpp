@@ -248,10 +248,10 @@ QString currentTheme()
 
 namespace {
 
-const char *const logoFaces[] = {"fonts/outfit-400.woff", "fonts/outfit-600.woff", "fonts/outfit-700.woff",
-                                 "fonts/outfit-800.woff"};
-const char *const screenplayFaces[] = {"fonts/courier-prime-400.woff", "fonts/courier-prime-700.woff",
-                                       "fonts/courier-prime-400-italic.woff", "fonts/courier-prime-700-italic.woff"};
+const char *const logoFaces[] = {"fonts/outfit-400.ttf", "fonts/outfit-600.ttf", "fonts/outfit-700.ttf",
+                                 "fonts/outfit-800.ttf"};
+const char *const screenplayFaces[] = {"fonts/courier-prime-400.ttf", "fonts/courier-prime-700.ttf",
+                                       "fonts/courier-prime-400-italic.ttf", "fonts/courier-prime-700-italic.ttf"};
 
 struct FontFile
 {
