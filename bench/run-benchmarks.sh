@@ -64,21 +64,27 @@ python3 - "$out" <<'PY'
 import glob, json, math, os, sys
 
 rows = []
+entries = []
 for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
     with open(path) as f:
-        for b in json.load(f).get("benchmarks", []):
-            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
-                continue
-            name = b["name"]
-            unit = b.get("label", "")
-            prefixes = sorted({k[: -len("figure")] for k in b if k == "figure" or k.endswith(".figure")})
-            for prefix in prefixes:
-                figure = b[prefix + "figure"]
-                goal = b.get(prefix + "goal")
-                anchor = b.get(prefix + "anchor")
-                ratio = figure / anchor if anchor else None
-                met = None if goal is None else figure <= goal
-                rows.append((name + (" " + prefix[:-1] if prefix else ""), figure, goal, anchor, ratio, met, unit))
+        entries += json.load(f).get("benchmarks", [])
+# With --benchmark_repetitions a benchmark's row is the median of its repetitions.
+with_median = {b.get("run_name") for b in entries if b.get("aggregate_name") == "median"}
+for b in entries:
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    if b.get("run_type") != "aggregate" and b.get("run_name") in with_median:
+        continue
+    name = b["name"]
+    unit = b.get("label", "")
+    prefixes = sorted({k[: -len("figure")] for k in b if k == "figure" or k.endswith(".figure")})
+    for prefix in prefixes:
+        figure = b[prefix + "figure"]
+        goal = b.get(prefix + "goal")
+        anchor = b.get(prefix + "anchor")
+        ratio = figure / anchor if anchor else None
+        met = None if goal is None else figure <= goal
+        rows.append((name + (" " + prefix[:-1] if prefix else ""), figure, goal, anchor, ratio, met, unit))
 
 def num(v):
     if v is None:
