@@ -7,11 +7,15 @@
 #include "ui/export/PlainTextExport.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QImageWriter>
 #include <QRandomGenerator>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 using namespace rq;
 using namespace rq::exporting;
@@ -23,16 +27,18 @@ core::Value block(const char *type, const QString &text)
     return core::Value::object({{"type", type}, {"content", core::Value::array({core::Value::object({{"type", "text"}, {"text", text}})})}});
 }
 
-// Scenes of a heading, action, and a few exchanges of dialogue, repeated to `pages` pages.
+// Scenes of a heading, action, and a few exchanges of dialogue, repeated to `pages` pages: eleven
+// such scenes fill six pages. The count is worked out without laying the script out, so the first
+// export of a process is the first layout too.
 core::Value longScript(int pages)
 {
     core::Array content;
     const QString action = QStringLiteral("The rain keeps falling on the tin roof while MAYA paces the narrow kitchen, "
                                           "checking the window every few seconds as if someone might appear there.");
     const QString line = QStringLiteral("I told you already, nobody came by tonight, and I would know if they had.");
-    int scene = 0;
-    while (true) {
-        content.push_back(block("sceneHeading", QStringLiteral("INT. KITCHEN - NIGHT %1").arg(++scene)));
+    const int scenes = (pages * 11 + 5) / 6;
+    for (int scene = 1; scene <= scenes; ++scene) {
+        content.push_back(block("sceneHeading", QStringLiteral("INT. KITCHEN - NIGHT %1").arg(scene)));
         content.push_back(block("action", action));
         for (int exchange = 0; exchange < 3; ++exchange) {
             content.push_back(block("character", exchange % 2 ? QStringLiteral("JOHN") : QStringLiteral("MAYA")));
@@ -40,14 +46,8 @@ core::Value longScript(int pages)
             content.push_back(block("dialogue", line));
         }
         content.push_back(block("transition", QStringLiteral("CUT TO:")));
-        if (scene % 10 == 0) {
-            const core::Value script = core::Value::object({{"type", "doc"}, {"content", core::Value(content)}});
-            PdfExportOptions scriptOnly;
-            scriptOnly.includeTitlePage = false;
-            if (int(layoutPdf(core::Value::object({}), script, scriptOnly).pages.size()) >= pages)
-                return script;
-        }
     }
+    return core::Value::object({{"type", "doc"}, {"content", core::Value(content)}});
 }
 
 // A JPEG of about 200 KB, different for every seed.
@@ -153,5 +153,38 @@ void BM_TextExport120Pages(benchmark::State &state)
     state.counters["text_KB"] = double(size) / 1e3;
 }
 BENCHMARK(BM_TextExport120Pages)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// The first export in a process against the later ones: figure = first, anchor = median of later.
+void BM_PdfExport120PagesWith50Photos_FirstTime(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    std::vector<double> laterMs;
+    double firstMs = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 6; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            const QByteArray bytes = buildPdf(f.project, f.script, titleScriptCharacters());
+            benchmark::DoNotOptimize(bytes.constData());
+            const double ms = double(timer.nsecsElapsed()) / 1e6;
+            if (i == 0)
+                firstMs = ms;
+            else
+                laterMs.push_back(ms);
+        }
+    }
+    std::sort(laterMs.begin(), laterMs.end());
+    const double anchor = laterMs[laterMs.size() / 2];
+    state.counters["pages"] = double(layoutPdf(f.project, f.script, titleScriptCharacters()).pages.size());
+    state.counters["figure"] = firstMs;
+    state.counters["anchor"] = anchor;
+    state.counters["goal"] = 1.5 * anchor;
+    state.SetLabel("ms");
+}
+BENCHMARK(BM_PdfExport120PagesWith50Photos_FirstTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

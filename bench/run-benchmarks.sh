@@ -1,7 +1,107 @@
 #!/usr/bin/env bash
-# Builds and runs every benchmark and prints the figures.
+# Builds and runs every benchmark and prints one table of their figures against their goals.
+#   bench/run-benchmarks.sh [--benchmark_filter=REGEX] [other Google Benchmark options]
+# A benchmark whose name ends in _FirstTime runs alone in a fresh process of its own; the others run
+# together. The start-up time (bench/startup-time.sh) is one more row, StartUp_WindowShown_FirstTime.
+# Set STARTUP_RUNS to change its number of runs (default 15).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 scripts/build.sh
-build/bench/reelquill_bench "$@"
+
+bench=build/bench/reelquill_bench
+filter=""
+passed=()
+for arg in "$@"; do
+  case $arg in
+    --benchmark_filter=*) filter=${arg#--benchmark_filter=} ;;
+    --benchmark_out=*|--benchmark_out_format=*) ;; # the script collects the output itself
+    *) passed+=("$arg") ;;
+  esac
+done
+
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+
+listed=$("$bench" --benchmark_list_tests ${filter:+"--benchmark_filter=$filter"} | sort -u)
+first_time=()
+together=()
+while IFS= read -r name; do
+  [ -n "$name" ] || continue
+  base=${name%%/*}
+  if [[ $base == *_FirstTime ]]; then
+    first_time+=("$name")
+  else
+    together+=("$name")
+  fi
+done <<< "$listed"
+
+# A pattern that matches exactly the given names (benchmark names hold no regex characters besides these).
+exact() {
+  local joined="" name
+  for name in "$@"; do
+    name=$(printf '%s' "$name" | sed 's/[][().*+?^$|\\{}]/\\&/g')
+    joined+="${joined:+|}$name"
+  done
+  printf '^(%s)$' "$joined"
+}
+
+if [ ${#together[@]} -gt 0 ]; then
+  "$bench" "--benchmark_filter=$(exact "${together[@]}")" --benchmark_out="$out/together.json" \
+    --benchmark_out_format=json ${passed[@]+"${passed[@]}"}
+fi
+i=0
+for name in ${first_time[@]+"${first_time[@]}"}; do
+  i=$((i + 1))
+  "$bench" "--benchmark_filter=$(exact "$name")" --benchmark_out="$out/first-$i.json" \
+    --benchmark_out_format=json ${passed[@]+"${passed[@]}"}
+done
+if [ -z "$filter" ] || printf 'StartUp_WindowShown_FirstTime\n' | grep -Eq -- "$filter"; then
+  bench/startup-time.sh build "${STARTUP_RUNS:-15}" --json "$out/startup.json"
+fi
+
+python3 - "$out" <<'PY'
+import glob, json, math, os, sys
+
+rows = []
+entries = []
+for path in sorted(glob.glob(os.path.join(sys.argv[1], "*.json"))):
+    with open(path) as f:
+        entries += json.load(f).get("benchmarks", [])
+# With --benchmark_repetitions a benchmark's row is the median of its repetitions.
+with_median = {b.get("run_name") for b in entries if b.get("aggregate_name") == "median"}
+for b in entries:
+    if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+        continue
+    if b.get("run_type") != "aggregate" and b.get("run_name") in with_median:
+        continue
+    name = b["name"]
+    unit = b.get("label", "")
+    prefixes = sorted({k[: -len("figure")] for k in b if k == "figure" or k.endswith(".figure")})
+    for prefix in prefixes:
+        figure = b[prefix + "figure"]
+        goal = b.get(prefix + "goal")
+        anchor = b.get(prefix + "anchor")
+        ratio = figure / anchor if anchor else None
+        met = None if goal is None else figure <= goal
+        rows.append((name + (" " + prefix[:-1] if prefix else ""), figure, goal, anchor, ratio, met, unit))
+
+def num(v):
+    if v is None:
+        return "-"
+    if isinstance(v, float) and (math.isnan(v) or math.isinf(v)):
+        return str(v)
+    return f"{v:.0f}" if abs(v) >= 1e4 else f"{v:.4g}"
+
+header = ("figure name", "figure", "goal", "anchor", "ratio", "met", "unit")
+table = [header] + [(n, num(f), num(g), num(a), "-" if r is None else f"{r:.2f}", "-" if m is None else ("yes" if m else "NO"), u)
+                    for n, f, g, a, r, m, u in rows]
+widths = [max(len(row[i]) for row in table) for i in range(len(header))]
+print()
+for k, row in enumerate(table):
+    print("  ".join(cell.ljust(widths[i]) if i == 0 else cell.rjust(widths[i]) for i, cell in enumerate(row)))
+    if k == 0:
+        print("  ".join("-" * w for w in widths))
+missed = sum(1 for r in rows if r[5] is False)
+print(f"\n{len(rows)} figures, {missed} not met")
+PY

@@ -2,6 +2,7 @@
 
 #include "host/AppCommands.h"
 #include "host/DragRegionFilter.h"
+#include "host/FontSystemWarmup.h"
 #include "host/HostWindow.h"
 #include "host/WindowCommands.h"
 #include "host/context/EmbeddedAssetSource.h"
@@ -85,6 +86,7 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationC
         if (!qEnvironmentVariableIsEmpty("REELQUILL_REPORT_FIRST_PAINT"))
             window.reportFirstPaint();
         bridge.registerWindow(context.configuration.mainWindow.label, &window);
+        finishFontSystemWarmup(); // the interface measures text from here on
         if (m_mount)
             m_mount(&window);
         else

@@ -4,6 +4,7 @@
 #include "host/CommandHandler.h"
 #include "host/DialogExtension.h"
 #include "host/FileSystemExtension.h"
+#include "host/FontSystemWarmup.h"
 #include "host/OpenerExtension.h"
 #include "host/context/ApplicationContext.h"
 
@@ -144,6 +145,7 @@ int start_application(int argc, char **argv)
     int qtArgc = 1;
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
 
+    startFontSystemWarmup();
     try {
         ApplicationBuilder builder = ApplicationBuilder::createDefault();
         builder.addExtension(std::make_unique<DialogExtension>());

@@ -24,7 +24,11 @@ ApplicationContext build_context(EmbeddedFiles embedded)
     ApplicationContext context;
     context.configuration = appConfiguration();
     context.package = packageFacts();
-    context.windowIcon = decodeWindowIcon(applicationIconPng());
+    const QByteArray iconPixels = applicationIconRgba();
+    if (iconPixels.size() == WindowIcon::width * WindowIcon::height * 4)
+        context.windowIcon.rgba = QByteArray(iconPixels.constData(), iconPixels.size());
+    else
+        context.windowIcon = decodeWindowIcon(applicationIconPng());
     context.embedded = std::move(embedded);
     context.capabilities = programCapabilitySet();
     context.security = pageSecuritySettings();

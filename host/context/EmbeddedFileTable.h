@@ -53,6 +53,8 @@ struct EmbeddedFiles
 EmbeddedFiles embeddedFiles();
 // The PNG of the 32 x 32 application icon, compiled into this executable.
 QByteArray applicationIconPng();
+// The same icon's 4,096 bytes of straight RGBA, decoded when the program was built.
+QByteArray applicationIconRgba();
 
 // An answer to a request of the interface for one of its files.
 struct ServedFile

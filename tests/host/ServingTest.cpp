@@ -160,9 +160,10 @@ TEST(EmbeddedFiles, EveryEntryDecodesAndTheInterfaceFilesAreServed)
     EXPECT_EQ(logoImage.pixelColor(0, 0).alpha(), 0); // transparent corners
     EXPECT_EQ(logoImage.pixelColor(540, 60), QColor(Qt::white));
 
-    EXPECT_EQ(serveRequest(files.table, QStringLiteral("fonts/outfit-800.woff")).contentType, QStringLiteral("font/woff"));
-    EXPECT_EQ(serveRequest(files.table, QStringLiteral("fonts/courier-prime-700-italic.woff")).contentType,
-              QStringLiteral("font/woff"));
+    // The fonts are stored as the TrueType files that their WOFF files wrap.
+    EXPECT_EQ(serveRequest(files.table, QStringLiteral("fonts/outfit-800.ttf")).contentType, QStringLiteral("font/ttf"));
+    EXPECT_EQ(serveRequest(files.table, QStringLiteral("fonts/courier-prime-700-italic.ttf")).contentType,
+              QStringLiteral("font/ttf"));
     EXPECT_EQ(serveRequest(files.table, QStringLiteral("icons/x.svg")).contentType, QStringLiteral("image/svg+xml"));
     EXPECT_EQ(serveRequest(files.table, QStringLiteral("style.qss")).contentType, QStringLiteral("text/css"));
 }

@@ -12,7 +12,17 @@ std::string encodeBase64(QByteArrayView bytes)
 
 // Strict standard Base64, padded, decoded a quantum at a time: several times faster than
 // QByteArray::fromBase64Encoding on the megabytes of a photo.
-std::optional<QByteArray> decodeBase64(std::string_view text)
+std::optional<qsizetype> decodedBase64Size(std::string_view text)
+{
+    if (text.size() % 4 != 0)
+        return std::nullopt;
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=')
+        padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
+    return qsizetype(text.size() / 4 * 3 - padding);
+}
+
+bool decodeBase64Into(std::string_view text, char *out)
 {
     static const auto table = [] {
         std::array<signed char, 256> t{};
@@ -23,18 +33,17 @@ std::optional<QByteArray> decodeBase64(std::string_view text)
         return t;
     }();
     if (text.size() % 4 != 0)
-        return std::nullopt;
+        return false;
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=')
         padding = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-    QByteArray out(qsizetype(text.size() / 4 * 3 - padding), Qt::Uninitialized);
-    auto *dst = reinterpret_cast<unsigned char *>(out.data());
+    auto *dst = reinterpret_cast<unsigned char *>(out);
     const auto *src = reinterpret_cast<const unsigned char *>(text.data());
     const std::size_t full = padding ? text.size() / 4 - 1 : text.size() / 4;
     for (std::size_t q = 0; q < full; ++q, src += 4, dst += 3) {
         const int a = table[src[0]], b = table[src[1]], c = table[src[2]], d = table[src[3]];
         if ((a | b | c | d) < 0)
-            return std::nullopt;
+            return false;
         const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6) | unsigned(d);
         dst[0] = static_cast<unsigned char>(v >> 16);
         dst[1] = static_cast<unsigned char>(v >> 8);
@@ -44,12 +53,23 @@ std::optional<QByteArray> decodeBase64(std::string_view text)
         const int a = table[src[0]], b = table[src[1]];
         const int c = padding == 1 ? table[src[2]] : 0;
         if ((a | b | c) < 0)
-            return std::nullopt;
+            return false;
         const unsigned v = (unsigned(a) << 18) | (unsigned(b) << 12) | (unsigned(c) << 6);
         dst[0] = static_cast<unsigned char>(v >> 16);
         if (padding == 1)
             dst[1] = static_cast<unsigned char>(v >> 8);
     }
+    return true;
+}
+
+std::optional<QByteArray> decodeBase64(std::string_view text)
+{
+    const std::optional<qsizetype> size = decodedBase64Size(text);
+    if (!size)
+        return std::nullopt;
+    QByteArray out(*size, Qt::Uninitialized);
+    if (!decodeBase64Into(text, out.data()))
+        return std::nullopt;
     return out;
 }
 

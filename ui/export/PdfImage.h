@@ -23,6 +23,7 @@ struct PdfImage
     QByteArray palette;      // RGB triples of an indexed picture
     std::vector<int> colorKey; // colour-key mask: a low and high value per component
     std::shared_ptr<const PdfImage> softMask; // a grey picture of the same size
+    std::shared_ptr<const void> storage;     // keeps alive the memory `data` refers to, when not its own
 };
 
 // The outcome of preparing a photo: a picture, or the reason it cannot be placed.

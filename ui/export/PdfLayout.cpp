@@ -96,29 +96,36 @@ bool PdfLayoutBuilder::placeImage(const std::string &dataUrl, double x, double t
         m_layout.imageFailures.push_back(*error);
         return false;
     }
-    const std::optional<QByteArray> bytes = core::decodeBase64(std::string_view(dataUrl).substr(comma + 1));
-    if (!bytes) {
+    const std::string_view text = std::string_view(dataUrl).substr(comma + 1);
+    const std::optional<qsizetype> size = core::decodedBase64Size(text);
+    PhotoArena::Room room;
+    if (size)
+        room = m_photos.allocate(std::size_t(*size));
+    if (!size || !core::decodeBase64Into(text, room.data)) {
         *error = QStringLiteral("the data URL's Base64 text is broken");
         m_layout.imageFailures.push_back(*error);
         return false;
     }
-    int index = m_imageIndex.value(*bytes, -1);
+    const QByteArray bytes = QByteArray::fromRawData(room.data, *size);
+    int index = m_imageIndex.value(bytes, -1);
     if (index < 0) {
-        if (const auto known = m_imageErrors.constFind(*bytes); known != m_imageErrors.constEnd()) {
+        if (const auto known = m_imageErrors.constFind(bytes); known != m_imageErrors.constEnd()) {
             *error = known.value();
             m_layout.imageFailures.push_back(*error);
             return false;
         }
-        PreparedImage prepared = preparePhoto(*bytes);
+        PreparedImage prepared = preparePhoto(bytes);
         if (!prepared.image) {
-            m_imageErrors.insert(*bytes, prepared.error);
+            m_imageErrors.insert(bytes, prepared.error);
             *error = prepared.error;
             m_layout.imageFailures.push_back(*error);
             return false;
         }
         index = int(m_layout.images.size());
-        m_layout.images.push_back(std::move(prepared.image));
-        m_imageIndex.insert(*bytes, index);
+        auto image = std::make_shared<PdfImage>(*prepared.image);
+        image->storage = room.block; // a JPEG is embedded from the decoded bytes as they are
+        m_layout.images.push_back(std::move(image));
+        m_imageIndex.insert(bytes, index);
     }
     m_layout.pages[m_page].items.emplace_back(PdfImagePlacement{index, x, top, width, height});
     return true;

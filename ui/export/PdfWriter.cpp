@@ -1,5 +1,7 @@
 #include "ui/export/PdfWriter.h"
 
+#include "ui/export/LargePages.h"
+
 #include <QRandomGenerator>
 
 #include <hpdf.h>
@@ -61,11 +63,105 @@ private:
     HPDF_Doc m_pdf;
 };
 
+// Streams over bytes that outlive the document. The writer's own memory streams copy everything into
+// 4 KiB blocks, each a fresh allocation: for a document of photos that is megabytes of memory taken
+// from the system and copied twice, which the first export in a process pays for page by page.
+// Pictures are read from the layout where they already are, and the file is written into one buffer.
+struct BytesReader
+{
+    const QByteArray *bytes;
+    HPDF_UINT position;
+};
+
+HPDF_STATUS readBytes(HPDF_Stream stream, HPDF_BYTE *out, HPDF_UINT *size)
+{
+    auto *reader = static_cast<BytesReader *>(stream->attr);
+    const HPDF_UINT left = HPDF_UINT(reader->bytes->size()) - reader->position;
+    const HPDF_UINT count = std::min(*size, left);
+    std::memcpy(out, reader->bytes->constData() + reader->position, count);
+    reader->position += count;
+    *size = count;
+    return reader->position == HPDF_UINT(reader->bytes->size()) ? HPDF_STREAM_EOF : HPDF_OK;
+}
+
+HPDF_STATUS seekBytes(HPDF_Stream stream, HPDF_INT position, HPDF_WhenceMode mode)
+{
+    auto *reader = static_cast<BytesReader *>(stream->attr);
+    const HPDF_INT from = mode == HPDF_SEEK_SET ? 0 : mode == HPDF_SEEK_CUR ? HPDF_INT(reader->position) : HPDF_INT(reader->bytes->size());
+    const HPDF_INT target = from + position;
+    if (target < 0 || target > HPDF_INT(reader->bytes->size()))
+        return HPDF_SetError(stream->error, HPDF_STREAM_EOF, 0);
+    reader->position = HPDF_UINT(target);
+    return HPDF_OK;
+}
+
+HPDF_INT32 tellBytes(HPDF_Stream stream)
+{
+    return HPDF_INT32(static_cast<BytesReader *>(stream->attr)->position);
+}
+
+HPDF_UINT32 sizeOfBytes(HPDF_Stream stream)
+{
+    return HPDF_UINT32(static_cast<BytesReader *>(stream->attr)->bytes->size());
+}
+
+void freeBytesReader(HPDF_Stream stream)
+{
+    HPDF_FreeMem(stream->mmgr, stream->attr);
+}
+
+HPDF_Stream bytesReader(HPDF_MMgr mmgr, const QByteArray &bytes)
+{
+    auto *stream = static_cast<HPDF_Stream>(HPDF_GetMem(mmgr, sizeof(HPDF_Stream_Rec)));
+    auto *reader = static_cast<BytesReader *>(HPDF_GetMem(mmgr, sizeof(BytesReader)));
+    if (!stream || !reader) {
+        HPDF_FreeMem(mmgr, stream);
+        HPDF_FreeMem(mmgr, reader);
+        return nullptr;
+    }
+    *reader = BytesReader{&bytes, 0};
+    std::memset(stream, 0, sizeof(HPDF_Stream_Rec));
+    stream->sig_bytes = HPDF_STREAM_SIG_BYTES;
+    stream->type = HPDF_STREAM_CALLBACK;
+    stream->mmgr = mmgr;
+    stream->error = mmgr->error;
+    stream->read_fn = readBytes;
+    stream->seek_fn = seekBytes;
+    stream->tell_fn = tellBytes;
+    stream->size_fn = sizeOfBytes;
+    stream->free_fn = freeBytesReader;
+    stream->attr = reader;
+    return stream;
+}
+
+HPDF_STATUS appendBytes(HPDF_Stream stream, const HPDF_BYTE *data, HPDF_UINT size)
+{
+    static_cast<QByteArray *>(stream->attr)->append(reinterpret_cast<const char *>(data), qsizetype(size));
+    return HPDF_OK;
+}
+
+// About what the file will take: the pictures as they are, and a few kilobytes of text per page.
+qsizetype expectedFileSize(const PdfDocumentLayout &layout)
+{
+    qsizetype size = 64 * 1024 + qsizetype(layout.pages.size()) * 4096;
+    for (const auto &image : layout.images) {
+        size += image->data.size() + image->palette.size() + 1024;
+        if (image->softMask)
+            size += image->softMask->data.size() + 1024;
+    }
+    return size;
+}
+
 HPDF_Dict imageObject(HPDF_Doc pdf, const PdfImage &image)
 {
     HPDF_Dict dict = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
     if (!dict)
         return nullptr;
+    HPDF_Stream pixels = bytesReader(pdf->mmgr, image.data);
+    if (!pixels)
+        return nullptr;
+    HPDF_Stream_Free(dict->stream);
+    dict->stream = pixels;
     dict->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
     HPDF_Dict_AddName(dict, "Type", "XObject");
     HPDF_Dict_AddName(dict, "Subtype", "Image");
@@ -114,7 +210,6 @@ HPDF_Dict imageObject(HPDF_Doc pdf, const PdfImage &image)
     }
     if (image.encoding == PdfImage::Encoding::Jpeg)
         dict->filter = HPDF_STREAM_FILTER_DCT_DECODE;
-    HPDF_Stream_Write(dict->stream, reinterpret_cast<const HPDF_BYTE *>(image.data.constData()), HPDF_UINT(image.data.size()));
     return dict;
 }
 
@@ -277,16 +372,15 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
     pdf->pdf_version = HPDF_VER_13;
     document.check("finishing the document");
 
+    QByteArray bytes;
+    bytes.reserve(expectedFileSize(layout));
+    adviseLargePages(bytes.data(), std::size_t(bytes.capacity()));
+    pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, appendBytes, &bytes);
+    if (!pdf->stream)
+        throw std::runtime_error("the PDF writer could not hand over the file");
     if (HPDF_SaveToStream(pdf) != HPDF_OK)
         document.check("writing the file");
-    QByteArray bytes;
-    bytes.resize(qsizetype(HPDF_GetStreamSize(pdf)));
-    HPDF_UINT32 length = HPDF_UINT32(bytes.size());
-    HPDF_ResetStream(pdf);
-    const HPDF_STATUS read = HPDF_ReadFromStream(pdf, reinterpret_cast<HPDF_BYTE *>(bytes.data()), &length);
-    if (read != HPDF_OK && read != HPDF_STREAM_EOF)
-        throw std::runtime_error("the PDF writer could not hand over the file");
-    bytes.truncate(qsizetype(length));
+    document.check("writing the file");
     return bytes;
 }
 

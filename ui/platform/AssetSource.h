@@ -15,7 +15,7 @@ struct Asset
 };
 
 // The host's serving of the embedded interface files (the start page, the style sheet, the logo,
-// fonts and icons) by request path, e.g. "index.html" or "fonts/outfit-400.woff".
+// fonts and icons) by request path, e.g. "index.html" or "fonts/outfit-400.ttf".
 class AssetSource
 {
 public:

@@ -19,7 +19,7 @@ void mountInterface(QWidget *window)
     std::unique_ptr<store::AppStore> created = project::createAppStore(platform::keyValueStore());
     store::AppStore *store = created.get();
 
-    registerEmbeddedFonts();
+    registerEmbeddedFontsAtStart();
     // The stored theme is in force from the first frame, so the program opens as it was left.
     applyTheme(store->state().globalSettings["theme"].toQString());
 

@@ -5,10 +5,22 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSvgRenderer>
 
 namespace rq::shell {
 
 namespace {
+
+// The logo's own drawing, drawn at the size it is shown. Decoding the 1080 x 1080 logo image to show
+// it at 16 and 48 pixels took longer than anything else the home screen does.
+const QByteArray &logoDrawing()
+{
+    static const QByteArray drawing = [] {
+        const std::optional<platform::Asset> asset = platform::fetchAsset(QStringLiteral("logo.svg"));
+        return asset ? asset->bytes : QByteArray();
+    }();
+    return drawing;
+}
 
 const QImage &logoImage()
 {
@@ -26,10 +38,10 @@ const QImage &logoImage()
 
 QPixmap logoPixmap(int size, int cornerRadius, qreal devicePixelRatio)
 {
-    const QImage &image = logoImage();
-    if (image.isNull())
-        return {};
     const int pixels = qRound(size * devicePixelRatio);
+    QSvgRenderer drawing(logoDrawing());
+    if (!drawing.isValid() && logoImage().isNull())
+        return {};
     QPixmap pixmap(pixels, pixels);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -37,7 +49,10 @@ QPixmap logoPixmap(int size, int cornerRadius, qreal devicePixelRatio)
     QPainterPath clip;
     clip.addRoundedRect(QRectF(0, 0, pixels, pixels), cornerRadius * devicePixelRatio, cornerRadius * devicePixelRatio);
     painter.setClipPath(clip);
-    painter.drawImage(QRectF(0, 0, pixels, pixels), image);
+    if (drawing.isValid())
+        drawing.render(&painter, QRectF(0, 0, pixels, pixels));
+    else
+        painter.drawImage(QRectF(0, 0, pixels, pixels), logoImage());
     painter.end();
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;

@@ -9,6 +9,15 @@
 #include <QPalette>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QEvent>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
+
+#include <initializer_list>
+#include <optional>
+#include <span>
 
 #include <utility>
 #include <vector>
@@ -59,9 +68,23 @@ QString s_currentTheme = QStringLiteral("light");
 
 // Qt's style sheets take one family and an alpha of 0 to 255; the theme's CSS values are turned
 // into that form here.
+// The families the program carries; they count as installed even while their faces are still being
+// registered, so the style sheet names them from the start.
+bool isEmbeddedFamily(const QString &family)
+{
+    return family.compare(QLatin1String("Outfit"), Qt::CaseInsensitive) == 0
+        || family.compare(QLatin1String("Courier Prime"), Qt::CaseInsensitive) == 0;
+}
+
 QString firstInstalledFamily(const QString &familyList)
 {
-    const QStringList installed = QFontDatabase::families();
+    // Listing the installed families is not cheap; a list led by a carried family never needs it.
+    std::optional<QStringList> installedFamilies;
+    const auto installed = [&]() -> const QStringList & {
+        if (!installedFamilies)
+            installedFamilies = QFontDatabase::families();
+        return *installedFamilies;
+    };
     for (QString family : familyList.split(QLatin1Char(','))) {
         family = family.trimmed();
         family.remove(QLatin1Char('"'));
@@ -69,7 +92,7 @@ QString firstInstalledFamily(const QString &familyList)
             return QApplication::font().family();
         if (family == QLatin1String("monospace"))
             return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
-        if (installed.contains(family, Qt::CaseInsensitive))
+        if (isEmbeddedFamily(family) || installed().contains(family, Qt::CaseInsensitive))
             return family;
     }
     return QApplication::font().family();
@@ -168,6 +191,7 @@ QHash<QString, QString> themeProperties(const QString &theme)
 QString resolveStyleSheet(const QString &styleTemplate, const QString &theme)
 {
     const QHash<QString, QString> properties = themeProperties(theme);
+    QHash<QString, QString> resolvedValues; // each property is turned into Qt's form once
     static const QRegularExpression token(QStringLiteral(R"(var\(\s*(--[A-Za-z0-9-]+)\s*\))"));
     QString resolved;
     resolved.reserve(styleTemplate.size() + styleTemplate.size() / 4);
@@ -177,10 +201,14 @@ QString resolveStyleSheet(const QString &styleTemplate, const QString &theme)
         resolved += QStringView(styleTemplate).mid(last, match.capturedStart() - last);
         const QString name = match.captured(1);
         const auto found = properties.constFind(name);
-        if (found != properties.cend())
-            resolved += qtValue(name, *found);
-        else
+        if (found != properties.cend()) {
+            auto value = resolvedValues.constFind(name);
+            if (value == resolvedValues.cend())
+                value = resolvedValues.insert(name, qtValue(name, *found));
+            resolved += *value;
+        } else {
             platform::logError(QStringLiteral("Unknown theme property ") + name);
+        }
         last = match.capturedEnd();
     }
     resolved += QStringView(styleTemplate).mid(last);
@@ -218,27 +246,91 @@ QString currentTheme()
     return s_currentTheme;
 }
 
-int registerEmbeddedFonts()
+namespace {
+
+const char *const logoFaces[] = {"fonts/outfit-400.ttf", "fonts/outfit-600.ttf", "fonts/outfit-700.ttf",
+                                 "fonts/outfit-800.ttf"};
+const char *const screenplayFaces[] = {"fonts/courier-prime-400.ttf", "fonts/courier-prime-700.ttf",
+                                       "fonts/courier-prime-400-italic.ttf", "fonts/courier-prime-700-italic.ttf"};
+
+struct FontFile
 {
-    static const char *const files[] = {
-        "fonts/outfit-400.woff",        "fonts/outfit-600.woff",
-        "fonts/outfit-700.woff",        "fonts/outfit-800.woff",
-        "fonts/courier-prime-400.woff", "fonts/courier-prime-700.woff",
-        "fonts/courier-prime-400-italic.woff", "fonts/courier-prime-700-italic.woff",
-    };
-    int added = 0;
-    for (const char *file : files) {
-        const std::optional<platform::Asset> asset = platform::fetchAsset(QString::fromLatin1(file));
-        if (!asset) {
-            platform::logError(QStringLiteral("Font not embedded: ") + QString::fromLatin1(file));
-            continue;
+    QString name;
+    QByteArray bytes;
+};
+
+std::vector<FontFile> fetchFonts(std::initializer_list<std::span<const char *const>> lists)
+{
+    std::vector<FontFile> fonts;
+    for (std::span<const char *const> files : lists) {
+        for (const char *file : files) {
+            const QString name = QString::fromLatin1(file);
+            if (std::optional<platform::Asset> asset = platform::fetchAsset(name))
+                fonts.push_back({name, std::move(asset->bytes)});
+            else
+                platform::logError(QStringLiteral("Font not embedded: ") + name);
         }
-        if (QFontDatabase::addApplicationFontFromData(asset->bytes) >= 0)
+    }
+    return fonts;
+}
+
+int addFonts(const std::vector<FontFile> &fonts)
+{
+    int added = 0;
+    for (const FontFile &font : fonts) {
+        if (QFontDatabase::addApplicationFontFromData(font.bytes) >= 0)
             ++added;
         else
-            platform::logError(QStringLiteral("Font could not be registered: ") + QString::fromLatin1(file));
+            platform::logError(QStringLiteral("Font could not be registered: ") + font.name);
     }
     return added;
+}
+
+} // namespace
+
+int registerEmbeddedFonts()
+{
+    return addFonts(fetchFonts({logoFaces, screenplayFaces}));
+}
+
+namespace {
+
+// Adding a font makes the font database read the system's fonts again at its next use, so the
+// screenplay faces are added once the first frame is on the screen, not while it is being drawn.
+class AfterFirstPaint : public QObject
+{
+public:
+    explicit AfterFirstPaint(std::function<void()> work) : QObject(qApp), m_work(std::move(work))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() && m_work) {
+            qApp->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                std::exchange(m_work, {})();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+void registerEmbeddedFontsAtStart()
+{
+    addFonts(fetchFonts({logoFaces}));
+    if (qApp)
+        new AfterFirstPaint([] { addFonts(fetchFonts({screenplayFaces})); });
+    else
+        addFonts(fetchFonts({screenplayFaces}));
 }
 
 } // namespace rq::shell

@@ -2,7 +2,9 @@
 // embedded file table, the script hashes and the application icon.
 //
 // usage: rq_embed_files <output.cpp> <list>
-// Each line of <list> is "<key>\t<file>"; the key "@icon" names the PNG of the 32 x 32 icon.
+// Each line of <list> is "<key>\t<file>" (a key ending in ".ttf" may name a WOFF file, which is stored
+// as the font it wraps); the key "@icon" names the PNG of the 32 x 32 icon and
+// "@icon-rgba" its decoded pixels.
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -11,6 +13,7 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
+#include <QtEndian>
 
 #include <brotli/encode.h>
 
@@ -63,6 +66,80 @@ QByteArray cString(const QString &text)
     return out + '"';
 }
 
+quint32 bigEndian32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromBigEndian<quint32>(reinterpret_cast<const uchar *>(bytes.constData() + at));
+}
+
+void appendBigEndian(QByteArray &out, quint32 value, int bytes)
+{
+    for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
+        out += char((value >> shift) & 0xFF);
+}
+
+// A WOFF font as the plain TrueType or OpenType file it wraps: every table inflated and laid out
+// behind a table directory again. The font then loads without inflating its tables each time the
+// program opens it.
+QByteArray unwrapWoff(const QByteArray &woff, const QString &path)
+{
+    const auto fail = [&](const char *why) {
+        std::fprintf(stderr, "rq_embed_files: %s: %s\n", qPrintable(path), why);
+        std::exit(1);
+    };
+    if (woff.size() < 44 || !woff.startsWith("wOFF"))
+        fail("not a WOFF font");
+    const quint32 flavor = bigEndian32(woff, 4);
+    const int tableCount = qFromBigEndian<quint16>(reinterpret_cast<const uchar *>(woff.constData() + 12));
+    if (woff.size() < 44 + qsizetype(tableCount) * 20)
+        fail("its table directory is cut short");
+    struct Table
+    {
+        quint32 tag, checksum;
+        QByteArray data;
+    };
+    std::vector<Table> tables;
+    for (int i = 0; i < tableCount; ++i) {
+        const qsizetype entry = 44 + qsizetype(i) * 20;
+        const quint32 tag = bigEndian32(woff, entry), offset = bigEndian32(woff, entry + 4);
+        const quint32 compressed = bigEndian32(woff, entry + 8), original = bigEndian32(woff, entry + 12);
+        if (qsizetype(offset) + qsizetype(compressed) > woff.size())
+            fail("a table lies outside the file");
+        QByteArray data = woff.mid(offset, compressed);
+        if (compressed < original) {
+            QByteArray zlib;
+            appendBigEndian(zlib, original, 4); // the length qUncompress expects in front
+            data = qUncompress(zlib + data);
+            if (quint32(data.size()) != original)
+                fail("a table does not inflate to its size");
+        }
+        tables.push_back({tag, bigEndian32(woff, entry + 16), data});
+    }
+    int power = 1, log = 0;
+    while (power * 2 <= tableCount) {
+        power *= 2;
+        ++log;
+    }
+    QByteArray out;
+    appendBigEndian(out, flavor, 4);
+    appendBigEndian(out, quint32(tableCount), 2);
+    appendBigEndian(out, quint32(power * 16), 2);
+    appendBigEndian(out, quint32(log), 2);
+    appendBigEndian(out, quint32(tableCount * 16 - power * 16), 2);
+    quint32 offset = 12 + quint32(tableCount) * 16;
+    for (const Table &table : tables) {
+        appendBigEndian(out, table.tag, 4);
+        appendBigEndian(out, table.checksum, 4);
+        appendBigEndian(out, offset, 4);
+        appendBigEndian(out, quint32(table.data.size()), 4);
+        offset += (quint32(table.data.size()) + 3) & ~3u;
+    }
+    for (const Table &table : tables) {
+        out += table.data;
+        out.append(QByteArray((4 - table.data.size() % 4) % 4, '\0'));
+    }
+    return out;
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -83,6 +160,7 @@ int main(int argc, char **argv)
     }
     std::vector<File> files;
     QByteArray icon;
+    QByteArray iconRgba;
     const QList<QByteArray> lines = readFile(QString::fromLocal8Bit(argv[2])).split('\n');
     for (const QByteArray &line : lines) {
         if (line.trimmed().isEmpty())
@@ -98,7 +176,14 @@ int main(int argc, char **argv)
             icon = readFile(path);
             continue;
         }
+        if (key == QLatin1String("@icon-rgba")) {
+            iconRgba = readFile(path);
+            continue;
+        }
         File file{key, readFile(path), {}};
+        // A font served as ".ttf" from a WOFF file is stored unwrapped.
+        if (key.endsWith(QLatin1String(".ttf")) && file.content.startsWith("wOFF"))
+            file.content = unwrapWoff(file.content, path);
         file.stored = compress(file.content);
         files.push_back(std::move(file));
     }
@@ -120,6 +205,8 @@ int main(int argc, char **argv)
     }
     out += "const unsigned char iconPng[] = {\n";
     writeBytes(out, icon.isEmpty() ? QByteArray(1, '\0') : icon);
+    out += "};\n\nconst unsigned char iconRgba[] = {\n";
+    writeBytes(out, iconRgba.isEmpty() ? QByteArray(1, '\0') : iconRgba);
     out += "};\n\nconst EmbeddedEntry entries[] = {\n";
     for (std::size_t i = 0; i < files.size(); ++i) {
         out += "    {" + cString(files[i].key) + ", file" + QByteArray::number(qulonglong(i)) + ", " +
@@ -134,7 +221,9 @@ int main(int argc, char **argv)
     }
     out += "    return files;\n}\n\nQByteArray applicationIconPng()\n{\n"
            "    return QByteArray::fromRawData(reinterpret_cast<const char *>(iconPng), " +
-           QByteArray::number(icon.size()) + ");\n}\n\n} // namespace rq::context\n";
+           QByteArray::number(icon.size()) + ");\n}\n\nQByteArray applicationIconRgba()\n{\n"
+           "    return QByteArray::fromRawData(reinterpret_cast<const char *>(iconRgba), " +
+           QByteArray::number(iconRgba.size()) + ");\n}\n\n} // namespace rq::context\n";
 
     QSaveFile output(QString::fromLocal8Bit(argv[1]));
     if (!output.open(QIODevice::WriteOnly) || output.write(out) != out.size() || !output.commit()) {

@@ -2,7 +2,8 @@
 // Windows icon group file.
 //
 // usage: rq_render_logo <logo.svg> <output folder>
-// Writes logo.png, icon-<size>.png for 32, 16, 24, 48, 64, 128 and 256, icon-128@2x.png and reelquill.ico.
+// Writes logo.png, icon-<size>.png for 32, 16, 24, 48, 64, 128 and 256, icon-128@2x.png, reelquill.ico and
+// icon-32.rgba, the 32 x 32 icon's straight RGBA pixels.
 
 #include <QBuffer>
 #include <QDir>
@@ -100,7 +101,11 @@ int main(int argc, char **argv)
     bool ok = write(out.filePath(QStringLiteral("logo.png")), png(render(renderer, 1080)));
     QList<QPair<int, QByteArray>> group;
     for (int side : {32, 16, 24, 48, 64, 256}) {
-        const QByteArray image = png(render(renderer, side));
+        const QImage pixels = render(renderer, side);
+        const QByteArray image = png(pixels);
+        if (side == 32) // the window icon's pixels as the context carries them, so start-up decodes nothing
+            ok = ok && write(out.filePath(QStringLiteral("icon-32.rgba")),
+                             QByteArray(reinterpret_cast<const char *>(pixels.constBits()), int(pixels.sizeInBytes())));
         ok = ok && write(out.filePath(QStringLiteral("icon-%1.png").arg(side)), image);
         group.append({side, image});
     }
