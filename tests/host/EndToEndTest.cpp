@@ -41,11 +41,19 @@ int freeDisplayNumber(int from = 150 + int(QCoreApplication::applicationPid() % 
     return -1;
 }
 
+// A window of the program can disappear between listing the windows and asking about one of them;
+// Xlib's default handler would then end the test process. The failed request just reports false.
+int ignoreVanishedWindows(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
 class VirtualDisplay
 {
 public:
     VirtualDisplay()
     {
+        XSetErrorHandler(ignoreVanishedWindows);
         if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
             return;
         for (int attempt = 0, from = freeDisplayNumber(); attempt < 10 && from >= 0 && !display; ++attempt) {
@@ -402,7 +410,10 @@ TEST(EndToEnd, AFifoAsTheProjectShowsTheOpenFailureAndTheWindowStillCloses)
     ASSERT_TRUE(window.has_value()) << errors.toStdString();
 
     // The message box shares the main window's title.
-    const bool shown = waitWhileRunning(program, errors, 10000, [&] { return windowsTitled(x.display, "ReelQuill").size() == 2; });
+    // The message may map before its log line has been read from the program.
+    const bool shown = waitWhileRunning(program, errors, 10000, [&] {
+        return windowsTitled(x.display, "ReelQuill").size() == 2 && errors.contains("not a regular file");
+    });
     EXPECT_TRUE(shown) << "no message about the failed open";
     EXPECT_TRUE(errors.contains("Failed to open file")) << errors.toStdString();
     EXPECT_TRUE(errors.contains("not a regular file")) << errors.toStdString();
