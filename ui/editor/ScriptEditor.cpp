@@ -458,65 +458,38 @@ bool ScriptEditor::handleBaseKeys(QKeyEvent *event)
 
 bool ScriptEditor::handleStandardBindings(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const int key = event->key();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool alt = mods & Qt::AltModifier;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
-        runStep([&](QTextCursor &c) { insertLineBreak(*m_document, c); });
+    const std::optional<StandardBinding> binding = standardBindingFor(event->key(), event->modifiers());
+    if (!binding)
+        return false;
+    switch (binding->action) {
+    case StandardBinding::Edit:
+        runStep([&](QTextCursor &c) { binding->edit(*m_document, c); });
+        return true;
+    case StandardBinding::ToggleMark:
+        toggleMark(binding->mark);
+        return true;
+    case StandardBinding::Undo:
+        undoStep();
+        return true;
+    case StandardBinding::Redo:
+        redoStep();
+        return true;
+    case StandardBinding::EndMark:
+        return endMarkAtCaret();
+    }
+    return false;
+}
+
+// Arrow Right at the end of a link or inline code ends the mark for the text typed next; pressed
+// again, it moves the caret.
+bool ScriptEditor::endMarkAtCaret()
+{
+    const std::optional<QTextCharFormat> plain = formatEndingMark(textCursor());
+    if (plain && !m_pendingFormat) {
+        m_pendingFormat = plain;
         return true;
     }
-    if (key == Qt::Key_Right && mods == Qt::NoModifier) {
-        const std::optional<QTextCharFormat> plain = formatEndingMark(textCursor());
-        if (plain && !m_pendingFormat) {
-            m_pendingFormat = plain;
-            return true;
-        }
-        m_pendingFormat.reset();
-        return false;
-    }
-    if (!ctrl)
-        return false;
-    if (!alt && !shift) {
-        switch (key) {
-        case Qt::Key_B: toggleMark("bold"); return true;
-        case Qt::Key_I: toggleMark("italic"); return true;
-        case Qt::Key_U: toggleMark("underline"); return true;
-        case Qt::Key_E: toggleMark("code"); return true;
-        case Qt::Key_Z: undoStep(); return true;
-        case Qt::Key_Y: redoStep(); return true;
-        default: break;
-        }
-    }
-    if (shift && !alt) {
-        switch (key) {
-        case Qt::Key_S: toggleMark("strike"); return true;
-        case Qt::Key_Z: redoStep(); return true;
-        case Qt::Key_B: runStep([&](QTextCursor &c) { toggleQuotation(*m_document, c); }); return true;
-        case Qt::Key_7: case Qt::Key_Ampersand:
-            runStep([&](QTextCursor &c) { toggleList(*m_document, c, NodeType::orderedList); });
-            return true;
-        case Qt::Key_8: case Qt::Key_Asterisk:
-            runStep([&](QTextCursor &c) { toggleList(*m_document, c, NodeType::bulletList); });
-            return true;
-        default: break;
-        }
-    }
-    if (alt && !shift) {
-        if (key == Qt::Key_0) {
-            runStep([&](QTextCursor &c) { setParagraphs(*m_document, c); });
-            return true;
-        }
-        if (key >= Qt::Key_1 && key <= Qt::Key_6) {
-            runStep([&](QTextCursor &c) { toggleHeading(*m_document, c, key - Qt::Key_0); });
-            return true;
-        }
-        if (key == Qt::Key_C) {
-            runStep([&](QTextCursor &c) { toggleCodeBlock(*m_document, c); });
-            return true;
-        }
-    }
+    m_pendingFormat.reset();
     return false;
 }
 

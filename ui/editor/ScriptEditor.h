@@ -126,6 +126,7 @@ private:
     void typeText(const QString &text);
     void setKindOfSelection(const QString &kind);
     void toggleMark(const char *mark);
+    bool endMarkAtCaret();
     void ensureTrailingParagraph(QTextCursor &cursor);
     void onContentsChanged();
     void onSelectionMoved();

@@ -14,6 +14,59 @@ namespace rq::editor {
 
 using core::Value;
 
+std::optional<StandardBinding> standardBindingFor(int key, Qt::KeyboardModifiers modifiers)
+{
+    using Binding = StandardBinding;
+    const auto edit = [](std::function<void(const ScriptTextDocument &, QTextCursor &)> change) {
+        return Binding{Binding::Edit, std::move(change)};
+    };
+    const auto mark = [](const char *name) { return Binding{Binding::ToggleMark, {}, name}; };
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    const bool ctrl = mods & Qt::ControlModifier;
+    const bool shift = mods & Qt::ShiftModifier;
+    const bool alt = mods & Qt::AltModifier;
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier))
+        return edit(insertLineBreak);
+    if (key == Qt::Key_Right && mods == Qt::NoModifier)
+        return Binding{Binding::EndMark};
+    if (!ctrl)
+        return std::nullopt;
+    if (!alt && !shift) {
+        switch (key) {
+        case Qt::Key_B: return mark("bold");
+        case Qt::Key_I: return mark("italic");
+        case Qt::Key_U: return mark("underline");
+        case Qt::Key_E: return mark("code");
+        case Qt::Key_Z: return Binding{Binding::Undo};
+        case Qt::Key_Y: return Binding{Binding::Redo};
+        default: break;
+        }
+    }
+    if (shift && !alt) {
+        switch (key) {
+        case Qt::Key_S: return mark("strike");
+        case Qt::Key_Z: return Binding{Binding::Redo};
+        case Qt::Key_B: return edit(toggleQuotation);
+        case Qt::Key_7: case Qt::Key_Ampersand:
+            return edit([](const ScriptTextDocument &d, QTextCursor &c) { toggleList(d, c, NodeType::orderedList); });
+        case Qt::Key_8: case Qt::Key_Asterisk:
+            return edit([](const ScriptTextDocument &d, QTextCursor &c) { toggleList(d, c, NodeType::bulletList); });
+        default: break;
+        }
+    }
+    if (alt && !shift) {
+        if (key == Qt::Key_0)
+            return edit(setParagraphs);
+        if (key >= Qt::Key_1 && key <= Qt::Key_6) {
+            const int level = key - Qt::Key_0;
+            return edit([level](const ScriptTextDocument &d, QTextCursor &c) { toggleHeading(d, c, level); });
+        }
+        if (key == Qt::Key_C)
+            return edit(toggleCodeBlock);
+    }
+    return std::nullopt;
+}
+
 QTextCharFormat withMarkToggled(QTextCharFormat format, const char *mark)
 {
     setMark(format, mark, !hasMark(format, mark));

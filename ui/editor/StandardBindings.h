@@ -2,6 +2,7 @@
 
 #include <QTextCharFormat>
 
+#include <functional>
 #include <optional>
 
 class QTextCursor;
@@ -13,6 +14,19 @@ class ScriptTextDocument;
 // The edits of the editing engine's standard bindings that stay active in the script: marks,
 // headings, paragraphs, code blocks, quotations, lists and line breaks. The edits that take a
 // cursor run inside the caller's editing step, on the blocks or the text of its selection.
+
+// What a key of the standard set does: an edit of the selection's blocks or text, run as one step;
+// a mark toggled (on the selection, or for the text typed next); undo or redo; or, for Arrow Right,
+// the end of a link or inline code at the caret.
+struct StandardBinding
+{
+    enum Action { Edit, ToggleMark, Undo, Redo, EndMark };
+    Action action = Edit;
+    std::function<void(const ScriptTextDocument &, QTextCursor &)> edit;
+    const char *mark = nullptr;
+};
+// The binding of a key with its modifiers (the keypad's aside); none for the keys outside the set.
+std::optional<StandardBinding> standardBindingFor(int key, Qt::KeyboardModifiers modifiers);
 
 // With no selection: the format of the next typed text, with `mark` toggled.
 QTextCharFormat withMarkToggled(QTextCharFormat format, const char *mark);
