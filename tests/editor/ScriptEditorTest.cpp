@@ -271,6 +271,35 @@ TEST(KeyboardFlow, MarksAndHeadingsByKey)
               R"({"type":"paragraph","content":[{"type":"text","marks":[{"type":"strike"}],"text":"word"},{"type":"hardBreak","marks":[{"type":"strike"}]},{"type":"text","marks":[{"type":"italic"},{"type":"strike"}],"text":"it"}]})");
 }
 
+TEST(KeyboardFlow, StandardBindingsOnASelectedLine)
+{
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char *expected;
+    } cases[] = {
+        {Qt::Key_U, ctrl, R"({"type":"action","content":[{"type":"text","marks":[{"type":"underline"}],"text":"word"}]})"},
+        {Qt::Key_E, ctrl, R"({"type":"action","content":[{"type":"text","marks":[{"type":"code"}],"text":"word"}]})"},
+        {Qt::Key_B, ctrlShift, R"({"type":"blockquote","content":[{"type":"action","content":[{"type":"text","text":"word"}]}]})"},
+        {Qt::Key_7, ctrlShift, R"({"type":"orderedList","attrs":{"start":1,"type":null},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"word"}]}]}]})"},
+        {Qt::Key_Asterisk, ctrlShift, R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"word"}]}]}]})"},
+        {Qt::Key_0, ctrlAlt, R"({"type":"paragraph","content":[{"type":"text","text":"word"}]})"},
+        {Qt::Key_C, ctrlAlt, R"({"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":"word"}]})"},
+        {Qt::Key_1, ctrlAlt | Qt::KeypadModifier, R"({"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"word"}]})"},
+        {Qt::Key_1, ctrlAlt | Qt::ShiftModifier, R"({"type":"action","content":[{"type":"text","text":"word"}]})"},
+    };
+    for (const auto &c : cases) {
+        Harness h(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"word"}]},{"type":"paragraph"}]})");
+        h.select(0, 0, 0, 4);
+        press(&h.editor, c.key, c.mods);
+        EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), c.expected) << QKeySequence(c.key | c.mods).toString().toStdString();
+    }
+}
+
 TEST(KeyboardFlow, UndoJoinsQuickChanges)
 {
     Harness h(R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})");

@@ -4,15 +4,22 @@
 
 namespace rq::editor {
 
+// The sheet of every page, the title page's included: A4 proportions, 8.27 x 11.69 inches at 100
+// pixels per inch; the space between two sheets; the margin on every side of a sheet's text.
+inline constexpr int sheetWidth = 827;
+inline constexpr int sheetHeight = 1169;
+inline constexpr int sheetGap = 40;
+inline constexpr int sheetMargin = 96;
+
 // The measures of the script's pages, in pixels. Each page is a sheet with a header area (the top
 // margin and the spacing below the empty header), a body that holds the text, and a footer area
 // (the spacing, the page-number line and the bottom margin); sheets are separated by a gap.
 struct PageGeometry
 {
-    double pageWidth = 827;
-    double pageHeight = 1169;
-    double gap = 40;
-    double margin = 96;
+    double pageWidth = sheetWidth;
+    double pageHeight = sheetHeight;
+    double gap = sheetGap;
+    double margin = sheetMargin;
     double spacing = 10;
     // The line box of one line of the editor's text: 1.2 times the text size.
     double footerLineHeight = 19.2;

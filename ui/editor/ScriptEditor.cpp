@@ -1,15 +1,22 @@
 #include "ui/editor/ScriptEditor.h"
 
 #include "ui/core/Json.h"
+#include "ui/editor/BaseKeys.h"
+#include "ui/editor/BlockStructure.h"
 #include "ui/editor/EditingMarks.h"
 #include "ui/editor/ElementType.h"
+#include "ui/editor/InlineFormats.h"
+#include "ui/editor/KeyboardFlow.h"
 #include "ui/editor/ListMarkers.h"
+#include "ui/editor/PageGeometry.h"
+#include "ui/editor/PastedText.h"
 #include "ui/editor/ScriptContextMenu.h"
 #include "ui/editor/ScriptDocument.h"
 #include "ui/editor/ScriptHighlighter.h"
 #include "ui/editor/ScriptHtml.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/editor/SpellChecker.h"
+#include "ui/editor/StandardBindings.h"
 #include "ui/editor/UndoHistory.h"
 #include "ui/platform/HostError.h"
 #include "ui/platform/HostOperations.h"
@@ -21,7 +28,6 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -33,312 +39,12 @@ using core::Value;
 
 namespace {
 
-constexpr QChar lineBreakChar(0x2028);
-constexpr QChar objectChar(0xFFFC);
-
 QString sceneKind() { return QStringLiteral("sceneHeading"); }
-QString paragraphKind() { return QString::fromLatin1(NodeType::paragraph); }
 
 bool isPlainEnter(const QKeyEvent *event)
 {
     return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
            && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
-
-// The format that typed text takes at the cursor: the marks before it, never a mention's object.
-QTextCharFormat typingFormat(const QTextCursor &cursor)
-{
-    QTextCharFormat format = cursor.charFormat();
-    if (ScriptTextDocument::isMention(format)) {
-        format.setObjectType(QTextFormat::NoObject);
-        format.clearProperty(MentionAttrsProperty);
-    }
-    return format;
-}
-
-QTextCharFormat withoutLink(QTextCharFormat format)
-{
-    format.setAnchor(false);
-    format.clearProperty(QTextFormat::AnchorHref);
-    format.clearProperty(LinkAttrsProperty);
-    format.clearForeground();
-    return format;
-}
-
-QList<QTextBlock> blocksOf(const QTextCursor &cursor)
-{
-    QList<QTextBlock> blocks;
-    QTextDocument *doc = cursor.document();
-    const QTextBlock last = doc->findBlock(cursor.selectionEnd());
-    for (QTextBlock block = doc->findBlock(cursor.selectionStart()); block.isValid(); block = block.next()) {
-        blocks << block;
-        if (block == last)
-            break;
-    }
-    return blocks;
-}
-
-Value attrsOfBlock(const QTextBlock &block)
-{
-    const QTextBlockFormat f = block.blockFormat();
-    const QString kind = ScriptTextDocument::kindOf(block);
-    if (kind == QLatin1String(NodeType::heading))
-        return Value::object({{"level", f.property(HeadingLevelProperty).toDouble()}});
-    if (kind == QLatin1String(NodeType::codeBlock))
-        return Value::object({{"language", f.hasProperty(CodeLanguageProperty)
-                                               ? Value(f.property(CodeLanguageProperty).toString())
-                                               : Value(nullptr)}});
-    return {};
-}
-
-int listIndex(const QList<Container> &containers)
-{
-    for (int i = 0; i < containers.size(); ++i)
-        if (containers[i].type == QLatin1String(NodeType::bulletList)
-            || containers[i].type == QLatin1String(NodeType::orderedList))
-            return i;
-    return -1;
-}
-
-// Applies a change to the character formats of every fragment of the selection.
-void modifyCharFormats(QTextCursor &cursor, const std::function<void(QTextCharFormat &)> &change)
-{
-    const int start = cursor.selectionStart();
-    const int end = cursor.selectionEnd();
-    QTextDocument *doc = cursor.document();
-    struct Piece
-    {
-        int from, to;
-        QTextCharFormat format;
-    };
-    QList<Piece> pieces;
-    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end; block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const int from = std::max(fragment.position(), start);
-            const int to = std::min(fragment.position() + fragment.length(), end);
-            if (from >= to)
-                continue;
-            QTextCharFormat format = fragment.charFormat();
-            change(format);
-            pieces.push_back({from, to, format});
-        }
-    }
-    QTextCursor c(doc);
-    for (const Piece &piece : pieces) {
-        c.setPosition(piece.from);
-        c.setPosition(piece.to, QTextCursor::KeepAnchor);
-        c.setCharFormat(piece.format);
-    }
-}
-
-void setMark(QTextCharFormat &f, const char *mark, bool on)
-{
-    const std::string m = mark;
-    if (m == "bold") {
-        if (on) f.setFontWeight(QFont::Bold); else f.clearProperty(QTextFormat::FontWeight);
-    } else if (m == "italic") {
-        if (on) f.setFontItalic(true); else f.clearProperty(QTextFormat::FontItalic);
-    } else if (m == "underline") {
-        if (on) f.setFontUnderline(true); else { f.clearProperty(QTextFormat::FontUnderline); f.clearProperty(QTextFormat::TextUnderlineStyle); }
-    } else if (m == "strike") {
-        if (on) f.setFontStrikeOut(true); else f.clearProperty(QTextFormat::FontStrikeOut);
-    } else if (m == "code") {
-        if (on) {
-            const bool mention = ScriptTextDocument::isMention(f);
-            const QVariant mentionAttrs = f.property(MentionAttrsProperty);
-            f = ScriptTextDocument::charFormatForMarks(Value::array({makeMark("code")}));
-            if (mention) {
-                f.setObjectType(MentionObjectType);
-                f.setProperty(MentionAttrsProperty, mentionAttrs);
-            }
-        } else {
-            f.clearProperty(MarkCodeProperty);
-            f.clearProperty(QTextFormat::FontFixedPitch);
-        }
-    }
-}
-
-bool hasMark(const QTextCharFormat &f, const char *mark)
-{
-    const Value marks = ScriptTextDocument::marksOf(f);
-    for (const Value &m : marks.items())
-        if (m["type"].toStdString() == mark)
-            return true;
-    return false;
-}
-
-// An address-like word: one with a scheme, or a name with a dot in it ending in a top-level name.
-// Yields the link's address (the unencrypted web scheme put before a word without one).
-QString addressOf(const QString &word)
-{
-    // Schemes ignore letter case: "MAILTO:" is "mailto:".
-    static const QRegularExpression withScheme(QStringLiteral("^(?:[a-zA-Z][a-zA-Z0-9+.-]*://|mailto:|tel:)\\S+$"),
-                                               QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression domain(
-        QStringLiteral("^(?:[\\w-]+\\.)+[a-zA-Z]{2,}(?::\\d+)?(?:[/?#]\\S*)?$"));
-    if (word.contains(objectChar) || word.contains(lineBreakChar))
-        return {};
-    if (withScheme.match(word).hasMatch())
-        return isAllowedLinkAddress(word) ? word : QString();
-    if (domain.match(word).hasMatch() && !word.contains(QLatin1Char('@')))
-        return QStringLiteral("http://") + word;
-    return {};
-}
-
-void setLink(QTextCursor &range, const QString &href)
-{
-    const Value attrs = defaultLinkAttrs().with("href", Value(href));
-    const QTextCharFormat link = ScriptTextDocument::charFormatForMarks(Value::array({makeMark("link", attrs)}));
-    modifyCharFormats(range, [&](QTextCharFormat &f) {
-        if (f.boolProperty(MarkCodeProperty))
-            return;
-        f.merge(link);
-    });
-}
-
-// Whether any character between two positions of one block carries the format property.
-bool rangeHas(const QTextBlock &block, int from, int to, int property)
-{
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-        const QTextFragment fragment = it.fragment();
-        if (fragment.position() < to && fragment.position() + fragment.length() > from
-            && fragment.charFormat().hasProperty(property))
-            return true;
-    }
-    return false;
-}
-
-// Links every address-like word between two positions that is not linked already.
-void linkAddresses(QTextDocument *doc, int from, int to)
-{
-    static const QRegularExpression words(QStringLiteral("\\S+"));
-    for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < to; block = block.next()) {
-        if (ScriptTextDocument::kindOf(block) == QLatin1String(NodeType::codeBlock))
-            continue;
-        const QString text = block.text();
-        auto it = words.globalMatch(text);
-        while (it.hasNext()) {
-            const auto m = it.next();
-            QString word = m.captured();
-            int start = block.position() + int(m.capturedStart());
-            if (word.startsWith(QLatin1Char('('))) {
-                word.remove(0, 1);
-                ++start;
-            }
-            while (!word.isEmpty() && QStringLiteral(".,;:!?)").contains(word.back()))
-                word.chop(1);
-            if (start < from || start + word.size() > to)
-                continue;
-            const QString href = addressOf(word);
-            if (href.isEmpty() || rangeHas(block, start, start + int(word.size()), LinkAttrsProperty))
-                continue;
-            QTextCursor range(doc);
-            range.setPosition(start);
-            range.setPosition(start + int(word.size()), QTextCursor::KeepAnchor);
-            setLink(range, href);
-        }
-    }
-}
-
-// Text between two markers takes a mark, as it is typed or pasted. Inline code comes first, so that
-// markers inside it stay as they are.
-struct MarkMarker
-{
-    const char *marker;
-    const char *mark;
-};
-constexpr MarkMarker markMarkers[] = {
-    {"`", "code"}, {"**", "bold"}, {"__", "bold"}, {"~~", "strike"}, {"*", "italic"}, {"_", "italic"},
-};
-
-// At the start of the text or after white space: the marker, text without the marker's character, the
-// marker. Typed, the pattern ends at the caret; pasted, it may stand anywhere, but its text neither
-// begins with white space nor runs over a line break or a mention.
-QRegularExpression markPatternExpression(const MarkMarker &marker, bool typed)
-{
-    const QString m = QRegularExpression::escape(QLatin1String(marker.marker));
-    const QString c = QRegularExpression::escape(QString(QLatin1Char(marker.marker[0])));
-    if (typed)
-        return QRegularExpression(QStringLiteral("(?:^|\\s)(%1([^%2]+)%1)$").arg(m, c));
-    return QRegularExpression(QStringLiteral("(?:^|\\s)(%1(?!\\s)([^%2\\x{2028}\\x{FFFC}]+)%1)").arg(m, c));
-}
-
-// The mark patterns, as they act on pasted text between two positions: every match inside the range
-// and outside code takes its mark and loses its markers. `end` follows the edits.
-void applyMarkPatterns(QTextDocument *doc, int from, const QTextCursor &end)
-{
-    for (const MarkMarker &marker : markMarkers) {
-        const QRegularExpression expression = markPatternExpression(marker, false);
-        const int markerLength = int(std::strlen(marker.marker));
-        for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() < end.position();
-             block = block.next()) {
-            if (ScriptTextDocument::kindOf(block) == QLatin1String(NodeType::codeBlock))
-                continue;
-            const int base = block.position();
-            QList<QRegularExpressionMatch> matches;
-            for (auto it = expression.globalMatch(block.text()); it.hasNext();) {
-                const QRegularExpressionMatch m = it.next();
-                const int whole = base + int(m.capturedStart(1));
-                if (whole >= from && whole + int(m.capturedLength(1)) <= end.position()
-                    && !rangeHas(block, whole, whole + int(m.capturedLength(1)), MarkCodeProperty))
-                    matches.push_back(m);
-            }
-            // From the last match back, so that the earlier ones keep their positions.
-            for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
-                const int whole = base + int(m->capturedStart(1));
-                const int innerLength = int(m->capturedLength(2));
-                QTextCursor edit(doc);
-                edit.setPosition(whole + markerLength + innerLength);
-                edit.setPosition(whole + 2 * markerLength + innerLength, QTextCursor::KeepAnchor);
-                edit.removeSelectedText();
-                edit.setPosition(whole);
-                edit.setPosition(whole + markerLength, QTextCursor::KeepAnchor);
-                edit.removeSelectedText();
-                edit.setPosition(whole + innerLength, QTextCursor::KeepAnchor);
-                modifyCharFormats(edit, [&](QTextCharFormat &f) { setMark(f, marker.mark, true); });
-            }
-        }
-    }
-}
-
-// Pasted plain text as it goes into one block: its line breaks become line-break characters.
-QString plainTextForBlock(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QString(lineBreakChar));
-    text.replace(QLatin1Char('\n'), lineBreakChar);
-    text.replace(QLatin1Char('\r'), lineBreakChar);
-    text.replace(objectChar, QChar(0xFFFD));
-    return text;
-}
-
-// Plain text made only of consecutively numbered lines ("1. a", "2. b"): a numbered list.
-std::optional<Value> numberedList(const QString &text)
-{
-    static const QRegularExpression line(QStringLiteral("^\\s*(\\d+)\\.\\s+(.*)$"));
-    const QStringList lines = text.split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
-    if (lines.size() < 2)
-        return std::nullopt;
-    core::Array items;
-    int expected = -1;
-    int start = 1;
-    for (const QString &l : lines) {
-        const auto m = line.match(l);
-        if (!m.hasMatch())
-            return std::nullopt;
-        const int number = m.captured(1).toInt();
-        if (expected < 0)
-            start = number;
-        else if (number != expected)
-            return std::nullopt;
-        expected = number + 1;
-        const QString body = m.captured(2);
-        Value paragraph = body.isEmpty() ? makeNode(NodeType::paragraph)
-                                         : makeNode(NodeType::paragraph, {}, Value::array({makeText(body.toStdString())}));
-        items.push_back(makeNode(NodeType::listItem, {}, Value::array({paragraph})));
-    }
-    Value list = makeNode(NodeType::orderedList, Value::object({{"start", start}, {"type", nullptr}}), Value(std::move(items)));
-    return makeNode(NodeType::doc, {}, Value::array({list}));
 }
 
 Value urlArguments(const QString &url)
@@ -374,7 +80,7 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     // sheet is applied, which would otherwise drop the screenplay size.
     setFont(font);
     m_document->setFontPixelSize(fontPixelSize);
-    m_document->setDocumentMargin(96);
+    m_document->setDocumentMargin(sheetMargin);
     // The display layer formats every block once, before the document has a layout, so that the
     // opening costs one layout; its own delayed pass over the whole document is not needed.
     m_highlighter = new ScriptHighlighter(m_document);
@@ -403,7 +109,7 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_document->setDefaultTextOption(wrapping);
     setLineWrapMode(QTextEdit::FixedPixelWidth);
-    setLineWrapColumnOrWidth(827);
+    setLineWrapColumnOrWidth(sheetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_document->loadScript(content, [this] { m_highlighter->rehighlight(); });
     setDocument(m_document);
@@ -604,7 +310,7 @@ void ScriptEditor::keyPressEvent(QKeyEvent *event)
 {
     if (m_keyInterceptor && m_keyInterceptor(event))
         return;
-    const bool afterPattern = m_patternUndo.position >= 0;
+    const bool afterPattern = m_patternUndo.isSet();
     if (handleScreenplayShortcuts(event) || handleStandardBindings(event)) {
         m_patternUndo = {};
         return;
@@ -620,7 +326,7 @@ void ScriptEditor::keyPressEvent(QKeyEvent *event)
     if (printable) {
         m_patternUndo = {};
         typeText(text);
-        handleTypedPatterns(event);
+        handleTypedPatterns();
         return;
     }
     if (event->matches(QKeySequence::Copy)) {
@@ -684,73 +390,25 @@ void ScriptEditor::typeText(const QString &text)
 bool ScriptEditor::handleScreenplayShortcuts(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Backtab || (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier))) {
-        cycleElementType(false);
+        setKindOfSelection(kindAfterTab(textCursor(), false));
         return true;
     }
     if (event->key() == Qt::Key_Tab) {
-        cycleElementType(true);
+        setKindOfSelection(kindAfterTab(textCursor(), true));
         return true;
     }
     if (!isPlainEnter(event))
         return false;
-    QTextCursor c = textCursor();
-    if (c.hasSelection())
-        return false;
-    const QTextBlock block = c.block();
-    if (c.positionInBlock() != block.length() - 1)
-        return false;
-    const auto next = elementAfterEnter(ScriptTextDocument::kindOf(block),
-                                        ScriptTextDocument::blockCharacters(block).trimmed().isEmpty());
+    const auto next = kindAfterEnter(textCursor());
     if (!next)
         return false;
-    runStep([&](QTextCursor &cursor) { splitBlock(cursor, *next); });
+    runStep([&](QTextCursor &cursor) { splitBlock(*m_document, cursor, *next); });
     return true;
-}
-
-bool ScriptEditor::removeSelection(QTextCursor &cursor)
-{
-    if (!cursor.hasSelection())
-        return false;
-    const bool wholeDocument =
-        cursor.selectionStart() == 0 && cursor.selectionEnd() >= m_document->characterCount() - 1;
-    cursor.removeSelectedText();
-    // Deleting everything leaves one plain paragraph.
-    if (wholeDocument)
-        cursor.setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, {}));
-    return true;
-}
-
-void ScriptEditor::splitBlock(QTextCursor &cursor, const QString &newKind)
-{
-    QList<Container> containers = blockContainers(cursor.block().blockFormat());
-    if (!containers.isEmpty() && containers.last().type == QLatin1String(NodeType::listItem))
-        containers.last().id = newContainerId();
-    const QTextCharFormat format = withoutLink(typingFormat(cursor));
-    cursor.insertBlock(m_document->blockFormatFor(newKind, defaultNodeAttrs(newKind.toStdString()), containers), format);
-}
-
-void ScriptEditor::cycleElementType(bool forward)
-{
-    const QTextCursor c = textCursor();
-    const QString kind = ScriptTextDocument::kindOf(m_document->findBlock(c.selectionStart()));
-    setKindOfSelection(forward ? nextElementType(kind) : previousElementType(kind));
 }
 
 void ScriptEditor::setKindOfSelection(const QString &kind)
 {
-    runStep([&](QTextCursor &cursor) {
-        for (const QTextBlock &block : blocksOf(cursor)) {
-            const QString current = ScriptTextDocument::kindOf(block);
-            if (current == QLatin1String(NodeType::horizontalRule))
-                continue;
-            QList<Container> containers = blockContainers(block.blockFormat());
-            const int list = listIndex(containers);
-            if (list >= 0 && kind != paragraphKind())
-                containers = containers.mid(0, list); // a list item must begin with a paragraph
-            QTextCursor c(block);
-            c.setBlockFormat(m_document->blockFormatFor(kind, defaultNodeAttrs(kind.toStdString()), containers));
-        }
-    });
+    runStep([&](QTextCursor &cursor) { setKindOfBlocks(*m_document, cursor, kind); });
 }
 
 void ScriptEditor::applyElementType(const QString &kind)
@@ -763,75 +421,16 @@ void ScriptEditor::applyElementType(const QString &kind)
     setKindOfSelection(kind);
 }
 
-void ScriptEditor::defaultEnter(QTextCursor &c)
-{
-    const QTextBlock block = c.block();
-    const QString kind = ScriptTextDocument::kindOf(block);
-    QList<Container> containers = blockContainers(block.blockFormat());
-    if (kind == QLatin1String(NodeType::codeBlock)) {
-        const QString text = block.text();
-        if (!c.hasSelection() && c.positionInBlock() == block.length() - 1
-            && text.endsWith(QString(2, lineBreakChar))) {
-            c.deletePreviousChar();
-            c.deletePreviousChar();
-            c.insertBlock(m_document->blockFormatFor(paragraphKind(), {}, containers), QTextCharFormat());
-        } else {
-            c.insertText(QString(lineBreakChar), QTextCharFormat());
-        }
-        return;
-    }
-    if (c.hasSelection())
-        c.removeSelectedText();
-    const QTextBlock here = c.block();
-    const int list = listIndex(containers);
-    if (ScriptTextDocument::isEmptyBlock(here) && !containers.isEmpty()) {
-        // An empty block leaves its list or quotation.
-        const QList<Container> lifted = list >= 0 ? containers.mid(0, list) : containers.mid(0, containers.size() - 1);
-        c.setBlockFormat(m_document->blockFormatFor(kind, attrsOfBlock(here), lifted));
-        return;
-    }
-    if (list >= 0) {
-        splitBlock(c, paragraphKind());
-        return;
-    }
-    const int inBlock = c.positionInBlock();
-    if (inBlock == here.length() - 1) {
-        c.insertBlock(m_document->blockFormatFor(paragraphKind(), {}, containers), withoutLink(typingFormat(c)));
-    } else if (inBlock == 0 && kind != paragraphKind()) {
-        const QTextBlockFormat original = here.blockFormat();
-        c.insertBlock(original, c.charFormat());
-        QTextCursor before(c.block().previous());
-        before.setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, containers));
-    } else {
-        c.insertBlock(here.blockFormat(), withoutLink(typingFormat(c)));
-    }
-}
-
 bool ScriptEditor::handleBaseKeys(QKeyEvent *event)
 {
     if (isPlainEnter(event)) {
         // A code fence ended by a line break makes the block a code block.
-        static const QRegularExpression fence(QStringLiteral("^(?:```|~~~)([a-z]*)$"));
-        QTextCursor here = textCursor();
-        const QString kind = ScriptTextDocument::kindOf(here.block());
-        const auto m = fence.match(here.block().text());
-        if (!here.hasSelection() && m.hasMatch() && here.atBlockEnd() && isTextBlockType(kind.toStdString())
-            && kind != QLatin1String(NodeType::codeBlock) && listIndex(blockContainers(here.block().blockFormat())) < 0) {
-            const QString language = m.captured(1);
-            runStep([&](QTextCursor &c) {
-                const QTextBlock block = c.block();
-                c.setPosition(block.position());
-                c.setPosition(block.position() + block.length() - 1, QTextCursor::KeepAnchor);
-                c.removeSelectedText();
-                c.setBlockFormat(m_document->blockFormatFor(
-                    QString::fromLatin1(NodeType::codeBlock),
-                    Value::object({{"language", language.isEmpty() ? Value(nullptr) : Value(language)}}),
-                    blockContainers(block.blockFormat())));
-            });
-            m_patternUndo = {textCursor().position(), m_document->revision()};
+        if (const std::optional<QString> language = codeFenceLanguage(textCursor())) {
+            runStep([&](QTextCursor &c) { turnFenceIntoCodeBlock(*m_document, c, *language); });
+            m_patternUndo = PatternUndo::after(textCursor());
             return true;
         }
-        runStep([&](QTextCursor &c) { defaultEnter(c); });
+        runStep([&](QTextCursor &c) { defaultEnter(*m_document, c); });
         return true;
     }
     if (event->matches(QKeySequence::SelectAll)) {
@@ -839,8 +438,7 @@ bool ScriptEditor::handleBaseKeys(QKeyEvent *event)
         return true;
     }
     if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
-        if (m_patternUndo.position >= 0 && textCursor().position() == m_patternUndo.position
-            && m_document->revision() == m_patternUndo.revision && m_document->isUndoAvailable()) {
+        if (m_patternUndo.takesBackAt(textCursor())) {
             m_patternUndo = {};
             m_inStep = true;
             m_history->undo();
@@ -848,135 +446,50 @@ bool ScriptEditor::handleBaseKeys(QKeyEvent *event)
             onContentsChanged();
             return true;
         }
-        runStep([&](QTextCursor &c) {
-            if (removeSelection(c))
-                return;
-            const QTextBlock block = c.block();
-            if (c.positionInBlock() > 0) {
-                c.deletePreviousChar();
-                return;
-            }
-            const QString kind = ScriptTextDocument::kindOf(block);
-            QList<Container> containers = blockContainers(block.blockFormat());
-            if (!block.previous().isValid()) {
-                if (ScriptTextDocument::isEmptyBlock(block) && kind != paragraphKind())
-                    c.setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, containers));
-                return;
-            }
-            const QTextBlock previous = block.previous();
-            const QList<Container> before = blockContainers(previous.blockFormat());
-            const bool firstInContainer = !containers.isEmpty()
-                                          && (before.size() < containers.size()
-                                              || before.at(containers.size() - 1).id != containers.last().id);
-            if (firstInContainer) {
-                const int list = listIndex(containers);
-                const QList<Container> lifted = list >= 0 && list == containers.size() - 2
-                                                    ? containers.mid(0, list)
-                                                    : containers.mid(0, containers.size() - 1);
-                c.setBlockFormat(m_document->blockFormatFor(kind, attrsOfBlock(block), lifted));
-                return;
-            }
-            if (ScriptTextDocument::kindOf(previous) == QLatin1String(NodeType::horizontalRule)) {
-                QTextCursor rule(previous);
-                rule.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
-                const QTextBlockFormat keep = block.blockFormat();
-                rule.removeSelectedText();
-                rule.setBlockFormat(keep);
-                return;
-            }
-            c.deletePreviousChar();
-        });
+        runStep([&](QTextCursor &c) { backspace(*m_document, c); });
         return true;
     }
     if (event->key() == Qt::Key_Delete && !(event->modifiers() & ~Qt::KeypadModifier)) {
-        runStep([&](QTextCursor &c) {
-            if (removeSelection(c))
-                return;
-            const QTextBlock block = c.block();
-            if (c.positionInBlock() < block.length() - 1) {
-                c.deleteChar();
-                return;
-            }
-            if (!block.next().isValid())
-                return;
-            if (ScriptTextDocument::isEmptyBlock(block)) {
-                c.setBlockFormat(block.next().blockFormat());
-            }
-            c.deleteChar();
-        });
+        runStep([&](QTextCursor &c) { deleteForward(*m_document, c); });
         return true;
     }
     return false;
 }
 
-// ---- Standard bindings ----------------------------------------------------------------------------
-
 bool ScriptEditor::handleStandardBindings(QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
-    const int key = event->key();
-    const bool ctrl = mods & Qt::ControlModifier;
-    const bool shift = mods & Qt::ShiftModifier;
-    const bool alt = mods & Qt::AltModifier;
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && (mods == Qt::ShiftModifier || mods == Qt::ControlModifier)) {
-        insertLineBreak();
+    const std::optional<StandardBinding> binding = standardBindingFor(event->key(), event->modifiers());
+    if (!binding)
+        return false;
+    switch (binding->action) {
+    case StandardBinding::Edit:
+        runStep([&](QTextCursor &c) { binding->edit(*m_document, c); });
+        return true;
+    case StandardBinding::ToggleMark:
+        toggleMark(binding->mark);
+        return true;
+    case StandardBinding::Undo:
+        undoStep();
+        return true;
+    case StandardBinding::Redo:
+        redoStep();
+        return true;
+    case StandardBinding::EndMark:
+        return endMarkAtCaret();
+    }
+    return false;
+}
+
+// Arrow Right at the end of a link or inline code ends the mark for the text typed next; pressed
+// again, it moves the caret.
+bool ScriptEditor::endMarkAtCaret()
+{
+    const std::optional<QTextCharFormat> plain = formatEndingMark(textCursor());
+    if (plain && !m_pendingFormat) {
+        m_pendingFormat = plain;
         return true;
     }
-    if (key == Qt::Key_Right && mods == Qt::NoModifier) {
-        const QTextCursor c = textCursor();
-        const QTextCharFormat f = c.charFormat();
-        const bool atEndOfMark = !c.hasSelection() && (f.hasProperty(LinkAttrsProperty) || f.boolProperty(MarkCodeProperty))
-                                 && (c.atBlockEnd() || [&] {
-                                        QTextCursor next = c;
-                                        next.movePosition(QTextCursor::NextCharacter);
-                                        return next.charFormat() != f;
-                                    }());
-        if (atEndOfMark && !m_pendingFormat) {
-            QTextCharFormat plain = withoutLink(f);
-            setMark(plain, "code", false);
-            m_pendingFormat = plain;
-            return true;
-        }
-        m_pendingFormat.reset();
-        return false;
-    }
-    if (!ctrl)
-        return false;
-    if (!alt && !shift) {
-        switch (key) {
-        case Qt::Key_B: toggleMark("bold"); return true;
-        case Qt::Key_I: toggleMark("italic"); return true;
-        case Qt::Key_U: toggleMark("underline"); return true;
-        case Qt::Key_E: toggleMark("code"); return true;
-        case Qt::Key_Z: undoStep(); return true;
-        case Qt::Key_Y: redoStep(); return true;
-        default: break;
-        }
-    }
-    if (shift && !alt) {
-        switch (key) {
-        case Qt::Key_S: toggleMark("strike"); return true;
-        case Qt::Key_Z: redoStep(); return true;
-        case Qt::Key_B: toggleQuotation(); return true;
-        case Qt::Key_7: case Qt::Key_Ampersand: toggleList(NodeType::orderedList); return true;
-        case Qt::Key_8: case Qt::Key_Asterisk: toggleList(NodeType::bulletList); return true;
-        default: break;
-        }
-    }
-    if (alt && !shift) {
-        if (key == Qt::Key_0) {
-            setParagraphs();
-            return true;
-        }
-        if (key >= Qt::Key_1 && key <= Qt::Key_6) {
-            toggleHeading(key - Qt::Key_0);
-            return true;
-        }
-        if (key == Qt::Key_C) {
-            toggleCodeBlock();
-            return true;
-        }
-    }
+    m_pendingFormat.reset();
     return false;
 }
 
@@ -996,314 +509,22 @@ void ScriptEditor::redoStep()
 
 void ScriptEditor::toggleMark(const char *mark)
 {
-    QTextCursor c = textCursor();
+    const QTextCursor c = textCursor();
     if (!c.hasSelection()) {
-        QTextCharFormat format = m_pendingFormat ? *m_pendingFormat : typingFormat(c);
-        setMark(format, mark, !hasMark(format, mark));
-        m_pendingFormat = format;
+        m_pendingFormat = withMarkToggled(m_pendingFormat ? *m_pendingFormat : typingFormat(c), mark);
         return;
     }
-    bool all = true;
-    {
-        QTextCursor probe = c;
-        const int start = c.selectionStart(), end = c.selectionEnd();
-        for (int pos = start; pos < end; ++pos) {
-            probe.setPosition(pos + 1);
-            const QTextBlock block = m_document->findBlock(pos);
-            if (pos == block.position() + block.length() - 1)
-                continue;
-            if (!hasMark(probe.charFormat(), mark)) {
-                all = false;
-                break;
-            }
-        }
-    }
-    runStep([&](QTextCursor &cursor) {
-        modifyCharFormats(cursor, [&](QTextCharFormat &f) {
-            if (std::string(mark) != "code" && f.boolProperty(MarkCodeProperty))
-                return;
-            setMark(f, mark, !all);
-        });
-    });
+    runStep([&](QTextCursor &cursor) { toggleMarkOfSelection(cursor, mark); });
 }
 
-void ScriptEditor::setParagraphs()
+bool ScriptEditor::handleTypedPatterns()
 {
-    runStep([&](QTextCursor &cursor) {
-        for (const QTextBlock &block : blocksOf(cursor))
-            if (ScriptTextDocument::kindOf(block) != QLatin1String(NodeType::horizontalRule))
-                QTextCursor(block).setBlockFormat(
-                    m_document->blockFormatFor(paragraphKind(), {}, blockContainers(block.blockFormat())));
-    });
-}
-
-void ScriptEditor::toggleHeading(int level)
-{
-    const QList<QTextBlock> blocks = blocksOf(textCursor());
-    bool all = true;
-    for (const QTextBlock &block : blocks)
-        if (ScriptTextDocument::kindOf(block) != QLatin1String(NodeType::heading)
-            || block.blockFormat().property(HeadingLevelProperty).toInt() != level)
-            all = false;
-    runStep([&](QTextCursor &cursor) {
-        for (const QTextBlock &block : blocksOf(cursor)) {
-            const QList<Container> containers = blockContainers(block.blockFormat());
-            QTextCursor(block).setBlockFormat(
-                all ? m_document->blockFormatFor(paragraphKind(), {}, containers)
-                    : m_document->blockFormatFor(QString::fromLatin1(NodeType::heading),
-                                                 Value::object({{"level", level}}), containers));
-        }
-    });
-}
-
-void ScriptEditor::toggleCodeBlock()
-{
-    const bool inCode = ScriptTextDocument::kindOf(textCursor().block()) == QLatin1String(NodeType::codeBlock);
-    runStep([&](QTextCursor &cursor) {
-        for (const QTextBlock &block : blocksOf(cursor)) {
-            const QList<Container> containers = blockContainers(block.blockFormat());
-            if (inCode) {
-                QTextCursor(block).setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, containers));
-                continue;
-            }
-            // Code holds plain text only: marks and mentions go.
-            QTextCursor all(block);
-            all.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-            const QString text = block.text();
-            for (int i = text.size() - 1; i >= 0; --i) {
-                if (text.at(i) == objectChar) {
-                    QTextCursor one(m_document);
-                    one.setPosition(block.position() + i);
-                    one.setPosition(block.position() + i + 1, QTextCursor::KeepAnchor);
-                    one.removeSelectedText();
-                }
-            }
-            all = QTextCursor(block);
-            all.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-            all.setCharFormat(QTextCharFormat());
-            all.setBlockCharFormat(QTextCharFormat());
-            QTextCursor(block).setBlockFormat(m_document->blockFormatFor(
-                QString::fromLatin1(NodeType::codeBlock), Value::object({{"language", nullptr}}), containers));
-        }
-    });
-}
-
-void ScriptEditor::toggleQuotation()
-{
-    const QList<QTextBlock> blocks = blocksOf(textCursor());
-    bool all = true;
-    for (const QTextBlock &block : blocks) {
-        const QList<Container> containers = blockContainers(block.blockFormat());
-        if (containers.isEmpty() || containers.first().type != QLatin1String(NodeType::blockquote))
-            all = false;
-    }
-    const QString id = newContainerId();
-    runStep([&](QTextCursor &cursor) {
-        for (const QTextBlock &block : blocksOf(cursor)) {
-            QList<Container> containers = blockContainers(block.blockFormat());
-            if (all)
-                containers.removeFirst();
-            else
-                containers.prepend({id, QString::fromLatin1(NodeType::blockquote), {}});
-            QTextCursor(block).setBlockFormat(
-                m_document->blockFormatFor(ScriptTextDocument::kindOf(block), attrsOfBlock(block), containers));
-        }
-    });
-}
-
-void ScriptEditor::toggleList(const char *listType)
-{
-    const QList<QTextBlock> blocks = blocksOf(textCursor());
-    bool all = true;
-    for (const QTextBlock &block : blocks) {
-        const QList<Container> containers = blockContainers(block.blockFormat());
-        const int list = listIndex(containers);
-        if (list < 0 || containers.at(list).type != QLatin1String(listType))
-            all = false;
-    }
-    const QString listId = newContainerId();
-    runStep([&](QTextCursor &cursor) {
-        for (const QTextBlock &block : blocksOf(cursor)) {
-            QList<Container> containers = blockContainers(block.blockFormat());
-            const int list = listIndex(containers);
-            if (list >= 0)
-                containers = containers.mid(0, list);
-            if (!all) {
-                containers.push_back({listId, QString::fromLatin1(listType), defaultNodeAttrs(listType)});
-                containers.push_back({newContainerId(), QString::fromLatin1(NodeType::listItem), {}});
-            }
-            QTextCursor(block).setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, containers));
-        }
-    });
-}
-
-void ScriptEditor::insertLineBreak()
-{
-    runStep([&](QTextCursor &c) {
-        if (ScriptTextDocument::kindOf(c.block()) == QLatin1String(NodeType::codeBlock)) {
-            QTextCursor end(c.block());
-            end.movePosition(QTextCursor::EndOfBlock);
-            end.insertBlock(m_document->blockFormatFor(paragraphKind(), {}, blockContainers(c.block().blockFormat())),
-                            QTextCharFormat());
-            c = end;
-            return;
-        }
-        if (c.hasSelection())
-            c.removeSelectedText();
-        c.insertText(QString(lineBreakChar), withoutLink(typingFormat(c)));
-    });
-}
-
-// ---- Typed patterns -------------------------------------------------------------------------------
-
-bool ScriptEditor::handleTypedPatterns(QKeyEvent *event)
-{
-    Q_UNUSED(event);
-    QTextCursor c = textCursor();
-    const QTextBlock block = c.block();
-    const QString kind = ScriptTextDocument::kindOf(block);
-    if (kind == QLatin1String(NodeType::codeBlock) || c.charFormat().boolProperty(MarkCodeProperty))
-        return false;
-    const int caret = c.positionInBlock();
-    const QString before = block.text().left(caret);
-    const QList<Container> containers = blockContainers(block.blockFormat());
-    const bool inList = listIndex(containers) >= 0;
-    const bool isParagraph = kind == paragraphKind();
-    const bool textBlock = isTextBlockType(kind.toStdString());
-    auto deleteTyped = [&](QTextCursor &cursor, int count) {
-        cursor.setPosition(block.position());
-        cursor.setPosition(block.position() + count, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    };
-    auto convert = [&](const std::function<void(QTextCursor &)> &edit) {
+    const auto convert = [this](const std::function<void(QTextCursor &)> &edit) {
         runStep(edit);
-        m_patternUndo = {textCursor().position(), m_document->revision()};
+        m_patternUndo = PatternUndo::after(textCursor());
         m_history->breakJoin();
-        return true;
     };
-    QRegularExpressionMatch m;
-    static const QRegularExpression headingPattern(QStringLiteral("^(#{1,6}) $"));
-    static const QRegularExpression quotePattern(QStringLiteral("^\\s*> $"));
-    static const QRegularExpression bulletPattern(QStringLiteral("^\\s*([-+*]) $"));
-    static const QRegularExpression orderedPattern(QStringLiteral("^(\\d+)\\. $"));
-    static const QRegularExpression codePattern(QStringLiteral("^(?:```|~~~)([a-z]*) $"));
-    static const QRegularExpression rulePattern(QStringLiteral("^(?:---|\u2014-|___ |\\*\\*\\* )$"));
-    if (textBlock && !inList && (m = headingPattern.match(before)).hasMatch()) {
-        const int level = int(m.captured(1).size());
-        return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QTextCursor(block).setBlockFormat(m_document->blockFormatFor(
-                QString::fromLatin1(NodeType::heading), Value::object({{"level", level}}), containers));
-        });
-    }
-    if (quotePattern.match(before).hasMatch()) {
-        return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QList<Container> wrapped = containers;
-            wrapped.push_back({newContainerId(), QString::fromLatin1(NodeType::blockquote), {}});
-            QTextCursor(block).setBlockFormat(m_document->blockFormatFor(kind, attrsOfBlock(block), wrapped));
-        });
-    }
-    const bool listPattern = bulletPattern.match(before).hasMatch();
-    if (isParagraph && (listPattern || (m = orderedPattern.match(before)).hasMatch())) {
-        const bool ordered = !listPattern;
-        const double start = ordered ? m.captured(1).toDouble() : 1;
-        return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QList<Container> wrapped = containers;
-            if (ordered)
-                wrapped.push_back({newContainerId(), QString::fromLatin1(NodeType::orderedList),
-                                   Value::object({{"start", start}, {"type", nullptr}})});
-            else
-                wrapped.push_back({newContainerId(), QString::fromLatin1(NodeType::bulletList), {}});
-            wrapped.push_back({newContainerId(), QString::fromLatin1(NodeType::listItem), {}});
-            QTextCursor(block).setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, wrapped));
-        });
-    }
-    if (textBlock && !inList && (m = codePattern.match(before)).hasMatch()) {
-        const QString language = m.captured(1);
-        return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QTextCursor(block).setBlockFormat(m_document->blockFormatFor(
-                QString::fromLatin1(NodeType::codeBlock),
-                Value::object({{"language", language.isEmpty() ? Value(nullptr) : Value(language)}}), containers));
-        });
-    }
-    if (textBlock && rulePattern.match(before).hasMatch()) {
-        return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QTextCursor rule(block);
-            const QTextBlockFormat keep = block.blockFormat();
-            rule.insertBlock(keep, QTextCharFormat());
-            QTextCursor(rule.block().previous())
-                .setBlockFormat(m_document->blockFormatFor(QString::fromLatin1(NodeType::horizontalRule), {}, containers));
-            cursor = rule;
-        });
-    }
-    // An address followed by a space or punctuation becomes a link.
-    if (!before.isEmpty() && QStringLiteral(" ,;:!?)").contains(before.back())
-        && !c.charFormat().hasProperty(LinkAttrsProperty)) {
-        const QString head = before.left(before.size() - 1);
-        const int wordStart = int(head.lastIndexOf(QRegularExpression(QStringLiteral("\\s")))) + 1;
-        QString word = head.mid(wordStart);
-        while (!word.isEmpty() && QStringLiteral(".,;:!?)").contains(word.back()))
-            word.chop(1);
-        const QString href = addressOf(word);
-        if (!href.isEmpty()) {
-            QTextCursor probe(block);
-            probe.setPosition(block.position() + wordStart + 1);
-            if (!probe.charFormat().hasProperty(LinkAttrsProperty)) {
-                return convert([&](QTextCursor &cursor) {
-                    QTextCursor range(m_document);
-                    range.setPosition(block.position() + wordStart);
-                    range.setPosition(block.position() + wordStart + int(word.size()), QTextCursor::KeepAnchor);
-                    setLink(range, href);
-                    cursor.setPosition(block.position() + caret);
-                });
-            }
-        }
-    }
-    // Marks typed around text.
-    struct MarkPattern
-    {
-        QRegularExpression expression;
-        const char *mark;
-    };
-    static const QList<MarkPattern> markPatterns = [] {
-        QList<MarkPattern> patterns;
-        for (const MarkMarker &marker : markMarkers)
-            patterns.push_back({markPatternExpression(marker, true), marker.mark});
-        return patterns;
-    }();
-    for (const MarkPattern &pattern : markPatterns) {
-        m = pattern.expression.match(before);
-        if (!m.hasMatch())
-            continue;
-        const int whole = m.capturedStart(1);
-        const int markerLength = (m.capturedLength(1) - m.capturedLength(2)) / 2;
-        const int innerLength = m.capturedLength(2);
-        if (before.mid(whole, m.capturedLength(1)).contains(objectChar))
-            continue;
-        const char *mark = pattern.mark;
-        return convert([&](QTextCursor &cursor) {
-            const int base = block.position();
-            QTextCursor edit(m_document);
-            edit.setPosition(base + whole + markerLength + innerLength);
-            edit.setPosition(base + whole + 2 * markerLength + innerLength, QTextCursor::KeepAnchor);
-            edit.removeSelectedText();
-            edit.setPosition(base + whole);
-            edit.setPosition(base + whole + markerLength, QTextCursor::KeepAnchor);
-            edit.removeSelectedText();
-            edit.setPosition(base + whole);
-            edit.setPosition(base + whole + innerLength, QTextCursor::KeepAnchor);
-            modifyCharFormats(edit, [&](QTextCharFormat &f) { setMark(f, mark, true); });
-            cursor.setPosition(base + whole + innerLength);
-            QTextCharFormat after = edit.charFormat();
-            setMark(after, mark, false);
-            m_pendingFormat = after;
-        });
-    }
-    return false;
+    return applyTypedPattern(*m_document, textCursor(), convert, m_pendingFormat);
 }
 
 // ---- Painting, placeholders --------------------------------------------------------------------------
@@ -1480,31 +701,7 @@ void ScriptEditor::pasteText(const QString &text, bool asMarkup)
 {
     if (text.isEmpty())
         return;
-    if (ScriptTextDocument::kindOf(textCursor().block()) == QLatin1String(NodeType::codeBlock)) {
-        // A code block holds plain text only: what is pasted there stays as it is.
-        runStep([&](QTextCursor &c) { c.insertText(plainTextForBlock(text), QTextCharFormat()); });
-        return;
-    }
-    // Markup is read as content; plain text made only of numbered lines is a numbered list.
-    const std::optional<Value> content = asMarkup ? std::optional<Value>(readScriptHtml(text)) : numberedList(text);
-    const QString href = addressOf((content && asMarkup ? scriptPlainText(*content) : text).trimmed());
-    if (textCursor().hasSelection() && !href.isEmpty()) {
-        // One address pasted over a selection links the selected text.
-        runStep([&](QTextCursor &c) { setLink(c, href); });
-        return;
-    }
-    runStep([&](QTextCursor &c) {
-        if (c.hasSelection())
-            c.removeSelectedText();
-        leaveRuleForText(c, *m_document);
-        const int from = c.position();
-        if (content)
-            m_document->insertScript(c, *content);
-        else
-            c.insertText(plainTextForBlock(text), typingFormat(c));
-        applyMarkPatterns(m_document, from, c);
-        linkAddresses(m_document, from, c.position());
-    });
+    runStep([&](QTextCursor &c) { insertPastedText(*m_document, c, text, asMarkup); });
 }
 
 void ScriptEditor::copySelection()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/editor/TypedPatterns.h"
 
 #include <QTextEdit>
 
@@ -115,24 +116,17 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    // The keyboard flow's handlers, in the order in which a key is offered to them; each runs the
+    // edits of its unit as editing steps.
     bool handleScreenplayShortcuts(QKeyEvent *event);
     bool handleStandardBindings(QKeyEvent *event);
-    bool handleTypedPatterns(QKeyEvent *event);
     bool handleBaseKeys(QKeyEvent *event);
+    // After a typed character.
+    bool handleTypedPatterns();
     void typeText(const QString &text);
-    void cycleElementType(bool forward);
     void setKindOfSelection(const QString &kind);
-    void defaultEnter(QTextCursor &cursor);
-    // Removes the selection, if there is one, as Backspace and Delete do.
-    bool removeSelection(QTextCursor &cursor);
-    void splitBlock(QTextCursor &cursor, const QString &newKind);
     void toggleMark(const char *mark);
-    void toggleHeading(int level);
-    void setParagraphs();
-    void toggleCodeBlock();
-    void toggleQuotation();
-    void toggleList(const char *listType);
-    void insertLineBreak();
+    bool endMarkAtCaret();
     void ensureTrailingParagraph(QTextCursor &cursor);
     void onContentsChanged();
     void onSelectionMoved();
@@ -162,11 +156,7 @@ private:
     std::optional<QTextCharFormat> m_pendingFormat;
     QTextCursor m_cursorHolder;
     // The typed pattern that took effect last and how to take it back with Backspace.
-    struct PatternUndo
-    {
-        int position = -1;
-        int revision = -1;
-    } m_patternUndo;
+    PatternUndo m_patternUndo;
 };
 
 } // namespace rq::editor

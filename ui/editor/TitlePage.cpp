@@ -1,6 +1,7 @@
 #include "ui/editor/TitlePage.h"
 
 #include "ui/editor/LayoutTheme.h"
+#include "ui/editor/PageGeometry.h"
 #include "ui/editor/PagePainter.h"
 #include "ui/editor/SpellChecker.h"
 #include "ui/store/AppStore.h"
@@ -19,10 +20,10 @@ using core::Value;
 
 namespace {
 
-constexpr int sheetWidth = 827;
-constexpr int sheetHeight = 1169;
-constexpr int outerSpace = 40;
-constexpr int padding = 96;
+// One page gap above and below the sheet, so that the first script page stands a gap below it;
+// the sheet's inner spacing is the page margin.
+constexpr int outerSpace = sheetGap;
+constexpr int padding = sheetMargin;
 // The title starts 30 % of the sheet's inner width below the top of its inner area.
 constexpr double titleTop = 0.3 * (sheetWidth - 2 * padding);
 
