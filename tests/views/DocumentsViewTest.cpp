@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using rq::core::Value;
 using rq::testing::FakeHost;
 using rq::views::DocumentsView;
@@ -159,8 +161,10 @@ TEST_F(DocumentsViewTest, UploadAppendsTheFileWithItsNameTypeSizeAndBytes)
     EXPECT_EQ(view->cardName(0), QStringLiteral("plan.txt"));
     EXPECT_EQ(view->sizeLabel(0)->text(), QStringLiteral("0.3 KB"));
     EXPECT_TRUE(host.alerts.isEmpty());
-    // Two cards stand side by side at their own column width, not stretched across the row.
-    EXPECT_NEAR(view->card(0)->width(), view->card(1)->width(), 1);
+    // Two cards stand side by side at their own column width, not stretched across the row, once the
+    // grid has laid out the card that just arrived.
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return std::abs(view->card(0)->width() - view->card(1)->width()) <= 1; }))
+        << view->card(0)->width() << " and " << view->card(1)->width();
     EXPECT_LT(view->card(0)->width(), 500);
 }
 
