@@ -104,6 +104,38 @@ TEST(StoredForm, ReadingCompletesAndDropsAttributes)
               R"({"type":"action"}]})");
 }
 
+// A script already in the form that reading gives (the program's own) is taken as it is; any other
+// form is built again in that form.
+TEST(StoredForm, AScriptInReadFormIsTakenAsItIs)
+{
+    for (const char *name : {"screenplay.json", "standard-kinds.json"}) {
+        const Value stored = parseJson(fixture(name));
+        const auto read = readScriptDocument(stored);
+        ASSERT_TRUE(read) << name;
+        EXPECT_TRUE(read->isSameAs(stored)) << name;
+    }
+    const struct
+    {
+        const char *stored;
+        const char *read;
+    } rebuilt[] = {
+        {R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"a","marks":[{"type":"bold"}]}]}]})",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"a"}]}]})"},
+        {R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","marks":[{"type":"link","attrs":{"href":"x"}}],"text":"a"}]}]})",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","marks":[{"type":"link","attrs":{"href":"x","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}}],"text":"a"}]}]})"},
+        {R"({"type":"doc","content":[{"type":"heading","attrs":{"level":2,"id":"h"}}]})",
+         R"({"type":"doc","content":[{"type":"heading","attrs":{"level":2}}]})"},
+        {R"({"type":"doc","content":[{"type":"action","attrs":{}}]})", R"({"type":"doc","content":[{"type":"action"}]})"},
+    };
+    for (const auto &c : rebuilt) {
+        const Value stored = parseJson(c.stored);
+        const auto read = readScriptDocument(stored);
+        ASSERT_TRUE(read) << c.stored;
+        EXPECT_FALSE(read->isSameAs(stored)) << c.stored;
+        EXPECT_EQ(writeJson(*read), c.read) << c.stored;
+    }
+}
+
 TEST(StoredForm, UnreadableDocuments)
 {
     const char *cases[] = {
