@@ -78,6 +78,32 @@ TEST(StoredForm, KeysAndOmissions)
     }
 }
 
+// A freshly loaded block keeps the node it was made from as its stored form; that must be what the
+// block gives when its stored form is built from its text.
+TEST(StoredForm, ALoadedBlockGivesWhatItsTextGives)
+{
+    const char *texts[] = {"plain words", "  runs  of   spaces ", "caf\u00e9 \u2013 na\u00efve \U0001F3AC",
+                           "a\u2028b", "object \uFFFC char", "tab\there"};
+    for (const char *kind : {"action", "dialogue", "paragraph"}) {
+        for (const char *chars : texts) {
+            const Value doc = Value::object(
+                {{"type", "doc"},
+                 {"content", Value::array({Value::object({{"type", kind},
+                                                          {"content", Value::array({Value::object(
+                                                                          {{"type", "text"}, {"text", chars}})})}}),
+                                           Value::object({{"type", "paragraph"}})})}});
+            ScriptTextDocument text;
+            text.loadScript(doc);
+            const std::string loaded = writeJson(text.toScript());
+            // An edit that changes nothing in the end has the block's stored form built again.
+            QTextCursor edit(&text);
+            edit.insertText(QStringLiteral("x"));
+            edit.deletePreviousChar();
+            EXPECT_EQ(loaded, writeJson(text.toScript())) << kind << " " << chars;
+        }
+    }
+}
+
 TEST(StoredForm, FixturesRoundTripToTheLetter)
 {
     for (const char *name : {"screenplay.json", "standard-kinds.json", "empty.json"}) {
