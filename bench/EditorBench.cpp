@@ -1,5 +1,6 @@
 // The script editor with a 300-page script (about 9,000 blocks): opening the script view, one typed
 // character from the key press through the store update to the next paint, and the editor's memory.
+#include "bench/BenchScript.h"
 #include "ui/core/Value.h"
 #include "ui/editor/ScriptDocument.h"
 #include "ui/editor/ScriptEditor.h"
@@ -25,29 +26,7 @@ using rq::core::Value;
 
 namespace {
 
-Value longScript(int blocks)
-{
-    static const char *kinds[] = {"sceneHeading", "action", "character", "dialogue", "character",
-                                  "parenthetical", "dialogue", "action", "transition"};
-    static const char *texts[] = {
-        "INT. WAREHOUSE - NIGHT",
-        "Rain hammers the skylights. A single bulb swings over crates stamped with faded shipping marks.",
-        "MARA",
-        "We were told the shipment would be here by midnight. It is past one and nobody answers.",
-        "DEV",
-        "(quietly)",
-        "Then we wait a little longer.",
-        "She paces between the crates, counting under her breath, then stops at the loading door.",
-        "CUT TO:"};
-    Array content;
-    content.reserve(blocks + 1);
-    for (int i = 0; i < blocks; ++i) {
-        const int k = i % 9;
-        content.push_back(rq::editor::makeNode(kinds[k], {}, Value::array({rq::editor::makeText(texts[k])})));
-    }
-    content.push_back(rq::editor::makeNode("paragraph"));
-    return rq::editor::makeNode("doc", {}, Value(std::move(content)));
-}
+using rq::bench::longScript;
 
 std::unique_ptr<rq::store::AppStore> storeWith(const Value &script)
 {

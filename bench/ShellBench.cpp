@@ -1,7 +1,14 @@
 // The shell and the project life cycle with a large project: how long the window is kept busy by a
 // save, how long a view switch takes, and how opening compares with decoding the file alone.
 
+#include "bench/BenchScript.h"
+#include "host/context/EmbeddedAssetSource.h"
+#include "host/context/EmbeddedFileTable.h"
 #include "ui/core/Value.h"
+#include "ui/editor/ScriptEditor.h"
+#include "ui/editor/SpellChecker.h"
+#include "ui/editor/TitlePage.h"
+#include "ui/platform/AssetSource.h"
 #include "ui/platform/Bridge.h"
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/KeyValueStore.h"
@@ -10,24 +17,38 @@
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/shell/App.h"
+#include "ui/shell/Interface.h"
 #include "ui/store/AppStore.h"
+#include "ui/store/ViewId.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using rq::core::Value;
 
@@ -238,5 +259,241 @@ void BM_OpenLargeProjectFromRecentList(benchmark::State &state)
     }
 }
 BENCHMARK(BM_OpenLargeProjectFromRecentList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// ---- The script view in the whole interface ----------------------------------------------------------
+
+// The interface as the program builds it (fonts, theme, store, root view) in a window of its own,
+// with a 300-page project open on the dashboard.
+struct ShellWindow
+{
+    ShellWindow()
+    {
+        static const rq::context::EmbeddedFiles files = rq::context::embeddedFiles();
+        static const rq::context::EmbeddedAssetSource assets(files.table);
+        rq::platform::installAssetSource(&assets);
+        rq::platform::installKeyValueStore(rq::platform::createSettingsKeyValueStore(dir.filePath("settings.ini")));
+        rq::shell::mountInterface(&window);
+        store = window.findChild<rq::store::AppStore *>();
+        window.resize(1200, 900);
+        window.show();
+        (void)QTest::qWaitForWindowExposed(&window);
+        store->setProjectData(rq::project::defaultProjectData().with("scriptContent", rq::bench::longScript(9000)));
+        store->setCurrentView(rq::store::ViewId::dashboard);
+        QTest::qWait(50);
+    }
+    ~ShellWindow() { window.hide(); }
+
+    QPushButton *sidebarEntry(const QString &view) const
+    {
+        return window.findChild<QPushButton *>(QStringLiteral("nav_") + view);
+    }
+    rq::editor::ScriptEditor *editor() const { return window.findChild<rq::editor::ScriptEditor *>(); }
+
+    QTemporaryDir dir;
+    BenchHost host;
+    QWidget window;
+    rq::store::AppStore *store = nullptr;
+};
+
+// Watches the paints of widgets, application-wide, and tells whether the one looked for has come.
+class PaintWatcher : public QObject
+{
+public:
+    using Wanted = std::function<bool(QWidget *, const QPaintEvent *)>;
+    explicit PaintWatcher(Wanted wanted) : m_wanted(std::move(wanted)) { qApp->installEventFilter(this); }
+    ~PaintWatcher() override { qApp->removeEventFilter(this); }
+    bool seen() const { return m_seen; }
+    // When the paint began, in nanoseconds of `clock`.
+    qint64 seenAt() const { return m_seenAt; }
+    qint64 endedAt() const { return m_endedAt; }
+    void setClock(const QElapsedTimer *clock) { m_clock = clock; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (m_inPaint || m_seen || event->type() != QEvent::Paint || !watched->isWidgetType()
+            || !m_wanted(static_cast<QWidget *>(watched), static_cast<QPaintEvent *>(event)))
+            return false;
+        // The paint is delivered from here, so that its end is known.
+        m_seenAt = m_clock ? m_clock->nsecsElapsed() : 0;
+        m_inPaint = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_inPaint = false;
+        m_endedAt = m_clock ? m_clock->nsecsElapsed() : 0;
+        m_seen = true;
+        return true;
+    }
+
+private:
+    Wanted m_wanted;
+    bool m_seen = false;
+    qint64 m_seenAt = 0;
+    qint64 m_endedAt = 0;
+    bool m_inPaint = false;
+    const QElapsedTimer *m_clock = nullptr;
+};
+
+// Turns the event loop until the watched paint has been made. Gives the milliseconds from the start
+// of `clock` (the watcher's clock) to the end of that paint, or -1 after `limitMs`.
+double untilPainted(const PaintWatcher &watcher, const QElapsedTimer &clock, double limitMs = 5000)
+{
+    while (!watcher.seen()) {
+        if (clock.nsecsElapsed() / 1e6 > limitMs)
+            return -1;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+    return watcher.endedAt() / 1e6;
+}
+
+void postClick(QWidget *target)
+{
+    const QPointF at = QRectF(target->rect()).center();
+    const QPointF global = target->mapToGlobal(at);
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonPress, at, at, global, Qt::LeftButton,
+                                                        Qt::LeftButton, Qt::NoModifier));
+    QCoreApplication::postEvent(target, new QMouseEvent(QEvent::MouseButtonRelease, at, at, global, Qt::LeftButton,
+                                                        Qt::NoButton, Qt::NoModifier));
+}
+
+void postKey(QWidget *target, Qt::Key key, const QString &text)
+{
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
+    QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
+}
+
+// The first opening of the script view in the process: the side bar's "Script" pressed with a
+// 300-page project open, until the title page has been painted.
+void BM_ScriptViewOpen_FirstTime(benchmark::State &state)
+{
+    ShellWindow shell;
+    // The spelling dictionary has been read while the project opened.
+    QElapsedTimer wait;
+    wait.start();
+    while (!rq::editor::isSpellingDictionaryReady() && wait.elapsed() < 3000)
+        QTest::qWait(10);
+    QTest::qWait(50);
+    QPushButton *entry = shell.sidebarEntry(rq::store::ViewId::script);
+    double ms = -1;
+    for (auto _ : state) {
+        PaintWatcher watcher([](QWidget *w, const QPaintEvent *) { return qobject_cast<rq::editor::TitlePage *>(w); });
+        QElapsedTimer clock;
+        clock.start();
+        watcher.setClock(&clock);
+        postClick(entry);
+        ms = untilPainted(watcher, clock);
+        state.SetIterationTime(ms / 1e3);
+    }
+    state.counters["figure"] = ms;
+    state.counters["goal"] = 300;
+    state.SetLabel("ms");
+}
+BENCHMARK(BM_ScriptViewOpen_FirstTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// One typed character in the shown script view of a 300-page script, from the key entering the event
+// loop to the end of the paint that shows the changed line, against the same in a plain text editor
+// holding a few pages, typed by turns in the same run.
+struct TypingTarget
+{
+    QWidget *window;
+    QWidget *editor;
+    std::function<QRect()> caretRect; // in the editor's viewport
+    QWidget *viewport;
+    std::vector<double> times;
+    std::vector<double> untilPaint; // the key's own work, up to the start of the paint
+    int laterPaints = 0;            // paints of the editor after the one that showed the key
+};
+
+double typeOneCharacter(TypingTarget &target)
+{
+    target.window->activateWindow();
+    target.editor->setFocus();
+    QTest::qWait(120); // the previous key's after-effects, and the activation, are over
+    PaintWatcher watcher([&](QWidget *w, const QPaintEvent *event) {
+        return w == target.viewport && event->region().intersects(target.caretRect());
+    });
+    QElapsedTimer clock;
+    clock.start();
+    watcher.setClock(&clock);
+    postKey(target.editor, Qt::Key_A, QStringLiteral("a"));
+    const double ms = untilPainted(watcher, clock);
+    target.times.push_back(ms);
+    target.untilPaint.push_back(watcher.seenAt() / 1e6);
+    {
+        int paints = 0;
+        PaintWatcher later([&](QWidget *w, const QPaintEvent *) { return w == target.viewport && ++paints < 0; });
+        QTest::qWait(100);
+        target.laterPaints += paints;
+    }
+    // Taken out again, untimed, so that every key meets the same line.
+    postKey(target.editor, Qt::Key_Backspace, QString());
+    QCoreApplication::processEvents();
+    return ms;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+QString pagesOfText(int lines)
+{
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << QStringLiteral("She paces between the crates, counting under her breath, then stops %1.").arg(i);
+    return text.join(QLatin1Char('\n'));
+}
+
+void BM_ScriptViewTypeCharacterInShell(benchmark::State &state)
+{
+    ShellWindow shell;
+    shell.store->setCurrentView(rq::store::ViewId::script);
+    QTest::qWait(50);
+    rq::editor::ScriptEditor *editor = shell.editor();
+    shell.window.activateWindow();
+    (void)QTest::qWaitForWindowActive(&shell.window);
+    editor->setFocus();
+    // The caret at the end of a dialogue line in the middle of the script, and that line in sight.
+    QTextCursor cursor(editor->document()->findBlockByNumber(4500 + 3));
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    editor->setTextCursor(cursor);
+    auto *area = shell.window.findChild<QScrollArea *>(QStringLiteral("contentArea"));
+    const QPoint caret = editor->viewport()->mapTo(area->widget(), editor->cursorRect().center());
+    area->ensureVisible(caret.x(), caret.y(), 50, 200);
+    QTest::qWait(100);
+
+    QWidget plainWindow;
+    auto *plain = new QPlainTextEdit(&plainWindow);
+    plain->setFont(editor->document()->defaultFont());
+    plain->setPlainText(pagesOfText(150));
+    auto *layout = new QVBoxLayout(&plainWindow);
+    layout->addWidget(plain);
+    plainWindow.resize(shell.window.size());
+    plainWindow.show();
+    (void)QTest::qWaitForWindowExposed(&plainWindow);
+    QTextCursor plainCursor(plain->document()->findBlockByNumber(75));
+    plainCursor.movePosition(QTextCursor::EndOfBlock);
+    plain->setTextCursor(plainCursor);
+    plain->ensureCursorVisible();
+
+    TypingTarget script{&shell.window, editor, [editor] { return editor->cursorRect(); }, editor->viewport(), {}};
+    TypingTarget anchor{&plainWindow, plain, [plain] { return plain->cursorRect(); }, plain->viewport(), {}};
+    const QRect visible(area->widget()->mapFrom(area->viewport(), QPoint()), area->viewport()->size());
+    state.counters["caretInSight"] = visible.contains(editor->viewport()->mapTo(area->widget(), editor->cursorRect().center()));
+    for (auto _ : state) {
+        typeOneCharacter(anchor);
+        state.SetIterationTime(typeOneCharacter(script) / 1e3);
+    }
+    const double figure = median(script.times);
+    const double reference = median(anchor.times);
+    state.counters["figure"] = figure;
+    state.counters["anchor"] = reference;
+    state.counters["goal"] = 1.5 * reference;
+    state.counters["keyUntilPaintMs"] = median(script.untilPaint);
+    state.counters["anchorKeyUntilPaintMs"] = median(anchor.untilPaint);
+    state.counters["laterPaintsPerKey"] = double(script.laterPaints) / double(script.times.size());
+    state.SetLabel("ms");
+}
+BENCHMARK(BM_ScriptViewTypeCharacterInShell)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(41);
 
 } // namespace

@@ -78,6 +78,32 @@ TEST(StoredForm, KeysAndOmissions)
     }
 }
 
+// A freshly loaded block keeps the node it was made from as its stored form; that must be what the
+// block gives when its stored form is built from its text.
+TEST(StoredForm, ALoadedBlockGivesWhatItsTextGives)
+{
+    const char *texts[] = {"plain words", "  runs  of   spaces ", "caf\u00e9 \u2013 na\u00efve \U0001F3AC",
+                           "a\u2028b", "object \uFFFC char", "tab\there"};
+    for (const char *kind : {"action", "dialogue", "paragraph"}) {
+        for (const char *chars : texts) {
+            const Value doc = Value::object(
+                {{"type", "doc"},
+                 {"content", Value::array({Value::object({{"type", kind},
+                                                          {"content", Value::array({Value::object(
+                                                                          {{"type", "text"}, {"text", chars}})})}}),
+                                           Value::object({{"type", "paragraph"}})})}});
+            ScriptTextDocument text;
+            text.loadScript(doc);
+            const std::string loaded = writeJson(text.toScript());
+            // An edit that changes nothing in the end has the block's stored form built again.
+            QTextCursor edit(&text);
+            edit.insertText(QStringLiteral("x"));
+            edit.deletePreviousChar();
+            EXPECT_EQ(loaded, writeJson(text.toScript())) << kind << " " << chars;
+        }
+    }
+}
+
 TEST(StoredForm, FixturesRoundTripToTheLetter)
 {
     for (const char *name : {"screenplay.json", "standard-kinds.json", "empty.json"}) {
@@ -102,6 +128,38 @@ TEST(StoredForm, ReadingCompletesAndDropsAttributes)
               R"({"type":"doc","content":[{"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"H"}]},)"
               R"({"type":"orderedList","attrs":{"start":1,"type":null},"content":[{"type":"listItem","content":[{"type":"paragraph"}]}]},)"
               R"({"type":"action"}]})");
+}
+
+// A script already in the form that reading gives (the program's own) is taken as it is; any other
+// form is built again in that form.
+TEST(StoredForm, AScriptInReadFormIsTakenAsItIs)
+{
+    for (const char *name : {"screenplay.json", "standard-kinds.json"}) {
+        const Value stored = parseJson(fixture(name));
+        const auto read = readScriptDocument(stored);
+        ASSERT_TRUE(read) << name;
+        EXPECT_TRUE(read->isSameAs(stored)) << name;
+    }
+    const struct
+    {
+        const char *stored;
+        const char *read;
+    } rebuilt[] = {
+        {R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"a","marks":[{"type":"bold"}]}]}]})",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"a"}]}]})"},
+        {R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","marks":[{"type":"link","attrs":{"href":"x"}}],"text":"a"}]}]})",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","marks":[{"type":"link","attrs":{"href":"x","target":"_blank","rel":"noopener noreferrer nofollow","class":null,"title":null}}],"text":"a"}]}]})"},
+        {R"({"type":"doc","content":[{"type":"heading","attrs":{"level":2,"id":"h"}}]})",
+         R"({"type":"doc","content":[{"type":"heading","attrs":{"level":2}}]})"},
+        {R"({"type":"doc","content":[{"type":"action","attrs":{}}]})", R"({"type":"doc","content":[{"type":"action"}]})"},
+    };
+    for (const auto &c : rebuilt) {
+        const Value stored = parseJson(c.stored);
+        const auto read = readScriptDocument(stored);
+        ASSERT_TRUE(read) << c.stored;
+        EXPECT_FALSE(read->isSameAs(stored)) << c.stored;
+        EXPECT_EQ(writeJson(*read), c.read) << c.stored;
+    }
 }
 
 TEST(StoredForm, UnreadableDocuments)

@@ -131,6 +131,7 @@ TEST(PageGeometry, LinesMoveWholeToTheNextBodyWithoutTheirSpace)
 
 TEST(SpellChecking, WordsAreLettersWithInnerApostrophes)
 {
+    waitForSpellingDictionary();
     using Ranges = std::vector<std::pair<int, int>>;
     const struct
     {

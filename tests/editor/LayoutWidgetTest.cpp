@@ -7,11 +7,16 @@
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/editor/ScriptView.h"
+#include "ui/editor/SpellChecker.h"
 #include "ui/editor/TitlePage.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QPaintEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -573,14 +578,17 @@ TEST(TitlePage, KeystrokesStoreTheTextUnchangedAndMarkTheProject)
     EXPECT_EQ(page->titleField()->toPlainText(), "night shift");
 }
 
+bool underlined(const QTextBlock &block)
+{
+    for (const QTextLayout::FormatRange &r : block.layout()->formats())
+        if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
+            return true;
+    return false;
+}
+
 TEST(SpellChecking, FollowsTheSettingInTheTitlePageAndTheScript)
 {
-    auto underlined = [](const QTextBlock &block) {
-        for (const QTextLayout::FormatRange &r : block.layout()->formats())
-            if (r.format.underlineStyle() == QTextCharFormat::SpellCheckUnderline)
-                return true;
-        return false;
-    };
+    waitForSpellingDictionary();
     for (const char *settings : {"{}", R"({"spellcheck":true})", R"({"spellcheck":false})"}) {
         const bool on = std::string(settings) != R"({"spellcheck":false})";
         Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"The keeper climbs"}]})"), people(0),
@@ -597,4 +605,84 @@ TEST(SpellChecking, FollowsTheSettingInTheTitlePageAndTheScript)
     EXPECT_TRUE(underlined(f.editor()->document()->firstBlock()));
     f.store.setGlobalSettings(parseJson(R"({"spellcheck":false})"));
     EXPECT_FALSE(underlined(f.editor()->document()->firstBlock()));
+}
+
+// The dictionary is read in the background: a script view opened before it is ready shows its text
+// at once, and the marks follow in the script and on the title page without counting as an edit.
+TEST(SpellChecking, MarksFollowWhenTheDictionaryHasBeenRead)
+{
+    rq::core::Array blocks;
+    for (int i = 0; i < 3000; ++i)
+        blocks.push_back(parseJson(R"({"type":"action","content":[{"type":"text","text":"The keeper climbs the stairz"}]})"));
+    const Value script = Value::object({{"type", "doc"}, {"content", Value(std::move(blocks))}});
+    Fixture f(script, people(0));
+    const bool readBefore = isSpellingDictionaryReady();
+    auto *page = f.view.findChild<TitlePage *>();
+    QTest::keyClicks(page->authorField(), "Wrtten");
+    const Value reported = f.store.state().projectData["scriptContent"];
+    const bool dirtyBefore = f.store.state().isDirty;
+    if (!readBefore)
+        EXPECT_FALSE(underlined(f.editor()->document()->firstBlock())) << "no marks before the dictionary";
+    QTextBlock last = f.editor()->document()->lastBlock().previous();
+    QElapsedTimer clock;
+    clock.start();
+    while (!underlined(last) && clock.elapsed() < 10000)
+        QTest::qWait(5);
+    EXPECT_TRUE(underlined(f.editor()->document()->firstBlock()));
+    EXPECT_TRUE(underlined(last));
+    EXPECT_TRUE(underlined(page->authorField()->document()->firstBlock()));
+    EXPECT_TRUE(f.store.state().projectData["scriptContent"].isSameAs(reported)) << "marks are no edit";
+    EXPECT_EQ(f.store.state().isDirty, dirtyBefore);
+}
+
+// A keystroke repaints the lines it changed, once: not the whole page in sight, and no second paint
+// after it when the spelling marks stay as they were.
+TEST(ScriptEditorPainting, AKeystrokeRepaintsItsLinesOnce)
+{
+    waitForSpellingDictionary();
+    // The caret's blinking repaints on its own beat.
+    QApplication::setCursorFlashTime(0);
+    Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"The keeper climbs the stairs."}]},)"
+                  R"({"type":"character","content":[{"type":"text","text":"MAYA"}]},)"
+                  R"({"type":"dialogue","content":[{"type":"text","text":"Someone has been keeping the light."}]},)"
+                  R"({"type":"action","content":[{"type":"text","text":"She looks up."}]},)"
+                  R"({"type":"character","content":[{"type":"text","text":"TOM"}]})"),
+              people(0));
+    // The first sheet of the script in sight, below the title page.
+    f.view.resize(1000, 2300);
+    f.view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.view));
+    QTest::qWait(50);
+    struct PaintLog : QObject
+    {
+        std::vector<QRect> rects;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                rects.push_back(static_cast<QPaintEvent *>(event)->rect());
+            return false;
+        }
+    } log;
+    QTextCursor atDialogueEnd(f.editor()->document()->findBlockByNumber(2));
+    atDialogueEnd.movePosition(QTextCursor::EndOfBlock);
+    f.editor()->setTextCursor(atDialogueEnd);
+    QTest::qWait(20);
+    QWidget *viewport = f.editor()->viewport();
+    const int lineHeight = f.editor()->cursorRect().height();
+    for (const char *typed : {"a", "\b", " word", "z"}) {
+        viewport->installEventFilter(&log);
+        const QString keys = QString::fromUtf8(typed);
+        if (keys == QLatin1String("\b"))
+            f.key(Qt::Key_Backspace);
+        else
+            QCoreApplication::postEvent(f.editor(), new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, keys));
+        QTest::qWait(150);
+        viewport->removeEventFilter(&log);
+        ASSERT_EQ(log.rects.size(), 1u) << typed;
+        EXPECT_LT(log.rects.front().height(), 5 * lineHeight) << typed;
+        EXPECT_TRUE(log.rects.front().intersects(f.editor()->cursorRect())) << typed;
+        log.rects.clear();
+    }
+    // "wordz" is misspelt: its mark came with the key's own paint.
+    EXPECT_TRUE(underlined(f.editor()->document()->findBlockByNumber(2)));
 }

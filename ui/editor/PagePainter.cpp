@@ -11,31 +11,25 @@ namespace rq::editor {
 namespace {
 
 // Three box blurs in a row come close to the Gaussian blur of a CSS shadow; a blur radius of 48 px
-// is a standard deviation of 24 px.
-void boxBlurAlpha(std::vector<float> &alpha, int width, int height, int radius)
+// is a standard deviation of 24 px. A blurred rectangle is the product of its blurred width and
+// its blurred height, so the blur is worked out along one line each way.
+std::vector<float> blurredProfile(int length, int pad, int radius)
 {
-    std::vector<float> tmp(alpha.size());
+    std::vector<float> profile(size_t(length), 0.0f);
+    std::fill(profile.begin() + pad, profile.end() - pad, 1.0f);
+    std::vector<float> tmp(profile.size());
     const float scale = 1.0f / float(2 * radius + 1);
-    for (int y = 0; y < height; ++y) {
+    for (int pass = 0; pass < 3; ++pass) {
         float sum = 0;
-        const float *row = &alpha[size_t(y) * width];
         for (int x = -radius; x <= radius; ++x)
-            sum += row[std::clamp(x, 0, width - 1)];
-        for (int x = 0; x < width; ++x) {
-            tmp[size_t(y) * width + x] = sum * scale;
-            sum += row[std::min(x + radius + 1, width - 1)] - row[std::max(x - radius, 0)];
+            sum += profile[size_t(std::clamp(x, 0, length - 1))];
+        for (int x = 0; x < length; ++x) {
+            tmp[size_t(x)] = sum * scale;
+            sum += profile[size_t(std::min(x + radius + 1, length - 1))] - profile[size_t(std::max(x - radius, 0))];
         }
+        profile.swap(tmp);
     }
-    for (int x = 0; x < width; ++x) {
-        float sum = 0;
-        for (int y = -radius; y <= radius; ++y)
-            sum += tmp[size_t(std::clamp(y, 0, height - 1)) * width + x];
-        for (int y = 0; y < height; ++y) {
-            alpha[size_t(y) * width + x] = sum * scale;
-            sum += tmp[size_t(std::min(y + radius + 1, height - 1)) * width + x]
-                   - tmp[size_t(std::max(y - radius, 0)) * width + x];
-        }
-    }
+    return profile;
 }
 
 } // namespace
@@ -57,16 +51,14 @@ const QImage &PagePainter::shadowFor(const PageGeometry &geometry)
     const int pad = int(shadowBlur);
     const int width = int(std::ceil(pageSize.width())) + 2 * pad;
     const int height = int(std::ceil(pageSize.height())) + 2 * pad;
-    std::vector<float> alpha(size_t(width) * height, 0.0f);
-    for (int y = pad; y < height - pad; ++y)
-        std::fill_n(&alpha[size_t(y) * width + pad], width - 2 * pad, 1.0f);
-    for (int pass = 0; pass < 3; ++pass)
-        boxBlurAlpha(alpha, width, height, 8);
+    const std::vector<float> across = blurredProfile(width, pad, 8);
+    const std::vector<float> down = blurredProfile(height, pad, 8);
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const float row = down[size_t(y)] * 0.15f * 255.0f;
         for (int x = 0; x < width; ++x)
-            line[x] = qRgba(0, 0, 0, int(alpha[size_t(y) * width + x] * 0.15f * 255.0f + 0.5f));
+            line[x] = qRgba(0, 0, 0, int(across[size_t(x)] * row + 0.5f));
     }
     m_shadow = std::move(image);
     m_shadowPageSize = pageSize;

@@ -43,6 +43,9 @@ PagedLayout::PagedLayout(ScriptEditor &editor) : QObject(&editor), m_editor(&edi
     });
     editor.setAttribute(Qt::WA_TranslucentBackground, false);
     editor.viewport()->setAutoFillBackground(false);
+    // The editor paints the view's background between and around the sheets itself, so a repaint
+    // of a few lines paints nothing of the widgets below it.
+    editor.viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     editor.setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
     editor.watchEvents(this);
     editor.viewport()->setMouseTracking(true);
@@ -52,6 +55,7 @@ PagedLayout::PagedLayout(ScriptEditor &editor) : QObject(&editor), m_editor(&edi
         if (!m_editor)
             return;
         const LayoutTheme theme = LayoutTheme::current();
+        p.fillRect(exposed, theme.bgPrimary);
         p.save();
         p.translate(shadowInset, 0);
         painter->paint(p, QRectF(exposed).translated(-shadowInset, 0), m_pageCount, m_geometry,

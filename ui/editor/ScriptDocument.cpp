@@ -233,11 +233,90 @@ Value emptyScriptDocument()
     return makeNode(NodeType::doc, {}, Value::array({makeNode(NodeType::paragraph)}));
 }
 
+namespace {
+
+// Whether a mark is in the form that readMarks gives it.
+bool isReadMark(const Value &mark)
+{
+    const Members &members = mark.members();
+    if (members.empty() || members[0].first != "type" || !members[0].second.isString())
+        return false;
+    const std::string &type = members[0].second.toStdString();
+    if (!isKnownMarkType(type))
+        return false;
+    if (type != "link")
+        return members.size() == 1;
+    if (members.size() != 2 || members[1].first != "attrs")
+        return false;
+    const Members &attrs = members[1].second.members();
+    const Value defaults = defaultLinkAttrs();
+    const Members &expected = defaults.members();
+    if (attrs.size() != expected.size())
+        return false;
+    for (std::size_t i = 0; i < attrs.size(); ++i)
+        if (attrs[i].first != expected[i].first || attrs[i].second.isMissing())
+            return false;
+    return true;
+}
+
+// Whether a node is already in the form that readNode gives it, members in the same order: such a
+// stored script (the program's own) is taken as it is, without building it again.
+bool isReadForm(const Value &node)
+{
+    const Members &members = node.members();
+    if (members.empty() || members[0].first != "type" || !members[0].second.isString())
+        return false;
+    const std::string &type = members[0].second.toStdString();
+    if (!isKnownNodeType(type))
+        return false;
+    std::size_t i = 1;
+    auto next = [&](const char *key) -> const Value * {
+        return i < members.size() && members[i].first == key ? &members[i++].second : nullptr;
+    };
+    const Value defaults = defaultNodeAttrs(type);
+    if (defaults.isObject()) {
+        const Value *attrs = next("attrs");
+        if (!attrs || attrs->size() != defaults.size())
+            return false;
+        for (std::size_t j = 0; j < defaults.size(); ++j)
+            if (attrs->members()[j].first != defaults.members()[j].first || attrs->members()[j].second.isMissing())
+                return false;
+    }
+    if (type != NodeType::text) {
+        if (const Value *content = next("content")) {
+            if (!content->isArray() || content->size() == 0)
+                return false;
+            for (const Value &child : content->items())
+                if (!isReadForm(child))
+                    return false;
+        }
+    }
+    if (isInlineType(type)) {
+        if (const Value *marks = next("marks")) {
+            if (!marks->isArray() || marks->size() == 0)
+                return false;
+            for (const Value &mark : marks->items())
+                if (!isReadMark(mark))
+                    return false;
+        }
+    }
+    if (type == NodeType::text) {
+        const Value *text = next("text");
+        if (!text || !text->isString() || text->toStdString().empty())
+            return false;
+    }
+    return i == members.size();
+}
+
+} // namespace
+
 std::optional<Value> readScriptDocument(const Value &stored, QString *error)
 {
     try {
         if (stored["type"].toStdString() != NodeType::doc)
             throw ReadFailure{QStringLiteral("the root is not a document")};
+        if (stored["content"].size() > 0 && isReadForm(stored))
+            return stored;
         Value doc = readNode(stored);
         if (doc["content"].size() == 0)
             doc = emptyScriptDocument();

@@ -24,6 +24,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -126,6 +127,11 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     new ListMarkers(*this);
     new EditingMarks(*this);
 
+    connect(m_document, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
+        m_changedFrom = m_changedFrom < 0 ? from : std::min(m_changedFrom, from);
+        m_changedTo = std::max(m_changedTo, from + added);
+    });
+    m_paintedBlockCount = m_document->blockCount();
     connect(m_document, &QTextDocument::contentsChanged, this, [this] {
         m_changed = true;
         if (!m_inStep)
@@ -228,6 +234,9 @@ void ScriptEditor::onContentsChanged()
 {
     const bool changed = m_changed;
     m_changed = false;
+    // The step is on screen before the reports: the store and the views that follow it come after.
+    repaintChangedArea();
+    showStepNow();
     const QTextCursor c = textCursor();
     if (c.anchor() != m_lastAnchor || c.position() != m_lastPosition) {
         m_lastAnchor = c.anchor();
@@ -237,8 +246,41 @@ void ScriptEditor::onContentsChanged()
     }
     if (changed)
         reportContentChange();
-    viewport()->update();
     Q_EMIT afterStep();
+}
+
+void ScriptEditor::showStepNow()
+{
+    QWidget *top = window();
+    if (isVisible() && top)
+        QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
+}
+
+// The document layout repaints the lines that changed. Beyond them, a step may move the placeholder,
+// and a step that changes more than one block's text may renumber list items below it.
+void ScriptEditor::repaintChangedArea()
+{
+    bool everything = false;
+    if (m_changedFrom >= 0) {
+        const QTextBlock first = m_document->findBlock(m_changedFrom);
+        const QTextBlock last = m_document->findBlock(m_changedTo);
+        everything = m_document->blockCount() != m_paintedBlockCount || !first.isValid() || first != last
+                     || !blockContainers(first.blockFormat()).isEmpty();
+    }
+    m_changedFrom = -1;
+    m_changedTo = -1;
+    m_paintedBlockCount = m_document->blockCount();
+    const QTextBlock block = placeholderBlock();
+    const ShownPlaceholder shown = block.isValid() ? ShownPlaceholder{placeholderArea(block), placeholderText(block)}
+                                                   : ShownPlaceholder{};
+    if (everything) {
+        viewport()->update();
+    } else if (!(shown == m_shownPlaceholder)) {
+        const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+        viewport()->update(m_shownPlaceholder.area.translated(-offset));
+        viewport()->update(shown.area.translated(-offset));
+    }
+    m_shownPlaceholder = shown;
 }
 
 void ScriptEditor::onSelectionMoved()
@@ -578,23 +620,51 @@ void ScriptEditor::paintEvent(QPaintEvent *event)
     const QTextBlock block = placeholderBlock();
     if (!block.isValid())
         return;
-    const QTextBlockFormat format = block.blockFormat();
-    QTextLayout *layout = block.layout();
-    if (!layout || layout->lineCount() == 0)
+    const QRectF column = placeholderColumn(block);
+    if (column.isEmpty())
         return;
-    const QRectF bounds = m_document->documentLayout()->blockBoundingRect(block);
-    const QPointF origin = layout->position() + QPointF(0, layout->lineAt(0).y());
-    QRectF area(bounds.left() + format.leftMargin(), origin.y(),
-                bounds.width() - format.leftMargin() - format.rightMargin(), 10000);
-    area.translate(-offset);
     QPainter painter(viewport());
+    painter.setFont(placeholderFont(block));
+    painter.setPen(QColor(0xad, 0xb5, 0xbd));
+    painter.drawText(column.translated(-offset), placeholderFlags(block), placeholderText(block));
+}
+
+QFont ScriptEditor::placeholderFont(const QTextBlock &block) const
+{
     QFont font = m_document->defaultFont();
     if (ScriptTextDocument::kindOf(block) == sceneKind())
         font.setBold(true);
-    painter.setFont(font);
-    painter.setPen(QColor(0xad, 0xb5, 0xbd));
-    const int align = (format.alignment() & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
-    painter.drawText(area, align | Qt::AlignTop | Qt::TextWordWrap, placeholderText(block));
+    return font;
+}
+
+int ScriptEditor::placeholderFlags(const QTextBlock &block)
+{
+    const int align = (block.blockFormat().alignment() & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
+    return align | Qt::AlignTop | Qt::TextWordWrap;
+}
+
+// The placeholder is drawn from the block's first line down, in the block's width.
+QRectF ScriptEditor::placeholderColumn(const QTextBlock &block) const
+{
+    QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return {};
+    const QTextBlockFormat format = block.blockFormat();
+    const QRectF bounds = m_document->documentLayout()->blockBoundingRect(block);
+    const QPointF origin = layout->position() + QPointF(0, layout->lineAt(0).y());
+    return QRectF(bounds.left() + format.leftMargin(), origin.y(),
+                  bounds.width() - format.leftMargin() - format.rightMargin(), 10000);
+}
+
+QRect ScriptEditor::placeholderArea(const QTextBlock &block) const
+{
+    const QRectF column = placeholderColumn(block);
+    if (column.isEmpty())
+        return {};
+    const QRectF drawn = QFontMetricsF(placeholderFont(block))
+                             .boundingRect(column, placeholderFlags(block), placeholderText(block));
+    // The text as drawn, in the column's width (glyphs may reach a pixel beyond their advance).
+    return QRectF(column.left(), drawn.top(), column.width(), drawn.height()).toAlignedRect().adjusted(-2, -1, 2, 1);
 }
 
 // ---- Settings, external content ----------------------------------------------------------------------
@@ -616,16 +686,27 @@ void ScriptEditor::setFontPixelSize(int pixels)
     if (font.pixelSize() == pixels)
         return;
     font.setPixelSize(pixels);
-    // A display change only: not an editing step, and not reported.
+    runDisplayChange([&] {
+        m_document->setDefaultFont(font);
+        setFont(font);
+        m_document->setFontPixelSize(pixels);
+        m_highlighter->rehighlight();
+    });
+}
+
+void ScriptEditor::runDisplayChange(const std::function<void()> &change)
+{
     const bool wasInStep = m_inStep;
     const bool wasChanged = m_changed;
+    const int changedFrom = m_changedFrom;
+    const int changedTo = m_changedTo;
     m_inStep = true;
-    m_document->setDefaultFont(font);
-    setFont(font);
-    m_document->setFontPixelSize(pixels);
-    m_highlighter->rehighlight();
+    change();
     m_inStep = wasInStep;
     m_changed = wasChanged;
+    // The layout repaints what a display change touches.
+    m_changedFrom = changedFrom;
+    m_changedTo = changedTo;
 }
 
 void ScriptEditor::setSpellcheckEnabled(bool enabled)

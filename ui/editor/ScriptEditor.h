@@ -72,6 +72,8 @@ public:
     // The block that shows a placeholder now and the placeholder's text; invalid block when none.
     QTextBlock placeholderBlock() const;
     QString placeholderText(const QTextBlock &block) const;
+    // Where the placeholder of `block` is drawn, in document coordinates.
+    QRect placeholderArea(const QTextBlock &block) const;
     bool isEditorEmpty() const;
 
     // Context menu.
@@ -97,6 +99,9 @@ public:
     // One undoable step: the edit runs between beginEditBlock and endEditBlock, joined with the step
     // before when `joinable` and it follows within 500 ms; the trailing paragraph is added in it.
     void runStep(const std::function<void(QTextCursor &)> &edit, bool joinable = false);
+    // A change of the display only (text size, display formats): not an editing step, and not
+    // reported.
+    void runDisplayChange(const std::function<void()> &change);
 
 Q_SIGNALS:
     void afterStep();
@@ -129,6 +134,11 @@ private:
     bool endMarkAtCaret();
     void ensureTrailingParagraph(QTextCursor &cursor);
     void onContentsChanged();
+    void repaintChangedArea();
+    void showStepNow();
+    QFont placeholderFont(const QTextBlock &block) const;
+    QRectF placeholderColumn(const QTextBlock &block) const;
+    static int placeholderFlags(const QTextBlock &block);
     void onSelectionMoved();
     void reportContentChange(bool initial = false);
     void pasteText(const QString &text, bool asMarkup);
@@ -152,6 +162,17 @@ private:
     bool m_inStep = false;
     int m_lastAnchor = -1;
     int m_lastPosition = -1;
+    // What the steps since the last repaint changed: the text range, and the block count before.
+    int m_changedFrom = -1;
+    int m_changedTo = -1;
+    int m_paintedBlockCount = 0;
+    // The placeholder as last shown.
+    struct ShownPlaceholder
+    {
+        QRect area;
+        QString text;
+        bool operator==(const ShownPlaceholder &) const = default;
+    } m_shownPlaceholder;
     // Marks chosen for the next typed text with no selection (a toggled mark, a left link).
     std::optional<QTextCharFormat> m_pendingFormat;
     QTextCursor m_cursorHolder;

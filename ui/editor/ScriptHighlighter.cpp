@@ -19,10 +19,17 @@ void ScriptHighlighter::setExtraFormatter(ExtraFormatter formatter)
 
 void ScriptHighlighter::mergeFormat(int start, int count, const QTextCharFormat &format)
 {
-    for (int i = start; i < start + count; ++i) {
-        QTextCharFormat merged = this->format(i);
+    // Merged once for each run of characters that share a format (usually the whole range).
+    const int end = start + count;
+    for (int i = start; i < end;) {
+        const QTextCharFormat current = this->format(i);
+        int j = i + 1;
+        while (j < end && this->format(j) == current)
+            ++j;
+        QTextCharFormat merged = current;
         merged.merge(format);
-        setFormat(i, 1, merged);
+        setFormat(i, j - i, merged);
+        i = j;
     }
 }
 

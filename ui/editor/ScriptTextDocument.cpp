@@ -105,6 +105,30 @@ QString toStoredText(QString text, bool inCode)
     return text;
 }
 
+// Whether a block node is one whose stored form the text block gives back exactly as it is: a
+// screenplay block or paragraph holding at most one text without marks, and no character that
+// the text block keeps in another form (line breaks, the object character, surrogates).
+bool isKeptAsItIs(const Value &node)
+{
+    const core::Members &members = node.members();
+    if (members.empty() || members.size() > 2 || members[0].first != "type")
+        return false;
+    const QString kind = members[0].second.toQString();
+    if (kind != QLatin1String(NodeType::paragraph) && !isElementType(kind))
+        return false;
+    if (members.size() == 1)
+        return true;
+    if (members[1].first != "content" || members[1].second.size() != 1)
+        return false;
+    const core::Members &text = members[1].second.items().front().members();
+    if (text.size() != 2 || text[0].first != "type" || text[0].second.toStdString() != NodeType::text
+        || text[1].first != "text" || !text[1].second.isString())
+        return false;
+    const std::string &chars = text[1].second.toStdString();
+    return chars.find_first_of("\r\n\xED") == std::string::npos && chars.find("\xE2\x80\xA8") == std::string::npos
+           && chars.find("\xEF\xBF\xBC") == std::string::npos;
+}
+
 qreal em(qreal value, int px)
 {
     return value * px;
@@ -562,7 +586,8 @@ void ScriptTextDocument::loadScript(const Value &document, const std::function<v
     clear();
     QTextCursor cursor(this);
     bool first = true;
-    for (const auto &[containers, node] : flatten(document)) {
+    const std::vector<Leaf> leaves = flatten(document);
+    for (const auto &[containers, node] : leaves) {
         const QString kind = node["type"].toQString();
         const QTextBlockFormat format = blockFormatFor(kind, node["attrs"], containers);
         if (first) {
@@ -584,6 +609,17 @@ void ScriptTextDocument::loadScript(const Value &document, const std::function<v
         // Mentions are measured as the lines are first broken.
         m_layout->registerHandler(MentionObjectType, new MentionLook(m_layout));
         setDocumentLayout(m_layout);
+    }
+    // A block's stored form is the node it was made from: the first report of a long script does
+    // not build every block again. (Set once the blocks are in and laid out: a change clears the
+    // stored forms of the blocks it touches.)
+    QTextBlock block = begin();
+    for (const auto &[containers, node] : leaves) {
+        if (!block.isValid())
+            break;
+        if (containers.isEmpty() && isKeptAsItIs(node))
+            block.setUserData(new CachedBlockNode(node, {}));
+        block = block.next();
     }
 }
 

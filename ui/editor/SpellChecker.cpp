@@ -9,7 +9,15 @@
 
 #include <QTextDocument>
 
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +27,18 @@ namespace rq::editor {
 
 namespace {
 
+std::unique_ptr<Hunspell> readDictionary()
+{
+    const char *aff = "/usr/share/hunspell/en_US.aff";
+    const char *dic = "/usr/share/hunspell/en_US.dic";
+    std::error_code ec;
+    if (!std::filesystem::exists(aff, ec) || !std::filesystem::exists(dic, ec))
+        return nullptr;
+    return std::make_unique<Hunspell>(aff, dic);
+}
+
+// The dictionary and the words looked up in it. It is read on a worker thread and taken over by the
+// GUI thread, which alone uses it from then on.
 class Dictionary
 {
 public:
@@ -28,10 +48,52 @@ public:
         return dictionary;
     }
 
+    void startLoading()
+    {
+        if (m_adopted || m_loading.valid())
+            return;
+        QObject *notifier = &m_notifier;
+        m_loading = std::async(std::launch::async, [notifier] {
+            std::unique_ptr<Hunspell> read = readDictionary();
+            QMetaObject::invokeMethod(notifier, [] { Dictionary::instance().announce(); }, Qt::QueuedConnection);
+            return read;
+        });
+    }
+
+    // The dictionary once it is read and installed; null before, and when it is not installed.
+    Hunspell *available()
+    {
+        if (!m_adopted) {
+            if (!m_loading.valid())
+                startLoading();
+            else if (m_loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+                adopt();
+        }
+        return m_hunspell.get();
+    }
+
+    bool isReady()
+    {
+        available();
+        return m_adopted;
+    }
+
+    void waitUntilReady()
+    {
+        startLoading();
+        if (m_loading.valid())
+            m_loading.wait();
+        adopt();
+    }
+
+    void whenReady(QObject *context, std::function<void()> onReady)
+    {
+        std::erase_if(m_listeners, [](const Listener &l) { return !l.context; });
+        m_listeners.push_back({context, std::move(onReady)});
+    }
+
     bool knows(std::u16string_view word)
     {
-        if (!m_hunspell)
-            return true;
         if (const auto cached = m_known.find(word); cached != m_known.end())
             return cached->second;
         const bool known = m_hunspell->spell(
@@ -43,13 +105,29 @@ public:
     }
 
 private:
-    Dictionary()
+    void adopt()
     {
-        const char *aff = "/usr/share/hunspell/en_US.aff";
-        const char *dic = "/usr/share/hunspell/en_US.dic";
-        std::error_code ec;
-        if (std::filesystem::exists(aff, ec) && std::filesystem::exists(dic, ec))
-            m_hunspell = std::make_unique<Hunspell>(aff, dic);
+        if (m_adopted || !m_loading.valid())
+            return;
+        m_hunspell = m_loading.get();
+        m_adopted = true;
+    }
+
+    // Tells the spell checkers, on the GUI thread and outside any formatting, that words can be
+    // checked now.
+    void announce()
+    {
+        adopt();
+        if (m_announced || !m_adopted)
+            return;
+        m_announced = true;
+        if (!m_hunspell)
+            return;
+        const std::vector<Listener> listeners = std::move(m_listeners);
+        m_listeners.clear();
+        for (const Listener &l : listeners)
+            if (l.context)
+                l.onReady();
     }
 
     // Words are looked up in the text itself, without a copy of each.
@@ -58,8 +136,18 @@ private:
         using is_transparent = void;
         std::size_t operator()(std::u16string_view word) const { return std::hash<std::u16string_view>{}(word); }
     };
+    struct Listener
+    {
+        QPointer<QObject> context;
+        std::function<void()> onReady;
+    };
 
+    QObject m_notifier;
+    std::future<std::unique_ptr<Hunspell>> m_loading;
+    bool m_adopted = false;
+    bool m_announced = false;
     std::unique_ptr<Hunspell> m_hunspell;
+    std::vector<Listener> m_listeners;
     std::unordered_map<std::u16string, bool, WordHash, std::equal_to<>> m_known;
 };
 
@@ -101,10 +189,23 @@ void forEachWord(const QString &text, OnWord &&onWord)
     }
 }
 
+// Follows the editor's spellcheck setting, and marks the script once the dictionary arrives: only
+// the blocks that hold a misspelt word are formatted again, a few at a time, so that the editor
+// stays responsive while a long script is gone through.
 class SpellCheckWatcher : public QObject
 {
 public:
     SpellCheckWatcher(ScriptEditor &editor) : QObject(&editor), m_editor(editor) {}
+
+    void markWhenDictionaryArrives()
+    {
+        if (isSpellingDictionaryReady())
+            return;
+        Dictionary::instance().whenReady(this, [this] {
+            m_nextBlock = 0;
+            markSomeBlocks();
+        });
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -120,19 +221,58 @@ protected:
         return false;
     }
 
+private:
+    void markSomeBlocks()
+    {
+        if (!m_editor.spellcheckEnabled())
+            return;
+        constexpr qint64 sliceNs = 4'000'000;
+        QElapsedTimer clock;
+        clock.start();
+        QTextBlock block = m_editor.document()->findBlockByNumber(m_nextBlock);
+        m_editor.runDisplayChange([&] {
+            for (; block.isValid() && clock.nsecsElapsed() < sliceNs; block = block.next(), ++m_nextBlock)
+                if (!misspeltWords(block.text()).empty())
+                    m_editor.highlighter()->rehighlightBlock(block);
+        });
+        if (block.isValid())
+            QTimer::singleShot(0, this, [this] { markSomeBlocks(); });
+    }
+
 public:
     ScriptEditor &m_editor;
     bool m_enabled = true;
+
+private:
+    int m_nextBlock = 0;
 };
 
 } // namespace
 
+void startLoadingSpellingDictionary()
+{
+    Dictionary::instance().startLoading();
+}
+
+bool isSpellingDictionaryReady()
+{
+    return Dictionary::instance().isReady();
+}
+
+void waitForSpellingDictionary()
+{
+    Dictionary::instance().waitUntilReady();
+}
+
 std::vector<std::pair<int, int>> misspeltWords(const QString &text)
 {
     std::vector<std::pair<int, int>> ranges;
+    Dictionary &dictionary = Dictionary::instance();
+    if (!dictionary.available())
+        return ranges;
     forEachWord(text, [&](qsizetype start, qsizetype length) {
         const std::u16string_view word(reinterpret_cast<const char16_t *>(text.constData()) + start, std::size_t(length));
-        if (!Dictionary::instance().knows(word))
+        if (!dictionary.knows(word))
             ranges.emplace_back(int(start), int(length));
     });
     return ranges;
@@ -146,7 +286,14 @@ QTextCharFormat misspeltFormat()
     return format;
 }
 
-SpellHighlighter::SpellHighlighter(QTextDocument *document) : QSyntaxHighlighter(document) {}
+SpellHighlighter::SpellHighlighter(QTextDocument *document) : QSyntaxHighlighter(document)
+{
+    if (!isSpellingDictionaryReady())
+        Dictionary::instance().whenReady(this, [this] {
+            if (m_enabled)
+                rehighlight();
+        });
+}
 
 void SpellHighlighter::setEnabled(bool enabled)
 {
@@ -170,6 +317,7 @@ void installSpellChecking(ScriptEditor &editor)
     auto *watcher = new SpellCheckWatcher(editor);
     watcher->m_enabled = editor.spellcheckEnabled();
     editor.installEventFilter(watcher);
+    watcher->markWhenDictionaryArrives();
     editor.highlighter()->setExtraFormatter(
         [watcher](ScriptHighlighter &highlighter, const QTextBlock &, const QString &text) {
             if (!watcher->m_editor.spellcheckEnabled())

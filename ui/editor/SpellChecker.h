@@ -9,8 +9,16 @@ namespace rq::editor {
 
 class ScriptEditor;
 
-// The words of a text that the en_US dictionary does not know, as (start, length) ranges. Without
-// the dictionary every word counts as known.
+// The en_US dictionary is read on a worker thread (it takes a fifth of a second): starting the
+// read early keeps it off the way of whatever shows text first. Until it is ready every word counts
+// as known; the spell checkers mark their text again when it arrives.
+void startLoadingSpellingDictionary();
+bool isSpellingDictionaryReady();
+// Blocks until the dictionary is read (for tools and tests that check words at once).
+void waitForSpellingDictionary();
+
+// The words of a text that the dictionary does not know, as (start, length) ranges. Without the
+// dictionary (not installed, or not read yet) every word counts as known.
 std::vector<std::pair<int, int>> misspeltWords(const QString &text);
 
 // The wavy underline of a misspelt word.

@@ -1,5 +1,6 @@
 #include "ui/shell/App.h"
 
+#include "ui/editor/SpellChecker.h"
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/shell/ErrorBoundary.h"
 #include "ui/shell/HomeScreen.h"
@@ -135,6 +136,8 @@ void App::showCurrentView(const QString &view)
 void App::showWorkspace()
 {
     BuildScope scope("Workspace");
+    // A project is open: the script view will want the spelling dictionary, read meanwhile.
+    editor::startLoadingSpellingDictionary();
     auto *workspace = new QWidget(this);
     workspace->setObjectName(QStringLiteral("workspace"));
     auto *row = new QHBoxLayout(workspace);

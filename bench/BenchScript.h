@@ -1,0 +1,34 @@
+#pragma once
+
+// A long screenplay for the benchmarks: `blocks` blocks of every kind in a repeating scene; 9,000
+// blocks make about 300 pages.
+#include "ui/core/Value.h"
+#include "ui/editor/ScriptDocument.h"
+
+namespace rq::bench {
+
+inline core::Value longScript(int blocks)
+{
+    static const char *kinds[] = {"sceneHeading", "action", "character", "dialogue", "character",
+                                  "parenthetical", "dialogue", "action", "transition"};
+    static const char *texts[] = {
+        "INT. WAREHOUSE - NIGHT",
+        "Rain hammers the skylights. A single bulb swings over crates stamped with faded shipping marks.",
+        "MARA",
+        "We were told the shipment would be here by midnight. It is past one and nobody answers.",
+        "DEV",
+        "(quietly)",
+        "Then we wait a little longer.",
+        "She paces between the crates, counting under her breath, then stops at the loading door.",
+        "CUT TO:"};
+    core::Array content;
+    content.reserve(std::size_t(blocks) + 1);
+    for (int i = 0; i < blocks; ++i) {
+        const int k = i % 9;
+        content.push_back(editor::makeNode(kinds[k], {}, core::Value::array({editor::makeText(texts[k])})));
+    }
+    content.push_back(editor::makeNode("paragraph"));
+    return editor::makeNode("doc", {}, core::Value(std::move(content)));
+}
+
+} // namespace rq::bench
