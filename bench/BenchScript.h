@@ -1,11 +1,15 @@
 #pragma once
 
-// A long screenplay for the benchmarks: `blocks` blocks of every kind in a repeating scene; 9,000
-// blocks make about 300 pages.
+// A long screenplay for the benchmarks: `blocks` blocks of every kind in a repeating scene.
 #include "ui/core/Value.h"
 #include "ui/editor/ScriptDocument.h"
 
 namespace rq::bench {
+
+// A scene of nine blocks stands 366 px high at the default text size (twelve lines of 19.2 px and
+// 136 px of collapsed margins), so a page body of 937.8 px holds about 2.56 scenes: 300 pages are
+// about 6,950 blocks.
+constexpr int blocksOf300Pages = 6950;
 
 inline core::Value longScript(int blocks)
 {

@@ -1,4 +1,4 @@
-// The script editor with a 300-page script (about 9,000 blocks): opening the script view, one typed
+// The script editor with a 300-page script (about 6,950 blocks): opening the script view, one typed
 // character from the key press through the store update to the next paint, and the editor's memory.
 #include "bench/BenchScript.h"
 #include "ui/core/Value.h"
@@ -56,7 +56,7 @@ std::unique_ptr<QScrollArea> contentArea(rq::editor::ScriptView *view)
 
 void BM_ScriptViewOpenLongScript(benchmark::State &state)
 {
-    const Value script = longScript(9000);
+    const Value script = longScript(rq::bench::blocksOf300Pages);
     for (auto _ : state) {
         auto store = storeWith(script);
         auto area = contentArea(new rq::editor::ScriptView(*store));
@@ -86,7 +86,7 @@ TypingFixture &typingFixture()
     static TypingFixture &fixture = *[] {
         auto *made = new TypingFixture;
         TypingFixture &f = *made;
-        f.store = storeWith(longScript(9000));
+        f.store = storeWith(longScript(rq::bench::blocksOf300Pages));
         const double before = residentMegabytes();
         f.view = new rq::editor::ScriptView(*f.store);
         f.area = contentArea(f.view);
@@ -138,7 +138,7 @@ AloneFixture &aloneFixture()
 {
     static AloneFixture &fixture = *[] {
         auto *f = new AloneFixture;
-        f->store = storeWith(longScript(9000));
+        f->store = storeWith(longScript(rq::bench::blocksOf300Pages));
         rq::store::AppStore *store = f->store.get();
         f->editor = new rq::editor::ScriptEditor(store->state().projectData["scriptContent"],
                                                  [store](const Value &doc) { store->updateScriptContent(doc); });
@@ -176,7 +176,7 @@ BENCHMARK(BM_ScriptEditorAloneTypeCharacterLongScript)
 
 void BM_ScriptEditorAloneOpenLongScript(benchmark::State &state)
 {
-    const Value script = longScript(9000);
+    const Value script = longScript(rq::bench::blocksOf300Pages);
     for (auto _ : state) {
         auto editor = std::make_unique<rq::editor::ScriptEditor>(script);
         editor->resize(1100, 900);
@@ -193,7 +193,7 @@ BENCHMARK(BM_ScriptEditorAloneOpenLongScript)->Unit(benchmark::kMillisecond)->It
 void BM_ScriptDocumentToScriptLongScript(benchmark::State &state)
 {
     rq::editor::ScriptTextDocument doc;
-    doc.loadScript(longScript(9000));
+    doc.loadScript(longScript(rq::bench::blocksOf300Pages));
     (void)doc.toScript();
     QTextCursor cursor(doc.findBlockByNumber(4500));
     for (auto _ : state) {

@@ -5,6 +5,7 @@
 #include "host/context/EmbeddedAssetSource.h"
 #include "host/context/EmbeddedFileTable.h"
 #include "ui/core/Value.h"
+#include "ui/editor/PagedLayout.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/SpellChecker.h"
 #include "ui/editor/TitlePage.h"
@@ -277,7 +278,7 @@ struct ShellWindow
         window.resize(1200, 900);
         window.show();
         (void)QTest::qWaitForWindowExposed(&window);
-        store->setProjectData(rq::project::defaultProjectData().with("scriptContent", rq::bench::longScript(9000)));
+        store->setProjectData(rq::project::defaultProjectData().with("scriptContent", rq::bench::longScript(rq::bench::blocksOf300Pages)));
         store->setCurrentView(rq::store::ViewId::dashboard);
         QTest::qWait(50);
     }
@@ -383,6 +384,9 @@ void BM_ScriptViewOpen_FirstTime(benchmark::State &state)
         ms = untilPainted(watcher, clock);
         state.SetIterationTime(ms / 1e3);
     }
+    QTest::qWait(50);
+    if (const auto *pages = shell.window.findChild<rq::editor::PagedLayout *>())
+        state.counters["pages"] = pages->pageCount();
     state.counters["figure"] = ms;
     state.counters["goal"] = 300;
     state.SetLabel("ms");
