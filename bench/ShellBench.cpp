@@ -235,10 +235,10 @@ struct LargeProjectWorkspace
         clock.start();
         watch.arm();
         QTest::mouseClick(button, Qt::LeftButton);
+        // The previous view goes in the next turn of the event loop, before the new one is drawn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         runEventLoopUntil([&] { return watch.painted(); });
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        // The discarded view goes between frames, as it would while the user looks at the new one.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return ms;
     }
 
