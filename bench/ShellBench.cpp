@@ -254,6 +254,10 @@ const QString switchedViews[2] = {QStringLiteral("characters"), QStringLiteral("
 void BM_SwitchViewsWithLargeProject_FirstTime(benchmark::State &state)
 {
     LargeProjectWorkspace workspace;
+    // The user looks at the dashboard and moves the pointer to the side bar: half a second.
+    QElapsedTimer reaching;
+    reaching.start();
+    runEventLoopUntil([&] { return reaching.elapsed() >= 500; });
     double first = 0;
     double back = 0;
     for (auto _ : state) {
