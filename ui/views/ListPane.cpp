@@ -86,15 +86,6 @@ public:
     // told of changed data repaints its whole viewport.
     std::vector<int> takeChangedRows() { return std::exchange(m_changedRows, {}); }
 
-    std::vector<core::Value> photos() const
-    {
-        std::vector<core::Value> all;
-        all.reserve(m_rows.size());
-        for (const ListRow &row : m_rows)
-            all.push_back(row.photo);
-        return all;
-    }
-
 private:
     bool sharesPrefix(const core::Array &records, std::size_t count) const
     {
