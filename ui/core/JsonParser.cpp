@@ -490,8 +490,10 @@ Value parseJsonInPlace(const char *data, std::size_t length, ReadBytes readBytes
     std::string_view text(data, length);
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
+    // decodeUtf8Lossy drops the byte-order mark itself: given the original bytes, a second mark
+    // stays in the text (and is not JSON).
     if (!simdjson::validate_utf8(text.data(), text.size()))
-        return SurrogateTolerantParser(decodeUtf8Lossy(text)).parseDocument();
+        return SurrogateTolerantParser(decodeUtf8Lossy(std::string_view(data, length))).parseDocument();
     return SurrogateTolerantParser(text, readBytes == ReadBytes::Released).parseDocument();
 }
 
