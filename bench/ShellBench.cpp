@@ -10,6 +10,7 @@
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/shell/App.h"
+#include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 
 #include "LargeProject.h"
@@ -214,10 +215,21 @@ double percentile(std::vector<double> samples, double fraction)
     return samples[std::min(samples.size() - 1, rank == 0 ? 0 : rank - 1)];
 }
 
+// The program's fonts and style sheet, as the interface sets them up before its first window.
+void setUpLikeTheProgram()
+{
+    static const bool done = [] {
+        rq::shell::registerEmbeddedFonts();
+        rq::shell::applyTheme(QStringLiteral("light"));
+        return true;
+    }();
+    (void)done;
+}
+
 // The large project shown in the workspace, on the dashboard, painted.
 struct LargeProjectWorkspace
 {
-    LargeProjectWorkspace() : app(*f.store), watch(app)
+    LargeProjectWorkspace() : app((setUpLikeTheProgram(), *f.store)), watch(app)
     {
         f.store->setProjectData(rq::bench::largeProjectFixture().record);
         app.resize(1200, 800);
@@ -346,7 +358,7 @@ OpenFigures openFromHomeScreen(Fixture &f, rq::shell::App &app, ViewPaintWatch &
 
 struct OpenBench
 {
-    OpenBench() : file(rq::bench::writeLargeProjectFile(f.dir.path())), app(*f.store), watch(app)
+    OpenBench() : file(rq::bench::writeLargeProjectFile(f.dir.path())), app((setUpLikeTheProgram(), *f.store)), watch(app)
     {
         app.resize(1200, 800);
         app.start();
