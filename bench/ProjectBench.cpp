@@ -5,6 +5,8 @@
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 
+#include "LargeProject.h"
+
 #include <QCoro/QCoroTask>
 #include <QtEndian>
 
@@ -245,10 +247,11 @@ QCoro::Task<QString> noText(QString)
     co_return QString();
 }
 
+// decodeProjectFile on the file of a large project with many photos and documents, against
+// libdeflate's inflate plus simdjson's parse of the same entry.
 void BM_DecodeProjectFile(benchmark::State &state)
 {
-    const LargeProject &project = largeProject();
-    const QByteArray &file = project.file;
+    const QByteArray &file = rq::bench::largeProjectFixture().file;
     const std::uint32_t compressedSize = qFromLittleEndian<std::uint32_t>(file.constData() + 18);
     const std::uint32_t size = qFromLittleEndian<std::uint32_t>(file.constData() + 22);
     double baseline = 0;
@@ -267,18 +270,22 @@ void BM_DecodeProjectFile(benchmark::State &state)
         }
         baseline += secondsSince(start);
 
+        QByteArray bytes = file; // the caller's copy is handed over, as an open hands over what it read
         start = Clock::now();
         {
-            Value value = QCoro::waitFor(rq::project::decodeProjectFile(QStringLiteral("/bench.reelquill"), file, noText));
+            Value value = QCoro::waitFor(
+                rq::project::decodeProjectFile(QStringLiteral("/bench.reelquill"), std::move(bytes), noText));
             benchmark::DoNotOptimize(value.identity());
         }
         decode += secondsSince(start);
     }
     const double iterations = double(state.iterations());
+    state.SetLabel("ms");
+    state.counters["figure"] = decode / iterations * 1e3;
+    state.counters["anchor"] = baseline / iterations * 1e3;
+    state.counters["goal"] = 1.3 * baseline / iterations * 1e3;
     state.counters["file_MB"] = double(file.size()) / 1e6;
-    state.counters["inflate_parse_ms"] = baseline / iterations * 1e3;
-    state.counters["decode_ms"] = decode / iterations * 1e3;
-    state.counters["time_ratio"] = decode / baseline;
+    state.counters["json_MB"] = double(size) / 1e6;
 }
 
 } // namespace
@@ -287,4 +294,4 @@ BENCHMARK(BM_UpdateProjectData);
 BENCHMARK(BM_UpdateMetadata);
 BENCHMARK(BM_UpdateScriptContent);
 BENCHMARK(BM_EncodeProjectFile)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_DecodeProjectFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DecodeProjectFile)->Unit(benchmark::kMillisecond)->Iterations(5);

@@ -19,9 +19,14 @@
 #include "ui/project/ProjectRecord.h"
 #include "ui/shell/App.h"
 #include "ui/shell/Interface.h"
+#include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
 
+#include "LargeProject.h"
+#include "ProcessMemory.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -33,12 +38,12 @@
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QTest>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,8 +53,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
+
+#include <malloc.h>
 
 using rq::core::Value;
 
@@ -181,85 +189,254 @@ void BM_SaveLargeProject_LongestGuiStall(benchmark::State &state)
 }
 BENCHMARK(BM_SaveLargeProject_LongestGuiStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Notes the first paint of the current view, or of anything inside it, after arm(): the frame that
+// shows the view to the user.
+class ViewPaintWatch : public QObject
+{
+public:
+    explicit ViewPaintWatch(rq::shell::App &app) : m_app(app) { QCoreApplication::instance()->installEventFilter(this); }
+    ~ViewPaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    void arm() { m_painted = false; }
+    bool painted() const { return m_painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            QWidget *view = m_app.currentViewWidget();
+            auto *widget = static_cast<QWidget *>(watched);
+            if (view && (widget == view || view->isAncestorOf(widget)))
+                m_painted = true;
+        }
+        return false;
+    }
+
+private:
+    rq::shell::App &m_app;
+    bool m_painted = false;
+};
+
+// Turns the event loop until `done` holds; the turn in which it became true is finished, so a paint
+// that set it has been flushed.
+void runEventLoopUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+}
+
+double percentile(std::vector<double> samples, double fraction)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = std::size_t(std::ceil(fraction * double(samples.size())));
+    return samples[std::min(samples.size() - 1, rank == 0 ? 0 : rank - 1)];
+}
+
+// The program's fonts and style sheet, as the interface sets them up before its first window.
+void setUpLikeTheProgram()
+{
+    static const bool done = [] {
+        rq::shell::registerEmbeddedFonts();
+        rq::shell::applyTheme(QStringLiteral("light"));
+        return true;
+    }();
+    (void)done;
+}
+
+// The large project shown in the workspace, on the dashboard, painted.
+struct LargeProjectWorkspace
+{
+    LargeProjectWorkspace() : app((setUpLikeTheProgram(), *f.store)), watch(app)
+    {
+        f.store->setProjectData(rq::bench::largeProjectFixture().record);
+        app.resize(1200, 800);
+        app.show();
+        watch.arm();
+        f.store->setCurrentView(QStringLiteral("dashboard"));
+        runEventLoopUntil([&] { return watch.painted(); });
+    }
+
+    // Presses the side bar's entry of `view` and waits for the paint of the new view; milliseconds.
+    double pressSidebarEntry(const QString &view)
+    {
+        auto *button = app.findChild<QAbstractButton *>(QStringLiteral("nav_") + view);
+        QElapsedTimer clock;
+        clock.start();
+        watch.arm();
+        QTest::mouseClick(button, Qt::LeftButton);
+        // The previous view goes in the next turn of the event loop, before the new one is drawn.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        runEventLoopUntil([&] { return watch.painted(); });
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        return ms;
+    }
+
+    Fixture f;
+    rq::shell::App app;
+    ViewPaintWatch watch;
+};
+
+const QString switchedViews[2] = {QStringLiteral("characters"), QStringLiteral("dashboard")};
+
+// The first switch of a fresh process between the dashboard and the characters (200 of them, with
+// photos, in a project of 100 MB of media): nothing of either view has been drawn before.
+void BM_SwitchViewsWithLargeProject_FirstTime(benchmark::State &state)
+{
+    LargeProjectWorkspace workspace;
+    // The user looks at the dashboard and moves the pointer to the side bar: half a second.
+    QElapsedTimer reaching;
+    reaching.start();
+    runEventLoopUntil([&] { return reaching.elapsed() >= 500; });
+    double first = 0;
+    double back = 0;
+    for (auto _ : state) {
+        first = workspace.pressSidebarEntry(switchedViews[0]);
+        back = workspace.pressSidebarEntry(switchedViews[1]);
+        state.SetIterationTime((first + back) / 1e3);
+    }
+    state.SetLabel("ms");
+    state.counters["figure"] = std::max(first, back);
+    state.counters["goal"] = 16;
+    state.counters["to_characters_ms"] = first;
+    state.counters["to_dashboard_ms"] = back;
+}
+BENCHMARK(BM_SwitchViewsWithLargeProject_FirstTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Switching back and forth between the two views: the 95th percentile of press-to-paint times.
 void BM_SwitchViewsWithLargeProject(benchmark::State &state)
 {
-    Fixture f;
-    f.store->setProjectData(largeProject());
-    rq::shell::App app(*f.store);
-    app.resize(1200, 800);
-    app.show();
-    f.store->setCurrentView(QStringLiteral("dashboard"));
-    QCoreApplication::processEvents();
-    bool toCharacters = true;
+    LargeProjectWorkspace workspace;
+    std::vector<double> samples;
+    int next = 0;
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        f.store->setCurrentView(toCharacters ? QStringLiteral("characters") : QStringLiteral("dashboard"));
-        // Lay out and paint the new view once, as the next frame would.
-        app.grab();
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        toCharacters = !toCharacters;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const double ms = workspace.pressSidebarEntry(switchedViews[next]);
+        next = 1 - next;
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
     }
+    state.SetLabel("ms");
+    state.counters["p95.figure"] = percentile(samples, 0.95);
+    state.counters["p95.goal"] = 16;
+    state.counters["median_ms"] = percentile(samples, 0.5);
+    state.counters["max_ms"] = percentile(samples, 1.0);
 }
-BENCHMARK(BM_SwitchViewsWithLargeProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SwitchViewsWithLargeProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
-QString writeLargeProjectFile(const QTemporaryDir &dir)
+// decodeProjectFile alone on the bytes of a file, the anchor of an open; milliseconds.
+double decodeAloneMs(const QString &path)
 {
-    const QString file = dir.filePath("open.reelquill");
-    QFile out(file);
-    if (out.open(QIODevice::WriteOnly))
-        out.write(rq::project::encodeProjectFile(largeProject()));
-    return file;
-}
-
-void BM_DecodeLargeProjectFile(benchmark::State &state)
-{
-    Fixture f;
-    const QString file = writeLargeProjectFile(f.dir);
-    QFile in(file);
+    QFile in(path);
     in.open(QIODevice::ReadOnly);
-    const QByteArray bytes = in.readAll();
-    for (auto _ : state) {
-        bool done = false;
-        auto run = [&]() -> QCoro::Task<> {
-            Value decoded = co_await rq::project::decodeProjectFile(file, bytes, rq::platform::readFileText);
-            benchmark::DoNotOptimize(decoded);
-            done = true;
-        };
-        auto task = run();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QByteArray bytes = in.readAll();
+    QElapsedTimer clock;
+    clock.start();
+    {
+        const Value decoded =
+            QCoro::waitFor(rq::project::decodeProjectFile(path, std::move(bytes), rq::platform::readFileText));
+        benchmark::DoNotOptimize(decoded.identity());
     }
+    return double(clock.nsecsElapsed()) / 1e6;
 }
-BENCHMARK(BM_DecodeLargeProjectFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Pressing a recent row until the workspace shows the opened project (read, decode, install, draw).
-void BM_OpenLargeProjectFromRecentList(benchmark::State &state)
+struct OpenFigures
 {
-    Fixture f;
-    const QString file = writeLargeProjectFile(f.dir);
-    rq::shell::App app(*f.store);
-    app.resize(1200, 800);
-    app.start();
-    app.show();
+    double ms = 0;
+    long long peak = 0; // resident bytes above the empty project at the highest point of the open
+    long long held = 0; // resident bytes above the empty project once the opened project is shown
+};
+
+// From the home screen holding an empty project: a press on the recent row of the large project
+// until the workspace shows its dashboard (read, decode, install, build, paint).
+OpenFigures openFromHomeScreen(Fixture &f, rq::shell::App &app, ViewPaintWatch &watch, const QString &file)
+{
+    f.store->setProjectData(rq::project::defaultProjectData());
+    f.store->setCurrentView(QStringLiteral("home"));
     QCoreApplication::processEvents();
-    for (auto _ : state) {
-        f.store->setCurrentView(QStringLiteral("home"));
-        QCoreApplication::processEvents();
-        bool opened = false;
-        auto connection = QObject::connect(&app.lifecycle(), &rq::project::ProjectLifecycle::openFinished, [&] { opened = true; });
-        QElapsedTimer clock;
-        clock.start();
-        rq::project::ProjectLifecycle::requestOpenProject(file);
-        while (!opened)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        app.grab();
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        QObject::disconnect(connection);
-    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    malloc_trim(0);
+    const long long empty = rq::bench::residentBytes();
+    rq::bench::resetResidentPeak();
+
+    bool opened = false;
+    auto connection = QObject::connect(&app.lifecycle(), &rq::project::ProjectLifecycle::openFinished, [&] { opened = true; });
+    OpenFigures figures;
+    QElapsedTimer clock;
+    clock.start();
+    watch.arm();
+    rq::project::ProjectLifecycle::requestOpenProject(file);
+    runEventLoopUntil([&] { return opened && watch.painted(); });
+    figures.ms = double(clock.nsecsElapsed()) / 1e6;
+    QObject::disconnect(connection);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    figures.peak = rq::bench::residentPeakBytes() - empty;
+    figures.held = rq::bench::residentBytes() - empty;
+    return figures;
 }
-BENCHMARK(BM_OpenLargeProjectFromRecentList)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+struct OpenBench
+{
+    OpenBench() : file(rq::bench::writeLargeProjectFile(f.dir.path())), app((setUpLikeTheProgram(), *f.store)), watch(app)
+    {
+        app.resize(1200, 800);
+        app.start();
+        app.show();
+        runEventLoopUntil([&] { return app.isVisible(); });
+        QCoreApplication::processEvents();
+    }
+    Fixture f;
+    QString file;
+    rq::shell::App app;
+    ViewPaintWatch watch;
+};
+
+void reportOpen(benchmark::State &state, const OpenFigures &open, double decodeMs)
+{
+    const double jsonMB = double(rq::bench::largeProjectFixture().jsonSize) / 1e6;
+    state.SetLabel("ms; peak and held in MB above the empty project");
+    state.counters["figure"] = open.ms;
+    state.counters["anchor"] = decodeMs;
+    state.counters["goal"] = 1.2 * decodeMs;
+    state.counters["peak.figure"] = double(open.peak) / 1e6;
+    state.counters["peak.goal"] = 2 * jsonMB;
+    state.counters["held.figure"] = double(open.held) / 1e6;
+    state.counters["held.goal"] = 1.2 * jsonMB;
+    state.counters["json_MB"] = jsonMB;
+}
+
+// The first open of a fresh process; the anchor, decoding the same file alone, is measured after it.
+void BM_OpenLargeProject_FirstTime(benchmark::State &state)
+{
+    OpenBench bench;
+    OpenFigures open;
+    for (auto _ : state) {
+        open = openFromHomeScreen(bench.f, bench.app, bench.watch, bench.file);
+        state.SetIterationTime(open.ms / 1e3);
+    }
+    reportOpen(state, open, decodeAloneMs(bench.file));
+}
+BENCHMARK(BM_OpenLargeProject_FirstTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Opening again and again; each open is compared with a decode alone just before it.
+void BM_OpenLargeProject(benchmark::State &state)
+{
+    OpenBench bench;
+    double decode = 0;
+    OpenFigures worst;
+    for (auto _ : state) {
+        decode += decodeAloneMs(bench.file);
+        const OpenFigures open = openFromHomeScreen(bench.f, bench.app, bench.watch, bench.file);
+        state.SetIterationTime(open.ms / 1e3);
+        worst.ms += open.ms;
+        worst.peak = std::max(worst.peak, open.peak);
+        worst.held = std::max(worst.held, open.held);
+    }
+    const double n = double(state.iterations());
+    worst.ms /= n;
+    reportOpen(state, worst, decode / n);
+}
+BENCHMARK(BM_OpenLargeProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // ---- The script view in the whole interface ----------------------------------------------------------
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <limits>
 #include <string>
 
@@ -128,4 +130,32 @@ TEST(Json, LoneSurrogatesSurviveARoundTrip)
     EXPECT_EQ(writeJson(parseJson(R"({"a" : "\uD800\u00E9", "b": [ true ,null ] })")), R"({"a":"\ud800é","b":[true,null]})");
     // Ordinary characters that share the lead byte are written as themselves.
     EXPECT_EQ(writeJson(Value("\xED\x9F\xBF")), "\"\xED\x9F\xBF\"");
+}
+
+TEST(JsonParser, InPlaceReadingThatGivesTheTextBackKeepsEveryString)
+{
+    // Several strings of megabytes, one with escapes in its middle and one at the very end: the
+    // pages given back as the reader moves on must never be pages it still has to read.
+    std::string text = "{\"a\":[";
+    for (int i = 0; i < 6; ++i) {
+        if (i)
+            text += ',';
+        text += '"' + std::string(std::size_t(3'000'000 + i * 4099), char('A' + i)) + '"';
+    }
+    text += "],\"escaped\":\"" + std::string(5'000'000, 'x') + "\\n\\u00e9\\\"" + std::string(2'000'000, 'y') + "\"";
+    text += ",\"n\":[1,2.5,-300,true,null],\"last\":\"" + std::string(4'500'000, 'z') + "\"}";
+
+    std::unique_ptr<char[]> bytes(new char[text.size() + rq::core::jsonPadding]());
+    std::memcpy(bytes.get(), text.data(), text.size());
+    const Value parsed = rq::core::parseJsonInPlace(bytes.get(), text.size(), rq::core::ReadBytes::Released);
+    std::string expected = text;
+    expected.replace(expected.find("\\u00e9"), 6, "\xC3\xA9"); // the writer writes the letter itself
+    EXPECT_TRUE(writeJson(parsed) == expected); // not EXPECT_EQ: a failure would print 30 MB
+    EXPECT_EQ(parsed["escaped"].toStdString().substr(5'000'000, 4), "\n\xC3\xA9\"");
+
+    // Damaged text still fails as such, whatever was given back before the fault.
+    std::string damaged = text.substr(0, text.size() - 2);
+    std::unique_ptr<char[]> cut(new char[damaged.size() + rq::core::jsonPadding]());
+    std::memcpy(cut.get(), damaged.data(), damaged.size());
+    EXPECT_THROW(rq::core::parseJsonInPlace(cut.get(), damaged.size(), rq::core::ReadBytes::Released), JsonParseError);
 }

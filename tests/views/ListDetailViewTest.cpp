@@ -4,9 +4,12 @@
 #include "ui/views/PropsView.h"
 
 #include "tests/views/ViewTestSupport.h"
+#include "ui/core/Base64.h"
 #include "ui/shell/App.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -302,4 +305,57 @@ TEST_F(CharactersViewTest, ThemeSwitchRestylesTheShownView)
     EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#161616")));
     QApplication::setPalette(light);
     EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff")));
+}
+
+namespace {
+
+Value pngDataUrl(QSize size, QColor color)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return Value(rq::core::makeDataUrl("image/png", bytes));
+}
+
+} // namespace
+
+TEST(PhotoCacheTest, DecodesOnAWorkerOnceAndHoldsNoDataUrlAlive)
+{
+    PhotoCache cache;
+    QObject context;
+    int readyCalls = 0;
+    std::weak_ptr<const void> held;
+    {
+        const Value photo = pngDataUrl({64, 32}, Qt::red);
+        held = photo.weakIdentity();
+        bool pending = false;
+        EXPECT_TRUE(cache.coverSoon(photo, {16, 16}, &context, [&] { ++readyCalls; }, &pending).isNull());
+        EXPECT_TRUE(pending);
+        // Asked again while it decodes: no second decode, one more caller told.
+        cache.coverSoon(photo, {16, 16}, &context, [&] { ++readyCalls; });
+        ASSERT_TRUE(FakeHost::waitUntil([&] { return readyCalls == 2; }));
+        const QPixmap ready = cache.coverSoon(photo, {16, 16}, &context, {}, &pending);
+        EXPECT_FALSE(pending);
+        ASSERT_EQ(ready.size(), QSize(16, 16));
+        EXPECT_EQ(ready.toImage().pixelColor(8, 8), QColor(Qt::red));
+        EXPECT_EQ(cache.cover(photo, {16, 16}).cacheKey(), ready.cacheKey());
+        EXPECT_EQ(cache.decodeCount(), 1);
+    }
+    EXPECT_TRUE(held.expired()); // the cache kept the picture, not the string
+
+    // A new string in the old one's place is never taken for it.
+    const Value other = pngDataUrl({64, 32}, Qt::blue);
+    EXPECT_EQ(cache.cover(other, {16, 16}).toImage().pixelColor(8, 8), QColor(Qt::blue));
+
+    // A caller gone before the decode ends is not called.
+    bool called = false;
+    {
+        QObject gone;
+        cache.coverSoon(pngDataUrl({8, 8}, Qt::green), {4, 4}, &gone, [&] { called = true; });
+    }
+    QTest::qWait(200);
+    EXPECT_FALSE(called);
 }

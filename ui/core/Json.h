@@ -21,10 +21,13 @@ Value parseJson(std::string_view text);
 
 // Readable bytes that must follow the text handed to parseJsonInPlace.
 inline constexpr std::size_t jsonPadding = 64;
+// What parseJsonInPlace may do with the bytes it has read: keep them, or give their memory back to
+// the system as it goes (the caller then never reads them again, whatever the outcome).
+enum class ReadBytes { Kept, Released };
 // Parses bytes as JSON without copying them first: `data` must stay readable for jsonPadding bytes
 // past `length`. The bytes are taken as UTF-8 as decodeUtf8Lossy does (byte-order mark dropped,
 // invalid sequences as U+FFFD). Throws JsonParseError.
-Value parseJsonInPlace(const char *data, std::size_t length);
+Value parseJsonInPlace(const char *data, std::size_t length, ReadBytes readBytes = ReadBytes::Kept);
 
 // Turns bytes into valid UTF-8 text: a leading byte-order mark is dropped and every invalid byte
 // sequence becomes U+FFFD.

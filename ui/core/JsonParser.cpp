@@ -2,7 +2,18 @@
 
 #include <simdjson.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__unix__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -165,13 +176,43 @@ std::string widenLongIntegers(std::string_view text)
     return out;
 }
 
-// JSON allows a \u escape of a UTF-16 surrogate that has no partner; the fast parser refuses one.
-// This reader accepts it and keeps it as its three-byte generalised UTF-8 form, which the writer
-// turns back into the same escape. It is used only for texts the fast parser refused.
+// The first quotation mark, backslash or control character from `at` on, or `end`: the end of the
+// plain run of a string. Sixteen bytes at a time where the processor allows.
+const char *endOfPlainRun(const char *at, const char *end)
+{
+#if defined(__SSE2__)
+    const __m128i quote = _mm_set1_epi8('"');
+    const __m128i backslash = _mm_set1_epi8('\\');
+    const __m128i lastControl = _mm_set1_epi8(0x1F);
+    while (end - at >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, lastControl), bytes);
+        const __m128i special =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)), control);
+        if (const int mask = _mm_movemask_epi8(special))
+            return at + __builtin_ctz(unsigned(mask));
+        at += 16;
+    }
+#endif
+    while (at < end && *at != '"' && *at != '\\' && static_cast<unsigned char>(*at) >= 0x20)
+        ++at;
+    return at;
+}
+
+// A reader of valid UTF-8 JSON text that builds the value tree in one pass, copying each string
+// straight out of the text. It also takes what the fast parser refuses: a \u escape of a UTF-16
+// surrogate that has no partner is kept as its three-byte generalised UTF-8 form, which the writer
+// turns back into the same escape.
+//
+// When asked, it gives the pages of the text that it has read back to the system as it moves on,
+// so a large project is not held twice while it is parsed.
 class SurrogateTolerantParser
 {
 public:
-    explicit SurrogateTolerantParser(std::string_view text) : m_text(text) {}
+    explicit SurrogateTolerantParser(std::string_view text, bool releaseRead = false)
+        : m_text(text), m_releaseRead(releaseRead)
+    {
+    }
 
     Value parseDocument()
     {
@@ -185,8 +226,27 @@ public:
 
 private:
     static constexpr int maximumDepth = 1024;
+    static constexpr std::size_t releaseStep = 4 << 20;
     std::string_view m_text;
     std::size_t m_at = 0;
+    bool m_releaseRead = false;
+    std::size_t m_released = 0; // bytes from the start of the text already given back
+
+    // Gives back the whole pages of the text before the reading position.
+    void releaseRead()
+    {
+#if defined(__unix__)
+        if (!m_releaseRead || m_at < m_released + releaseStep)
+            return;
+        const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+        const auto start = reinterpret_cast<std::uintptr_t>(m_text.data());
+        const std::uintptr_t from = (start + m_released + page - 1) / page * page;
+        const std::uintptr_t to = (start + m_at) / page * page;
+        if (to > from)
+            madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
+        m_released = m_at;
+#endif
+    }
 
     [[noreturn]] void fail(const char *message = "Unexpected token in JSON text") const
     {
@@ -365,11 +425,11 @@ private:
             if (c < 0x20)
                 throw JsonParseError("JSON text holds a string that cannot be read");
             if (c != '\\') {
-                const std::size_t from = m_at;
-                while (m_at < m_text.size() && m_text[m_at] != '"' && m_text[m_at] != '\\'
-                       && static_cast<unsigned char>(m_text[m_at]) >= 0x20)
-                    ++m_at;
-                out.append(m_text.substr(from, m_at - from));
+                const char *run = m_text.data() + m_at;
+                const char *runEnd = endOfPlainRun(run, m_text.data() + m_text.size());
+                m_at += std::size_t(runEnd - run);
+                out.append(run, std::size_t(runEnd - run));
+                releaseRead();
                 continue;
             }
             ++m_at;
@@ -425,24 +485,16 @@ Value parseJson(std::string_view text)
     return convertElement(root);
 }
 
-Value parseJsonInPlace(const char *data, std::size_t length)
+Value parseJsonInPlace(const char *data, std::size_t length, ReadBytes readBytes)
 {
-    static_assert(jsonPadding >= simdjson::SIMDJSON_PADDING);
     std::string_view text(data, length);
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    simdjson::error_code code = parser.parse(text.data(), text.size(), false).get(root);
     // decodeUtf8Lossy drops the byte-order mark itself: given the original bytes, a second mark
     // stays in the text (and is not JSON).
-    if (code == simdjson::UTF8_ERROR)
-        return parseJson(decodeUtf8Lossy(std::string_view(data, length)));
-    if (code == simdjson::NUMBER_ERROR || code == simdjson::STRING_ERROR)
-        return parseJson(text);
-    if (code != simdjson::SUCCESS)
-        throw JsonParseError(describeError(code));
-    return convertElement(root);
+    if (!simdjson::validate_utf8(text.data(), text.size()))
+        return SurrogateTolerantParser(decodeUtf8Lossy(std::string_view(data, length))).parseDocument();
+    return SurrogateTolerantParser(text, readBytes == ReadBytes::Released).parseDocument();
 }
 
 std::string decodeUtf8Lossy(std::string_view bytes)

@@ -99,6 +99,9 @@ public:
 
     // Address of the shared payload, for tests that check sharing; null for scalars.
     const void *identity() const { return m_shared.get(); }
+    // A handle on the shared payload that does not keep it alive: while it has not expired, no
+    // other value can have the same identity. Caches keyed by identity hold this.
+    std::weak_ptr<const void> weakIdentity() const { return m_shared; }
 
 private:
     Kind m_kind = Kind::Missing;

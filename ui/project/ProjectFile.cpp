@@ -54,23 +54,35 @@ QByteArray encodeProjectFile(const core::Value &record, const QDateTime &localTi
     return writeSingleEntryZip(entryName, text, *stamp);
 }
 
-std::optional<core::Value> readProjectArchive(QByteArrayView bytes)
+namespace {
+
+// The parsed JSON of an inflated entry; nullopt when it is not JSON. The entry's bytes are given
+// back to the system as they are read.
+std::optional<core::Value> parseEntry(std::optional<PaddedBytes> entry)
 {
-    std::optional<PaddedBytes> entry = readZipEntry(bytes, entryName, core::jsonPadding);
     if (!entry)
         return std::nullopt;
     try {
-        return core::parseJsonInPlace(entry->data.get(), entry->size);
+        return core::parseJsonInPlace(entry->data.get(), entry->size, core::ReadBytes::Released);
     } catch (const core::JsonParseError &) {
         return std::nullopt;
     }
 }
 
+} // namespace
+
+std::optional<core::Value> readProjectArchive(QByteArrayView bytes)
+{
+    return parseEntry(readZipEntry(bytes, entryName, core::jsonPadding));
+}
+
 QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, TextReader readText)
 {
-    std::optional<core::Value> archived = readProjectArchive(bytes);
-    // Free the archive's bytes before the text is read: a large file is held only once.
+    std::optional<PaddedBytes> entry = readZipEntry(bytes, entryName, core::jsonPadding);
+    // The compressed bytes are not needed once the entry is inflated, and a large project should
+    // not be held three times over while it is parsed.
     bytes = QByteArray();
+    std::optional<core::Value> archived = parseEntry(std::move(entry));
     if (archived)
         co_return std::move(*archived);
     const QString text = co_await readText(path);

@@ -174,10 +174,11 @@ QCoro::Task<> ProjectLifecycle::openProject(QString path)
             path = picked.first();
         }
 
-        const QByteArray bytes = co_await platform::readFileBytes(path);
+        QByteArray bytes = co_await platform::readFileBytes(path);
         if (!self)
             co_return;
-        const core::Value opened = co_await decodeProjectFile(path, bytes, platform::readFileText);
+        // Handed over whole: the decoder lets go of the file's bytes as soon as it has inflated them.
+        const core::Value opened = co_await decodeProjectFile(path, std::move(bytes), platform::readFileText);
         if (!self)
             co_return;
 

@@ -148,6 +148,8 @@ int estimatePageCount(const core::Value &scriptContent)
 
 DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
+    // Before any child exists, so each child is polished once, when it is first shown.
+    setThemedStyleSheet(this, QString::fromUtf8(dashboardStyle));
     setObjectName(QStringLiteral("DashboardView"));
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -228,7 +230,6 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     column->addWidget(m_cardArea);
     column->addStretch(1);
 
-    setThemedStyleSheet(this, QString::fromUtf8(dashboardStyle));
 
     for (const MetadataField &field : m_fields) {
         connect(field.edit, &QLineEdit::textEdited, this, [this, key = field.key](const QString &text) {

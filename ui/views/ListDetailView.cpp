@@ -138,8 +138,10 @@ QPlainTextEdit#largeField { padding: 12px; border-radius: 8px; border: 1px solid
 } // namespace
 
 ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidget *parent)
-    : QWidget(parent), m_store(store), m_member(std::move(member)), m_photos(std::make_shared<PhotoCache>())
+    : QWidget(parent), m_store(store), m_member(std::move(member)), m_photos(PhotoCache::shared())
 {
+    // Before any child exists, so each child is polished once, when it is first shown.
+    setThemedStyleSheet(this, QString::fromUtf8(detailStyle));
     RowLook look;
     look.thumbnail = m_member.circleThumbnail ? RowLook::Thumbnail::Circle : RowLook::Thumbnail::RoundedSquare;
     look.icon = m_member.icon;
@@ -181,7 +183,6 @@ ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidge
     layout->addWidget(m_pane);
     layout->addWidget(scroll, 1);
 
-    setThemedStyleSheet(this, QString::fromUtf8(detailStyle));
 
     connect(m_pane, &ListPane::addClicked, this, [this] { addRecord(); });
     connect(m_pane, &ListPane::rowClicked, this, [this](const QString &id) { select(id); });

@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -84,15 +85,6 @@ public:
     // Rows drawn differently since the last call. The pane repaints just these: a list view
     // told of changed data repaints its whole viewport.
     std::vector<int> takeChangedRows() { return std::exchange(m_changedRows, {}); }
-
-    std::vector<core::Value> photos() const
-    {
-        std::vector<core::Value> all;
-        all.reserve(m_rows.size());
-        for (const ListRow &row : m_rows)
-            all.push_back(row.photo);
-        return all;
-    }
 
 private:
     bool sharesPrefix(const core::Array &records, std::size_t count) const
@@ -173,8 +165,8 @@ QFont detailFont(const QFont &base)
 class RowDelegate : public QStyledItemDelegate
 {
 public:
-    RowDelegate(RecordListModel *model, RowLook look, std::shared_ptr<PhotoCache> photos, QObject *parent)
-        : QStyledItemDelegate(parent), m_model(model), m_look(std::move(look)), m_photos(std::move(photos))
+    RowDelegate(RecordListModel *model, RowLook look, std::shared_ptr<PhotoCache> photos, QAbstractItemView *list)
+        : QStyledItemDelegate(list), m_model(model), m_look(std::move(look)), m_photos(std::move(photos)), m_list(list)
     {
     }
 
@@ -218,7 +210,13 @@ public:
             else
                 shape.addRoundedRect(thumb, 4, 4);
             painter->fillPath(shape, selected ? QColor(255, 255, 255, 51) : QColor(0, 0, 0, 13));
-            const QPixmap photo = m_photos->cover(row.photo, QSize(qRound(thumbnailSide * ratio), qRound(thumbnailSide * ratio)));
+            // A photo not decoded yet comes on a worker thread; the icon stands in until it is ready.
+            const QPixmap photo = m_photos->coverSoon(
+                row.photo, QSize(qRound(thumbnailSide * ratio), qRound(thumbnailSide * ratio)), m_list,
+                [list = m_list] {
+                    if (list)
+                        list->viewport()->update();
+                });
             if (!photo.isNull()) {
                 painter->save();
                 painter->setClipPath(shape);
@@ -257,6 +255,7 @@ private:
     RecordListModel *m_model;
     RowLook m_look;
     std::shared_ptr<PhotoCache> m_photos;
+    QPointer<QAbstractItemView> m_list;
 };
 
 const char *const paneStyle = R"(
@@ -273,8 +272,10 @@ const char *const paneStyle = R"(
 
 ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyText, std::shared_ptr<PhotoCache> photos,
                    QWidget *parent)
-    : QWidget(parent), m_photos(photos ? std::move(photos) : std::make_shared<PhotoCache>())
+    : QWidget(parent), m_photos(photos ? std::move(photos) : PhotoCache::shared())
 {
+    // Before any child exists, so each child is polished once, when it is first shown.
+    setThemedStyleSheet(this, QString::fromUtf8(Internal::paneStyle));
     setObjectName(QStringLiteral("listPane"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(250);
@@ -324,7 +325,6 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     layout->addWidget(header);
     layout->addWidget(m_body, 1);
 
-    setThemedStyleSheet(this, QString::fromUtf8(Internal::paneStyle));
     auto refreshIcons = [this] {
         const ThemeColors &theme = themeColors();
         m_add->setColors(theme.textSecondary, theme.textPrimary);
@@ -348,7 +348,6 @@ void ListPane::setRecords(const core::Value &list, const MakeRow &makeRow)
     QWidget *shown = m_model->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_list;
     if (m_body->currentWidget() != shown)
         m_body->setCurrentWidget(shown);
-    m_photos->keepOnly(m_model->photos());
     repaintChangedRows();
 }
 

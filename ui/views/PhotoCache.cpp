@@ -3,6 +3,9 @@
 #include "ui/core/Base64.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -59,19 +62,148 @@ QPixmap decodeCoverPicture(const core::Value &dataUrl, QSize devicePixels)
     return QPixmap::fromImage(decodeCoverImage(dataUrl, devicePixels));
 }
 
+namespace {
+
+// Room for the pictures of a few lists and detail panes; a thumbnail takes a few kilobytes.
+constexpr qint64 cacheBudgetBytes = 64ll << 20;
+
+qint64 pictureBytes(const QPixmap &picture)
+{
+    return qint64(picture.width()) * picture.height() * 4;
+}
+
+bool isShownDataUrl(const core::Value &dataUrl)
+{
+    return dataUrl.isString() && !dataUrl.toStdString().empty();
+}
+
+} // namespace
+
+PhotoCache::PhotoCache(QObject *parent) : QObject(parent) {}
+
+PhotoCache::~PhotoCache() = default;
+
+std::shared_ptr<PhotoCache> PhotoCache::shared()
+{
+    // Owned by the application, so its pictures go before the application does.
+    static QPointer<PhotoCache> cache;
+    if (!cache)
+        cache = new PhotoCache(QCoreApplication::instance());
+    return std::shared_ptr<PhotoCache>(cache.data(), [](PhotoCache *) {});
+}
+
+PhotoCache::Entry *PhotoCache::find(const core::Value &dataUrl, QSize devicePixels)
+{
+    const void *key = dataUrl.identity();
+    for (auto it = m_entries.find(key); it != m_entries.end() && it.key() == key;) {
+        // An entry whose string has gone may share its address with a new string: never a match.
+        if (it->owner.expired()) {
+            m_bytes -= pictureBytes(it->picture);
+            it = m_entries.erase(it);
+            continue;
+        }
+        if (it->size == devicePixels) {
+            it->lastUse = ++m_clock;
+            return &*it;
+        }
+        ++it;
+    }
+    return nullptr;
+}
+
+PhotoCache::Entry &PhotoCache::insert(const core::Value &dataUrl, QSize devicePixels)
+{
+    ++m_decodes;
+    Entry entry;
+    entry.owner = dataUrl.weakIdentity();
+    entry.size = devicePixels;
+    entry.lastUse = ++m_clock;
+    return *m_entries.insert(dataUrl.identity(), std::move(entry));
+}
+
 QPixmap PhotoCache::cover(const core::Value &dataUrl, QSize devicePixels)
 {
-    if (!dataUrl.isString() || dataUrl.toStdString().empty())
+    if (!isShownDataUrl(dataUrl))
         return {};
-    const void *key = dataUrl.identity();
-    for (auto it = m_entries.constFind(key); it != m_entries.constEnd() && it.key() == key; ++it) {
-        if (it->size == devicePixels)
-            return it->picture;
-    }
-    ++m_decodes;
-    QPixmap picture = decodeCoverPicture(dataUrl, devicePixels);
-    m_entries.insert(key, Entry{dataUrl, devicePixels, picture});
+    if (Entry *entry = find(dataUrl, devicePixels); entry && !entry->pending)
+        return entry->picture;
+    const QPixmap picture = decodeCoverPicture(dataUrl, devicePixels);
+    Entry *entry = find(dataUrl, devicePixels);
+    if (!entry)
+        entry = &insert(dataUrl, devicePixels);
+    entry->picture = picture;
+    entry->pending = false;
+    m_bytes += pictureBytes(picture);
+    // A decode still running on a worker finds the entry done and only tells its waiters.
+    trimToBudget();
     return picture;
+}
+
+QPixmap PhotoCache::coverSoon(const core::Value &dataUrl, QSize devicePixels, QObject *context,
+                              std::function<void()> ready, bool *pending)
+{
+    if (pending)
+        *pending = false;
+    if (!isShownDataUrl(dataUrl))
+        return {};
+    Entry *entry = find(dataUrl, devicePixels);
+    if (!entry) {
+        entry = &insert(dataUrl, devicePixels);
+        entry->pending = true;
+        const void *key = dataUrl.identity();
+        std::weak_ptr<const void> owner = dataUrl.weakIdentity();
+        auto *watcher = new QFutureWatcher<QImage>(this);
+        connect(watcher, &QFutureWatcher<QImage>::finished, this, [this, watcher, key, owner, devicePixels] {
+            finishDecode(key, owner, devicePixels, watcher->result());
+            watcher->deleteLater();
+        });
+        // The worker holds the data URL while it decodes; the cache itself does not.
+        watcher->setFuture(QtConcurrent::run([dataUrl, devicePixels] { return decodeCoverImage(dataUrl, devicePixels); }));
+    }
+    if (!entry->pending)
+        return entry->picture;
+    if (pending)
+        *pending = true;
+    if (ready)
+        entry->waiters.push_back({context, std::move(ready)});
+    return {};
+}
+
+void PhotoCache::finishDecode(const void *key, std::weak_ptr<const void> owner, QSize size, const QImage &image)
+{
+    std::vector<Waiter> waiters;
+    for (auto it = m_entries.find(key); it != m_entries.end() && it.key() == key; ++it) {
+        if (it->size != size || it->owner.owner_before(owner) || owner.owner_before(it->owner))
+            continue;
+        if (it->pending) {
+            it->pending = false;
+            it->picture = QPixmap::fromImage(image);
+            m_bytes += pictureBytes(it->picture);
+        }
+        waiters = std::move(it->waiters);
+        it->waiters.clear();
+        break;
+    }
+    trimToBudget();
+    for (const Waiter &waiter : waiters) {
+        if (waiter.context && waiter.ready)
+            waiter.ready();
+    }
+}
+
+void PhotoCache::trimToBudget()
+{
+    while (m_bytes > cacheBudgetBytes) {
+        auto oldest = m_entries.end();
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (!it->pending && !it->picture.isNull() && (oldest == m_entries.end() || it->lastUse < oldest->lastUse))
+                oldest = it;
+        }
+        if (oldest == m_entries.end())
+            return;
+        m_bytes -= pictureBytes(oldest->picture);
+        m_entries.erase(oldest);
+    }
 }
 
 QSet<const void *> identitiesOf(const std::vector<core::Value> &values)
@@ -83,15 +215,8 @@ QSet<const void *> identitiesOf(const std::vector<core::Value> &values)
     return identities;
 }
 
-void PhotoCache::keepOnly(const std::vector<core::Value> &live)
-{
-    if (m_entries.isEmpty())
-        return;
-    keepOnlyKeys(m_entries, identitiesOf(live));
-}
-
 CoverPhoto::CoverPhoto(std::shared_ptr<PhotoCache> cache, QWidget *parent)
-    : QWidget(parent), m_cache(cache ? std::move(cache) : std::make_shared<PhotoCache>())
+    : QWidget(parent), m_cache(cache ? std::move(cache) : PhotoCache::shared())
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

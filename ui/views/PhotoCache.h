@@ -6,9 +6,11 @@
 #include <QImage>
 #include <QSet>
 #include <QPixmap>
+#include <QPointer>
 #include <QSize>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,31 +31,59 @@ void keepOnlyKeys(Map &entries, const QSet<const void *> &kept)
     }
 }
 
-// Pictures decoded from data URLs, scaled to cover a box and cropped to it. A data URL is decoded
-// once per box size and kept while it is the same string object: edits elsewhere in a record share
-// the photo's string, so they never decode again. Each entry holds its data URL, so the identity
-// cannot be taken by another string while cached.
-class PhotoCache
+// Pictures decoded from data URLs, scaled to cover a box and cropped to it, shared by every view of
+// the process: a data URL is decoded once per box size and kept while it is the same string
+// object, so edits elsewhere in a record never decode again, and a view shown again finds its
+// pictures ready. An entry does not keep its data URL alive; it goes when the string goes, and the
+// least recently used pictures go when the cache grows beyond its budget. Interface thread only.
+class PhotoCache : public QObject
 {
+    Q_OBJECT
+
 public:
+    explicit PhotoCache(QObject *parent = nullptr);
+    ~PhotoCache() override;
+
+    // The cache of the process's views.
+    static std::shared_ptr<PhotoCache> shared();
+
     // The picture of `dataUrl` covering `devicePixels` (never distorted, centred); null when the
-    // value is no data URL or its bytes are no picture.
+    // value is no data URL or its bytes are no picture. Decodes now when it is not cached.
     QPixmap cover(const core::Value &dataUrl, QSize devicePixels);
 
-    // Forgets every picture whose data URL is none of `live` (the photos still shown).
-    void keepOnly(const std::vector<core::Value> &live);
+    // The same without waiting: when the picture is not ready it is decoded on a worker thread
+    // (once, however often it is asked for) and `ready` runs on this thread when it is, unless
+    // `context` has gone. `*pending` tells whether the null result only means "not yet".
+    QPixmap coverSoon(const core::Value &dataUrl, QSize devicePixels, QObject *context,
+                      std::function<void()> ready, bool *pending = nullptr);
 
-    // How many decodes were made, for tests and benchmarks.
+    // How many decodes were started, for tests and benchmarks.
     int decodeCount() const { return m_decodes; }
 
 private:
+    struct Waiter
+    {
+        QPointer<QObject> context;
+        std::function<void()> ready;
+    };
     struct Entry
     {
-        core::Value dataUrl;
+        std::weak_ptr<const void> owner;
         QSize size;
         QPixmap picture;
+        bool pending = false;
+        quint64 lastUse = 0;
+        std::vector<Waiter> waiters;
     };
+
+    Entry *find(const core::Value &dataUrl, QSize devicePixels);
+    Entry &insert(const core::Value &dataUrl, QSize devicePixels);
+    void finishDecode(const void *key, std::weak_ptr<const void> owner, QSize size, const QImage &image);
+    void trimToBudget();
+
     QMultiHash<const void *, Entry> m_entries;
+    qint64 m_bytes = 0;
+    quint64 m_clock = 0;
     int m_decodes = 0;
 };
 
