@@ -38,10 +38,12 @@ namespace {
 class BlockPool
 {
 public:
+    // Never destroyed: a block may come back from a holder that outlives the statics, and the kept
+    // blocks stay reachable to the end of the process.
     static BlockPool &instance()
     {
-        static BlockPool pool;
-        return pool;
+        static BlockPool *const pool = new BlockPool;
+        return *pool;
     }
 
     std::shared_ptr<char[]> take(std::size_t capacity)
