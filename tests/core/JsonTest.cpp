@@ -112,6 +112,33 @@ TEST(JsonParser, InPlaceDropsByteOrderMarkAndReplacesInvalidUtf8)
               R"([0.0004028991938866966,-2500,12345678901234568000000,"1234567890123456789012"])");
 }
 
+// Numbers beyond what a double holds: too small ones read as zero and too large ones are refused,
+// by the parser of texts and the parser of file bytes alike.
+TEST(JsonParser, NumbersBeyondADoubleReadAlikeInBothParsers)
+{
+    const auto inPlace = [](std::string bytes) {
+        const std::size_t length = bytes.size();
+        bytes.append(rq::core::jsonPadding, '\0');
+        return rq::core::parseJsonInPlace(bytes.data(), length);
+    };
+    struct Case
+    {
+        const char *text;
+        const char *written; // nullptr: refused
+    };
+    for (const Case &c : {Case{"[1e-400]", "[0]"}, Case{"[-1.5e-3254740993]", "[0]"}, Case{"[0.000001e-320]", "[0]"},
+                          Case{"[123e-330]", "[0]"}, Case{"[1e-99999999999999999999]", "[0]"}, Case{"[5e-324]", "[5e-324]"},
+                          Case{"[1e400]", nullptr}, Case{"[0.001e312]", nullptr}, Case{"[-1e+3254740993]", nullptr}}) {
+        if (c.written) {
+            EXPECT_EQ(writeJson(parseJson(c.text)), c.written) << c.text;
+            EXPECT_EQ(writeJson(inPlace(c.text)), c.written) << c.text;
+        } else {
+            EXPECT_THROW(parseJson(c.text), JsonParseError) << c.text;
+            EXPECT_THROW(inPlace(c.text), JsonParseError) << c.text;
+        }
+    }
+}
+
 TEST(JsonParser, DecodesEscapesIncludingSurrogatePairs)
 {
     const Value parsed = parseJson(R"(["\u00e9\ud83d\ude00\/\u20b9\n"])");

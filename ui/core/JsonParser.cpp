@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -364,11 +365,60 @@ private:
             if (digits() == 0)
                 fail();
         }
+        const std::string_view token = m_text.substr(start, m_at - start);
         double number = 0;
-        const auto result = std::from_chars(m_text.data() + start, m_text.data() + m_at, number);
-        if (result.ec != std::errc() || result.ptr != m_text.data() + m_at)
+        const auto result = std::from_chars(token.data(), token.data() + token.size(), number);
+        if (result.ec == std::errc::result_out_of_range && result.ptr == token.data() + token.size()
+            && tooSmallForADouble(token))
+            return Value(token.front() == '-' ? -0.0 : 0.0);
+        if (result.ec != std::errc() || result.ptr != token.data() + token.size())
             throw JsonParseError("JSON text holds a number that cannot be read");
         return Value(number);
+    }
+
+    // Whether a number that no double can hold lies below the smallest one rather than above the
+    // largest: the place of its first significant digit plus its exponent is negative. Such a number
+    // reads as zero, as the fast parser reads it; one too large is refused.
+    static bool tooSmallForADouble(std::string_view token)
+    {
+        auto isDigit = [&](std::size_t k) { return k < token.size() && token[k] >= '0' && token[k] <= '9'; };
+        std::size_t i = token.front() == '-' ? 1 : 0;
+        // The power of ten of the first significant digit: 2 for "123", -3 for "0.00123".
+        long long place = 0;
+        bool significant = false;
+        for (; isDigit(i); ++i) {
+            if (!significant && token[i] != '0') {
+                significant = true;
+                place = -1;
+            }
+            if (significant)
+                ++place;
+        }
+        if (i < token.size() && token[i] == '.') {
+            long long zeros = 0;
+            for (++i; isDigit(i); ++i) {
+                if (significant)
+                    continue;
+                if (token[i] != '0') {
+                    significant = true;
+                    place = -(zeros + 1);
+                } else {
+                    ++zeros;
+                }
+            }
+        }
+        if (!significant)
+            return true;
+        long long exponent = 0;
+        bool negative = false;
+        if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+            ++i;
+            if (i < token.size() && (token[i] == '+' || token[i] == '-'))
+                negative = token[i++] == '-';
+            for (; i < token.size(); ++i)
+                exponent = std::min<long long>(exponent * 10 + (token[i] - '0'), 1'000'000'000);
+        }
+        return place + (negative ? -exponent : exponent) < 0;
     }
 
     unsigned readHex4()
