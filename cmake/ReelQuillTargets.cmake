@@ -1,14 +1,15 @@
 # Small helpers so every target of the project is declared the same way.
 
-# rq_add_library(<name> SOURCES ... [DEPS ...])
-# Declares the static library reelquill_<name> with the alias ReelQuill::<name>.
+# rq_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# Declares the static library reelquill_<name> with the alias ReelQuill::<name>. DEPS are what its
+# headers need; PRIVATE_DEPS are used by its sources alone.
 function(rq_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   set(target reelquill_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
   add_library(ReelQuill::${name} ALIAS ${target})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   rq_set_common_options(${target})
 endfunction()
 
