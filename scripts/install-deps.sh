@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package and npm package that building, running and testing ReelQuill need.
-# Safe to run again: it only installs what is missing.
+# Safe to run again: it only installs what is missing. Arguments name further Debian packages to install.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +15,9 @@ packages=(
   nodejs npm
   libasan8 libubsan1
 )
+
+# Further packages that only one script needs (the fuzzing script's compiler) come as arguments.
+packages+=("$@")
 
 missing=()
 for package in "${packages[@]}"; do
