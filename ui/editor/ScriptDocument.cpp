@@ -235,6 +235,19 @@ Value emptyScriptDocument()
 
 namespace {
 
+// Whether attributes hold exactly the keys of their defaults, in the same order, each with a value.
+bool hasTheKeysOf(const Value &attrs, const Value &defaults)
+{
+    const Members &given = attrs.members();
+    const Members &expected = defaults.members();
+    if (given.size() != expected.size())
+        return false;
+    for (std::size_t i = 0; i < given.size(); ++i)
+        if (given[i].first != expected[i].first || given[i].second.isMissing())
+            return false;
+    return true;
+}
+
 // Whether a mark is in the form that readMarks gives it.
 bool isReadMark(const Value &mark)
 {
@@ -248,15 +261,7 @@ bool isReadMark(const Value &mark)
         return members.size() == 1;
     if (members.size() != 2 || members[1].first != "attrs")
         return false;
-    const Members &attrs = members[1].second.members();
-    const Value defaults = defaultLinkAttrs();
-    const Members &expected = defaults.members();
-    if (attrs.size() != expected.size())
-        return false;
-    for (std::size_t i = 0; i < attrs.size(); ++i)
-        if (attrs[i].first != expected[i].first || attrs[i].second.isMissing())
-            return false;
-    return true;
+    return hasTheKeysOf(members[1].second, defaultLinkAttrs());
 }
 
 // Whether a node is already in the form that readNode gives it, members in the same order: such a
@@ -276,11 +281,8 @@ bool isReadForm(const Value &node)
     const Value defaults = defaultNodeAttrs(type);
     if (defaults.isObject()) {
         const Value *attrs = next("attrs");
-        if (!attrs || attrs->size() != defaults.size())
+        if (!attrs || !hasTheKeysOf(*attrs, defaults))
             return false;
-        for (std::size_t j = 0; j < defaults.size(); ++j)
-            if (attrs->members()[j].first != defaults.members()[j].first || attrs->members()[j].second.isMissing())
-                return false;
     }
     if (type != NodeType::text) {
         if (const Value *content = next("content")) {
