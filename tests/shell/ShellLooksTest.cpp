@@ -8,6 +8,7 @@
 #include "ui/shell/SettingsDialog.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QImage>
 #include <QLabel>
@@ -70,7 +71,7 @@ protected:
         for (int i = 0; i < 5; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    QColor theme(const char *name) const { return QColor(shell::themeValue(QString::fromLatin1(name))); }
+    QColor theme(const char *name) const { return QColor(rq::theme::themeValue(QString::fromLatin1(name))); }
 
     QTemporaryDir dir;
     rq::testing::FakeHost host;

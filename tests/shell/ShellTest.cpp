@@ -17,6 +17,7 @@
 #include "ui/shell/Titlebar.h"
 #include "ui/shell/UnderConstructionView.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/ThemeTable.h"
 #include "ui/editor/ScriptEditor.h"
 
 #include <QCheckBox>
@@ -241,7 +242,7 @@ TEST_F(ShellTest, SettingsDialogStoresEveryChangeAtOnce)
     EXPECT_EQ(storedSettings()["autoSave"], Value(10));
     choose(theme, QStringLiteral("Dark Mode"));
     EXPECT_EQ(storedSettings()["theme"], Value("dark"));
-    EXPECT_EQ(shell::currentTheme(), QStringLiteral("dark"));
+    EXPECT_EQ(rq::theme::currentTheme(), QStringLiteral("dark"));
     EXPECT_EQ(app->rootState().toggledTheme(), QStringLiteral("light")); // the toolbar's toggle keeps its own
 
     QList<double> passed;
@@ -271,11 +272,11 @@ TEST_F(ShellTest, ChoosingTheThemeAlreadyShownChangesNothing)
     auto *theme = find<shell::SettingsDialog>()->findChild<QComboBox *>(QStringLiteral("themeSelect"));
     shell::applyTheme(QStringLiteral("dark")); // as the toolbar's toggle does
     choose(theme, QStringLiteral("Light Mode"));
-    EXPECT_EQ(shell::currentTheme(), QStringLiteral("dark"));
+    EXPECT_EQ(rq::theme::currentTheme(), QStringLiteral("dark"));
     EXPECT_EQ(theme->currentText(), QStringLiteral("Light Mode"));
     choose(theme, QStringLiteral("Dark Mode"));
     choose(theme, QStringLiteral("Light Mode"));
-    EXPECT_EQ(shell::currentTheme(), QStringLiteral("light"));
+    EXPECT_EQ(rq::theme::currentTheme(), QStringLiteral("light"));
     EXPECT_EQ(storedSettings()["theme"], Value("light"));
 }
 
@@ -311,7 +312,7 @@ TEST_F(ShellTest, ARefusedSettingsWriteKeepsTheOldValueOnScreenAndTheTheme)
     auto *theme = dialog->findChild<QComboBox *>(QStringLiteral("themeSelect"));
     choose(theme, QStringLiteral("Dark Mode"));
     EXPECT_EQ(theme->currentText(), QStringLiteral("Light Mode"));
-    EXPECT_EQ(shell::currentTheme(), QStringLiteral("light"));
+    EXPECT_EQ(rq::theme::currentTheme(), QStringLiteral("light"));
     EXPECT_EQ(store->state().globalSettings["theme"], Value("light"));
     auto *spellcheck = dialog->findChild<QCheckBox *>(QStringLiteral("spellcheckBox"));
     spellcheck->click();
@@ -332,7 +333,7 @@ TEST_F(ShellTest, StartAppliesTheStoredThemeAndSurvivesBrokenSettings)
         shell::mountInterface(&window);
         auto *root = window.findChild<shell::App *>();
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(shell::currentTheme(), QString::fromLatin1(c.theme));
+        EXPECT_EQ(rq::theme::currentTheme(), QString::fromLatin1(c.theme));
         EXPECT_EQ(root->rootState().toggledTheme(), QString::fromLatin1(c.theme));
         EXPECT_NE(window.findChild<shell::HomeScreen *>(), nullptr);
         QCoreApplication::processEvents(); // the launch-argument query

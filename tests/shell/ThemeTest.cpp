@@ -1,4 +1,6 @@
 #include "ui/shell/Theme.h"
+#include "ui/theme/ThemeTable.h"
+#include "ui/theme/ThemeTokens.h"
 
 #include <QApplication>
 #include <QFile>
@@ -8,8 +10,8 @@
 #include <gtest/gtest.h>
 
 using rq::shell::applyTheme;
-using rq::shell::resolveStyleSheet;
-using rq::shell::themeProperties;
+using rq::theme::resolveStyleSheet;
+using rq::theme::themeProperties;
 
 namespace {
 
@@ -73,13 +75,13 @@ TEST(Theme, TheTemplateResolvesEveryTokenForBothThemes)
 TEST(Theme, ApplyingSwitchesThePaletteBothWays)
 {
     applyTheme(QStringLiteral("dark"));
-    EXPECT_EQ(rq::shell::currentTheme(), QStringLiteral("dark"));
+    EXPECT_EQ(rq::theme::currentTheme(), QStringLiteral("dark"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#0F0F0F"));
     EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), QColor("#EAEAEA"));
     EXPECT_TRUE(qApp->styleSheet().contains(QStringLiteral("#0F0F0F")));
 
     applyTheme(QStringLiteral("light"));
-    EXPECT_EQ(rq::shell::currentTheme(), QStringLiteral("light"));
+    EXPECT_EQ(rq::theme::currentTheme(), QStringLiteral("light"));
     EXPECT_EQ(QApplication::palette().color(QPalette::Window), QColor("#F9F8F6"));
     EXPECT_FALSE(qApp->styleSheet().contains(QStringLiteral("#0F0F0F")));
 }

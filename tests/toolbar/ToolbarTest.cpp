@@ -10,6 +10,7 @@
 #include "ui/shell/Toolbar.h"
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -186,12 +187,12 @@ TEST_F(ToolbarTest, ThemeToggleLeavesTheSettingAlone)
     QPushButton *moon = button("toggleThemeButton");
     QTest::mouseClick(moon, Qt::LeftButton);
     EXPECT_EQ(state->toggledTheme(), QStringLiteral("dark"));
-    EXPECT_EQ(currentTheme(), QStringLiteral("dark"));
+    EXPECT_EQ(theme::currentTheme(), QStringLiteral("dark"));
     QPushButton *sun = button("toggleThemeButton");
     EXPECT_NE(sun, moon);
     QTest::mouseClick(sun, Qt::LeftButton);
     EXPECT_EQ(state->toggledTheme(), QStringLiteral("light"));
-    EXPECT_EQ(currentTheme(), QStringLiteral("light"));
+    EXPECT_EQ(theme::currentTheme(), QStringLiteral("light"));
     EXPECT_EQ(button("toggleThemeButton"), moon);
     EXPECT_EQ(settingsWrites, 0);
     EXPECT_EQ(store->state().globalSettings["theme"].toQString(), QStringLiteral("dark"));

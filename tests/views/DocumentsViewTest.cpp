@@ -3,6 +3,7 @@
 #include "tests/views/ProductionTestSupport.h"
 #include "ui/core/Base64.h"
 #include "ui/platform/Download.h"
+#include "ui/theme/IconButton.h"
 #include "ui/views/ProductionPage.h"
 
 #include <QDir>

@@ -6,6 +6,7 @@
 #include "tests/views/ViewTestSupport.h"
 #include "ui/core/Base64.h"
 #include "ui/shell/App.h"
+#include "ui/theme/ThemeSignals.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -297,14 +298,12 @@ TEST_F(CharactersViewTest, PhotoForARecordDeletedWhileReadingIsDropped)
 TEST_F(CharactersViewTest, ThemeSwitchRestylesTheShownView)
 {
     open(Value::array({character("1", "Ann")}));
-    const QPalette light = QApplication::palette();
-    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff"))); // the light secondary background
-    QPalette dark = light;
-    dark.setColor(QPalette::Window, QColor(0x0F, 0x0F, 0x0F));
-    QApplication::setPalette(dark);
+    // The light secondary background, then the dark one.
+    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff"), Qt::CaseInsensitive));
+    rq::theme::ThemeSignals::instance().setTheme(QStringLiteral("dark"));
     EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#161616")));
-    QApplication::setPalette(light);
-    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff")));
+    rq::theme::ThemeSignals::instance().setTheme(QStringLiteral("light"));
+    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff"), Qt::CaseInsensitive));
 }
 
 namespace {

@@ -3,8 +3,9 @@
 #include "tests/views/ProductionTestSupport.h"
 #include "ui/core/Base64.h"
 #include "ui/views/MoodPictures.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/ThemeTable.h"
 #include "ui/views/ProductionPage.h"
-#include "ui/views/ViewTheme.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -205,7 +206,7 @@ TEST_F(MoodBoardViewTest, ADeletedCardLeavesNoTraceOnScreen)
     // shadow were is the board's background again.
     const QImage screen = view->screen()->grabWindow(view->winId()).toImage();
     const qreal ratio = screen.devicePixelRatio();
-    const QColor background = rq::views::themeColors().bgSecondary;
+    const QColor background = rq::theme::themeColors().bgSecondary;
     int stale = 0;
     for (int y = around.top(); y <= around.bottom(); ++y) {
         for (int x = around.left(); x <= around.right(); ++x) {

@@ -1,6 +1,7 @@
 #include "ui/views/TimelineView.h"
 
 #include "tests/views/ProductionTestSupport.h"
+#include "ui/theme/IconButton.h"
 #include "ui/views/ProductionPage.h"
 
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "ui/editor/MentionLook.h"
 
-#include "ui/editor/LayoutTheme.h"
 #include "ui/editor/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -44,14 +44,14 @@ void MentionLook::drawObject(QPainter *painter, const QRectF &rect, QTextDocumen
     const QTextCharFormat cf = format.toCharFormat();
     const QFont font = mentionFont(doc, cf);
     const QFontMetricsF metrics(font);
-    const LayoutTheme theme = LayoutTheme::current();
+    const theme::ThemeColors &theme = theme::themeColors();
     const double baseline = rect.bottom();
     const QRectF box(rect.left(), baseline - metrics.ascent(), rect.width(), metrics.ascent() + metrics.descent());
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(box, 4, 4);
-    painter->fillPath(path, background(theme.isDark()));
+    painter->fillPath(path, background(theme::isDarkTheme()));
     painter->setFont(font);
     painter->setPen(theme.accent);
     painter->drawText(QPointF(rect.left() + sidePadding, baseline),

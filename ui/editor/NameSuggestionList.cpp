@@ -1,6 +1,8 @@
 #include "ui/editor/NameSuggestionList.h"
 
-#include "ui/editor/LayoutTheme.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -19,7 +21,7 @@ QString rgba(const QColor &c, double alpha)
 }
 
 // The list's look, from the theme in force.
-QString listStyleSheet(const LayoutTheme &t)
+QString listStyleSheet(const theme::ThemeColors &t)
 {
     const QString white = QStringLiteral("#FFFFFF");
     return QStringLiteral(
@@ -52,19 +54,13 @@ NameSuggestionList::NameSuggestionList(QWidget *parent) : QFrame(parent)
     m_layout->setContentsMargins(4, 4, 4, 2);
     m_layout->setSpacing(2);
     applyStyle();
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { applyStyle(); });
     rebuild();
 }
 
 void NameSuggestionList::applyStyle()
 {
-    setStyleSheet(listStyleSheet(LayoutTheme::current()));
-}
-
-void NameSuggestionList::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        applyStyle();
-    QFrame::changeEvent(event);
+    setStyleSheet(listStyleSheet(theme::themeColors()));
 }
 
 void NameSuggestionList::setItems(const std::optional<QList<MentionItem>> &items)

@@ -1,10 +1,10 @@
 #include "ui/editor/PagedLayout.h"
 
-#include "ui/editor/LayoutTheme.h"
 #include "ui/editor/PagePainter.h"
 #include "ui/editor/ScriptDocumentLayout.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -54,7 +54,7 @@ PagedLayout::PagedLayout(ScriptEditor &editor) : QObject(&editor), m_editor(&edi
     editor.setBackgroundPainter([this, painter](QPainter &p, const QRect &exposed) {
         if (!m_editor)
             return;
-        const LayoutTheme theme = LayoutTheme::current();
+        const theme::ThemeColors &theme = theme::themeColors();
         p.fillRect(exposed, theme.bgPrimary);
         p.save();
         p.translate(shadowInset, 0);

@@ -1,10 +1,11 @@
 #include "ui/editor/TitlePage.h"
 
-#include "ui/editor/LayoutTheme.h"
 #include "ui/editor/PageGeometry.h"
 #include "ui/editor/PagePainter.h"
 #include "ui/editor/SpellChecker.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -171,6 +172,7 @@ TitlePage::TitlePage(store::AppStore &store, QWidget *parent)
     showMetadata();
     applySettings();
     applyColors();
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { applyColors(); });
 }
 
 TitlePage::~TitlePage() = default;
@@ -205,9 +207,9 @@ void TitlePage::applySettings()
 
 void TitlePage::applyColors()
 {
-    const LayoutTheme theme = LayoutTheme::current();
+    const theme::ThemeColors &theme = theme::themeColors();
     // Black on the white sheet of the light theme; the theme's text colour on the dark sheet.
-    const QColor text = theme.isDark() ? theme.textPrimary : QColor(Qt::black);
+    const QColor text = theme::isDarkTheme() ? theme.textPrimary : QColor(Qt::black);
     for (QWidget *w : std::initializer_list<QWidget *>{m_title, m_author, m_contact, m_writtenBy}) {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Text, text);
@@ -220,13 +222,6 @@ void TitlePage::applyColors()
         f->setStyleSheet(field);
     m_writtenBy->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: %1; }").arg(color));
     update();
-}
-
-void TitlePage::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
 }
 
 void TitlePage::placeFields()
@@ -253,7 +248,7 @@ void TitlePage::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     PageGeometry geometry;
-    m_painter->paintSheet(painter, sheetRect().topLeft(), geometry, LayoutTheme::current().bgSecondary);
+    m_painter->paintSheet(painter, sheetRect().topLeft(), geometry, theme::themeColors().bgSecondary);
 }
 
 } // namespace rq::editor

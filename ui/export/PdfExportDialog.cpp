@@ -1,10 +1,11 @@
 #include "ui/export/PdfExportDialog.h"
 
 #include "ui/export/PdfExport.h"
-#include "ui/platform/AssetSource.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
@@ -12,50 +13,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPalette>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QVBoxLayout>
 
 namespace rq::exporting {
 
 namespace {
-
-// The theme colours the box is drawn in; the theme in force is told by the application palette
-// (a dark window is the dark theme).
-struct BoxColors
-{
-    const char *bgPrimary;
-    const char *textPrimary;
-    const char *textSecondary;
-    const char *border;
-    const char *accent;
-};
-
-const BoxColors &boxColors()
-{
-    static const BoxColors light{"#F9F8F6", "#1A1A1A", "#5C5C60", "#E5E5E5", "#C59F74"};
-    static const BoxColors dark{"#0F0F0F", "#EAEAEA", "#9E9E9E", "#2A2A2A", "#D4AF37"};
-    return QApplication::palette().color(QPalette::Window).lightness() < 128 ? dark : light;
-}
-
-QIcon crossIcon(const QColor &color)
-{
-    const std::optional<platform::Asset> asset = platform::fetchAsset(QStringLiteral("icons/x.svg"));
-    if (!asset)
-        return {};
-    QByteArray svg = asset->bytes;
-    svg.replace("currentColor", color.name().toLatin1());
-    QSvgRenderer renderer(svg);
-    QPixmap pixmap(40, 40);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter, QRectF(0, 0, 40, 40));
-    painter.end();
-    pixmap.setDevicePixelRatio(2);
-    return QIcon(pixmap);
-}
 
 struct OptionRow
 {
@@ -144,11 +107,11 @@ PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &optio
 
     m_box->installEventFilter(this);
     applyStyle();
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { applyStyle(); });
 }
 
 void PdfExportDialog::applyStyle()
 {
-    const BoxColors &c = boxColors();
     m_box->setStyleSheet(QStringLiteral(
         "QWidget#pdfExportBox { background: %1; border-radius: 12px; }"
         "QLabel#pdfExportHeading { font-size: 20px; color: %2; background: transparent; }"
@@ -161,9 +124,11 @@ void PdfExportDialog::applyStyle()
         "QPushButton#pdfExportConfirm { padding: 10px 24px; border-radius: 6px; border: none;"
         " background: %5; color: white; font-weight: 500; }"
         "QPushButton#pdfExportClose { background: transparent; border: none; padding: 0; color: %3; }")
-                             .arg(QLatin1String(c.bgPrimary), QLatin1String(c.textPrimary), QLatin1String(c.textSecondary),
-                                  QLatin1String(c.border), QLatin1String(c.accent)));
-    m_closeButton->setIcon(crossIcon(QColor(QLatin1String(c.textSecondary))));
+                             .arg(theme::themeValue(QStringLiteral("--bg-primary")), theme::themeValue(QStringLiteral("--text-primary")),
+                                  theme::themeValue(QStringLiteral("--text-secondary")), theme::themeValue(QStringLiteral("--border")),
+                                  theme::themeValue(QStringLiteral("--accent"))));
+    // Drawn at twice its size, so the cross stays sharp on a screen of any pixel ratio up to two.
+    m_closeButton->setIcon(QIcon(theme::iconPixmap(QStringLiteral("x"), 20, theme::themeColor(QStringLiteral("--text-secondary")), 2)));
 }
 
 void PdfExportDialog::close()
@@ -186,20 +151,6 @@ void PdfExportDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, 128));
-}
-
-void PdfExportDialog::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyStyle();
-    QWidget::changeEvent(event);
-}
-
-bool PdfExportDialog::event(QEvent *event)
-{
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        applyStyle();
-    return QWidget::event(event);
 }
 
 bool PdfExportDialog::eventFilter(QObject *watched, QEvent *event)

@@ -2,7 +2,8 @@
 
 #include "ui/platform/PageServices.h"
 #include "ui/shell/RootViewState.h"
-#include "ui/shell/Theme.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -39,7 +40,7 @@ ElementTypeSelect::ElementTypeSelect(RootViewState &state, QWidget *parent) : QC
     applyStyle();
 
     connect(&m_state, &RootViewState::currentElementTypeChanged, this, [this] { showCurrentType(); });
-    connect(&ThemeSignals::instance(), &ThemeSignals::themeApplied, this, [this] { applyStyle(); });
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { applyStyle(); });
     connect(this, &QComboBox::activated, this, [this](int index) {
         const int shown = std::max(0, findData(m_state.currentElementType()));
         // The editor reports the new type only once its caret moves; until then the selector
@@ -63,8 +64,8 @@ void ElementTypeSelect::applyStyle()
                                  " padding: 4px 24px 4px 12px; font-size: 11px; font-weight: bold; color: %3; }"
                                  "QComboBox#elementTypeSelect::drop-down { border: none; width: 0px; }"
                                  "QComboBox#elementTypeSelect::down-arrow { image: none; width: 0px; height: 0px; }")
-                      .arg(themeValue(QStringLiteral("--bg-primary")), themeValue(QStringLiteral("--border")),
-                           themeValue(QStringLiteral("--text-primary"))));
+                      .arg(theme::themeValue(QStringLiteral("--bg-primary")), theme::themeValue(QStringLiteral("--border")),
+                           theme::themeValue(QStringLiteral("--text-primary"))));
 }
 
 void ElementTypeSelect::paintEvent(QPaintEvent *event)

@@ -3,9 +3,10 @@
 #include "ui/export/PlainTextExport.h"
 #include "ui/platform/ApplicationEventFilter.h"
 #include "ui/shell/RootViewState.h"
-#include "ui/shell/ShellIcons.h"
-#include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -21,7 +22,8 @@ ExportMenu::ExportMenu(store::AppStore &store, RootViewState &state, QWidget *pa
     setObjectName(QStringLiteral("exportMenu"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    m_button = new IconButton(QStringLiteral("download"), 18, QStringLiteral("--text-secondary"), QStringLiteral("--text-primary"), this);
+    m_button = new theme::IconButton(QStringLiteral("download"), 18,
+            theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("--text-primary")), this);
     m_button->setObjectName(QStringLiteral("exportOptionsButton"));
     m_button->setProperty("class", QStringLiteral("icon-button"));
     m_button->setToolTip(QStringLiteral("Export Options"));
@@ -31,7 +33,7 @@ ExportMenu::ExportMenu(store::AppStore &store, RootViewState &state, QWidget *pa
     connect(m_button, &QPushButton::clicked, this, [this] { m_state.setExportMenuOpen(!m_state.isExportMenuOpen()); });
 
     connect(&m_state, &RootViewState::exportMenuOpenChanged, this, &ExportMenu::showMenu);
-    connect(&ThemeSignals::instance(), &ThemeSignals::themeApplied, this, [this] {
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] {
         if (m_dropDown) {
             showMenu(false);
             showMenu(m_state.isExportMenuOpen());
@@ -101,8 +103,8 @@ void ExportMenu::showMenu(bool open)
                                        "QPushButton { background: transparent; border: none; border-radius: 7px; color: %3;"
                                        " font-size: 13px; text-align: left; padding: 10px 16px; }"
                                        "QPushButton:hover { background: %4; }")
-                            .arg(themeValue(QStringLiteral("--bg-primary")), themeValue(QStringLiteral("--border")),
-                                 themeValue(QStringLiteral("--text-primary")), themeValue(QStringLiteral("--bg-secondary"))));
+                            .arg(theme::themeValue(QStringLiteral("--bg-primary")), theme::themeValue(QStringLiteral("--border")),
+                                 theme::themeValue(QStringLiteral("--text-primary")), theme::themeValue(QStringLiteral("--bg-secondary"))));
     auto *shadow = new QGraphicsDropShadowEffect(menu);
     shadow->setOffset(0, 4);
     shadow->setBlurRadius(12);

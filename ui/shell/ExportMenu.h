@@ -7,9 +7,12 @@ namespace rq::store {
 class AppStore;
 }
 
+namespace rq::theme {
+class IconButton;
+}
+
 namespace rq::shell {
 
-class IconButton;
 class RootViewState;
 
 // The export area: the "Export Options" button and, while the root's export menu is open, its
@@ -42,7 +45,7 @@ private:
 
     store::AppStore &m_store;
     RootViewState &m_state;
-    IconButton *m_button;
+    theme::IconButton *m_button;
     QPointer<QWidget> m_dropDown;
 };
 

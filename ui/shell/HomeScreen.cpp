@@ -7,9 +7,12 @@
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/project/RecentProjects.h"
 #include "ui/shell/Logo.h"
-#include "ui/shell/ShellIcons.h"
-#include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/IconLabel.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
@@ -92,7 +95,7 @@ public:
     {
         setFixedSize(56, 56);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(&ThemeSignals::instance(), &ThemeSignals::themeApplied, this, [this] { update(); });
+        connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { update(); });
     }
 
 protected:
@@ -101,9 +104,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(themeValue(m_circleColor)));
+        painter.setBrush(theme::themeColor(m_circleColor));
         painter.drawEllipse(rect());
-        const QPixmap icon = iconPixmap(m_icon, 28, QColor(themeValue(m_iconColor)), devicePixelRatioF());
+        const QPixmap icon = theme::iconPixmap(m_icon, 28, theme::themeColor(m_iconColor), devicePixelRatioF());
         painter.drawPixmap(14, 14, icon);
     }
 
@@ -175,8 +178,8 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     names->addWidget(styledLabel(QStringLiteral("by Quorvex DEV"), QStringLiteral("home-byline"), content));
     header->addLayout(names);
     header->addStretch(1);
-    auto *settings = new IconButton(QStringLiteral("settings"), 20, QStringLiteral("--text-secondary"),
-                                    QStringLiteral("--text-primary"), content);
+    auto *settings = new theme::IconButton(QStringLiteral("settings"), 20,
+            theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("--text-primary")), content);
     settings->setObjectName(QStringLiteral("globalSettingsButton"));
     settings->setProperty("class", QStringLiteral("icon-button"));
     settings->setToolTip(QStringLiteral("Global Settings"));
@@ -238,7 +241,7 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     // The recent list.
     auto *recentHeading = new QHBoxLayout;
     recentHeading->setSpacing(8);
-    recentHeading->addWidget(new IconLabel(QStringLiteral("clock"), 20, QStringLiteral("--text-primary"), content));
+    recentHeading->addWidget(new theme::IconLabel(QStringLiteral("clock"), 20, QStringLiteral("--text-primary"), content));
     recentHeading->addWidget(styledLabel(QStringLiteral(" Recent Projects"), QStringLiteral("recent-heading"), content));
     recentHeading->addStretch(1);
     column->addLayout(recentHeading);
@@ -288,7 +291,8 @@ void HomeScreen::showRecentProjects()
             texts->addWidget(label);
         }
         rowLayout->addLayout(texts, 1);
-        auto *remove = new IconButton(QStringLiteral("x"), 18, QStringLiteral("--text-secondary"), QStringLiteral("#ef4444"), row);
+        auto *remove = new theme::IconButton(QStringLiteral("x"), 18,
+                theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("#ef4444")), row);
         remove->setObjectName(QStringLiteral("removeRecentButton"));
         remove->setProperty("class", QStringLiteral("timeline-delete-btn icon-button"));
         remove->setToolTip(QStringLiteral("Remove from recent projects"));

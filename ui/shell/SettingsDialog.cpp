@@ -1,9 +1,10 @@
 #include "ui/shell/SettingsDialog.h"
 
 #include "ui/platform/KeyValueStore.h"
-#include "ui/shell/ShellIcons.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -51,7 +52,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box(0.5, (height() - 16) / 2.0 + 0.5, 15, 15);
-        const QColor accent(themeValue(QStringLiteral("--accent")));
+        const QColor accent = theme::themeColor(QStringLiteral("--accent"));
         if (isChecked()) {
             painter.setPen(Qt::NoPen);
             painter.setBrush(accent);
@@ -62,8 +63,8 @@ protected:
             const QPointF o = box.topLeft();
             painter.drawPolyline(QPolygonF({o + QPointF(3.5, 8), o + QPointF(6.5, 11), o + QPointF(11.5, 4.5)}));
         } else {
-            painter.setPen(QPen(QColor(themeValue(QStringLiteral("--text-secondary"))), 1));
-            painter.setBrush(QColor(themeValue(QStringLiteral("--bg-secondary"))));
+            painter.setPen(QPen(theme::themeColor(QStringLiteral("--text-secondary")), 1));
+            painter.setBrush(theme::themeColor(QStringLiteral("--bg-secondary")));
             painter.drawRoundedRect(box, 3, 3);
         }
         painter.setPen(palette().color(QPalette::WindowText));
@@ -129,7 +130,8 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent) : QWidge
     heading->setProperty("class", QStringLiteral("modal-title"));
     headerRow->addWidget(heading);
     headerRow->addStretch(1);
-    auto *close = new IconButton(QStringLiteral("x"), 18, QStringLiteral("--text-secondary"), QStringLiteral("--text-primary"), header);
+    auto *close = new theme::IconButton(QStringLiteral("x"), 18,
+            theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("--text-primary")), header);
     close->setObjectName(QStringLiteral("settingsCloseButton"));
     close->setProperty("class", QStringLiteral("icon-button"));
     connect(close, &QPushButton::clicked, this, [this] { m_store.setSettingsOpen(false); });

@@ -1,8 +1,8 @@
 #include "ui/shell/Sidebar.h"
 
-#include "ui/shell/ShellIcons.h"
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
+#include "ui/theme/IconButton.h"
 
 #include <QScrollArea>
 #include <QStyle>
@@ -48,7 +48,8 @@ Sidebar::Sidebar(store::AppStore &store, QWidget *parent) : QWidget(parent), m_s
     layout->setContentsMargins(0, 16, 0, 16);
     layout->setSpacing(0);
 
-    auto *close = new IconButton(QStringLiteral("folder-open"), 16, QStringLiteral("--text-secondary"), QString(), column);
+    auto *close = new theme::IconButton(QStringLiteral("folder-open"), 16,
+            theme::IconButtonOptions::styled(QStringLiteral("--text-secondary")), column);
     close->setObjectName(QStringLiteral("closeProjectButton"));
     close->setProperty("class", QStringLiteral("sidebar-close"));
     close->setText(QStringLiteral("  Close Project"));
@@ -57,7 +58,8 @@ Sidebar::Sidebar(store::AppStore &store, QWidget *parent) : QWidget(parent), m_s
     layout->addSpacing(16);
 
     for (const SidebarEntry &entry : sidebarEntries()) {
-        auto *button = new IconButton(entry.icon, 16, QStringLiteral("--text-primary"), QString(), column);
+        auto *button = new theme::IconButton(entry.icon, 16,
+                theme::IconButtonOptions::styled(QStringLiteral("--text-primary")), column);
         button->setObjectName(QStringLiteral("nav_") + entry.id);
         button->setText(QStringLiteral("  ") + entry.label);
         button->setProperty("viewId", entry.id);
@@ -84,7 +86,7 @@ void Sidebar::closeProject()
 
 void Sidebar::showCurrentView(const QString &view)
 {
-    for (IconButton *button : m_entries) {
+    for (theme::IconButton *button : m_entries) {
         const bool active = button->property("viewId").toString() == view;
         const QString wanted = active ? QStringLiteral("sidebar-nav-item active") : QStringLiteral("sidebar-nav-item");
         if (button->property("class").toString() == wanted)

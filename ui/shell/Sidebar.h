@@ -8,9 +8,12 @@ namespace rq::store {
 class AppStore;
 }
 
+namespace rq::theme {
+class IconButton;
+}
+
 namespace rq::shell {
 
-class IconButton;
 
 // One entry of the side bar: the view it switches to, its label and its icon.
 struct SidebarEntry
@@ -36,7 +39,7 @@ private:
     void showCurrentView(const QString &view);
 
     store::AppStore &m_store;
-    QList<IconButton *> m_entries;
+    QList<theme::IconButton *> m_entries;
 };
 
 } // namespace rq::shell

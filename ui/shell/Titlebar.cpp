@@ -4,7 +4,7 @@
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/PageServices.h"
 #include "ui/shell/Logo.h"
-#include "ui/shell/ShellIcons.h"
+#include "ui/theme/IconButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -94,8 +94,10 @@ Titlebar::Titlebar(QWidget *parent) : QWidget(parent)
         {"closeButton", "Close", "x", 18, &Titlebar::handleCloseWindow, true},
     };
     for (const WindowButton &spec : buttons) {
-        auto *button = new IconButton(QString::fromLatin1(spec.icon), spec.pixels, QStringLiteral("--text-primary"),
-                                      spec.close ? QStringLiteral("--titlebar-close-text") : QString(), actions);
+        auto *button = new theme::IconButton(QString::fromLatin1(spec.icon), spec.pixels,
+                theme::IconButtonOptions::styled(QStringLiteral("--text-primary"),
+                                                 spec.close ? QStringLiteral("--titlebar-close-text") : QString()),
+                actions);
         button->setObjectName(QString::fromLatin1(spec.name));
         button->setProperty("class", spec.close ? QStringLiteral("titlebar-button close") : QStringLiteral("titlebar-button"));
         button->setToolTip(QString::fromLatin1(spec.tooltip));

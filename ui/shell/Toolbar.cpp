@@ -4,10 +4,12 @@
 #include "ui/shell/ElementTypeSelect.h"
 #include "ui/shell/ExportMenu.h"
 #include "ui/shell/RootViewState.h"
-#include "ui/shell/ShellIcons.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,9 +18,10 @@ namespace rq::shell {
 
 namespace {
 
-IconButton *toolbarButton(const char *name, const char *icon, const char *tooltip, QWidget *parent)
+theme::IconButton *toolbarButton(const char *name, const char *icon, const char *tooltip, QWidget *parent)
 {
-    auto *button = new IconButton(QString::fromLatin1(icon), 18, QStringLiteral("--text-secondary"), QStringLiteral("--text-primary"), parent);
+    auto *button = new theme::IconButton(QString::fromLatin1(icon), 18,
+            theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("--text-primary")), parent);
     button->setObjectName(QString::fromLatin1(name));
     button->setProperty("class", QStringLiteral("icon-button"));
     button->setToolTip(QString::fromLatin1(tooltip));
@@ -63,7 +66,7 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
 
     m_moon = toolbarButton("toggleThemeButton", "moon", "Toggle Theme", this);
     m_sun = toolbarButton("toggleThemeButton", "sun", "Toggle Theme", this);
-    for (IconButton *button : {m_moon, m_sun}) {
+    for (theme::IconButton *button : {m_moon, m_sun}) {
         connect(button, &QPushButton::clicked, this, [this] { toggleTheme(); });
         row->addWidget(button);
     }
@@ -72,10 +75,10 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
     row->addWidget(settings);
 
     auto applyTitleStyle = [this] {
-        m_title->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(themeValue(QStringLiteral("--text-secondary"))));
+        m_title->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(theme::themeValue(QStringLiteral("--text-secondary"))));
     };
     applyTitleStyle();
-    connect(&ThemeSignals::instance(), &ThemeSignals::themeApplied, this, applyTitleStyle);
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, applyTitleStyle);
 
     store.subscribe(this, [](const store::AppState &s) { return s.projectData["metadata"]["title"]; }, [this](const core::Value &) { showTitle(); });
     store.subscribe(this, [](const store::AppState &s) { return s.isDirty; }, [this](bool) { showTitle(); });

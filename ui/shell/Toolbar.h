@@ -11,11 +11,14 @@ namespace rq::project {
 class ProjectLifecycle;
 }
 
+namespace rq::theme {
+class IconButton;
+}
+
 namespace rq::shell {
 
 class ElementTypeSelect;
 class ExportMenu;
-class IconButton;
 class RootViewState;
 
 // The row at the top of every project view: open and save, the title with its unsaved mark and
@@ -44,8 +47,8 @@ private:
     QLabel *m_title;
     ElementTypeSelect *m_selector;
     ExportMenu *m_exportMenu;
-    IconButton *m_moon;
-    IconButton *m_sun;
+    theme::IconButton *m_moon;
+    theme::IconButton *m_sun;
 };
 
 } // namespace rq::shell

@@ -3,9 +3,10 @@
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ProductionPage.h"
-#include "ui/views/ViewTheme.h"
 
 #include <QComboBox>
 #include <QEnterEvent>
@@ -110,11 +111,11 @@ public:
         notes = new QLineEdit(this);
         notes->setObjectName(QStringLiteral("notes"));
         notes->setPlaceholderText(QStringLiteral("Notes..."));
-        remove = new FadeIconButton(QStringLiteral("trash-2"), 16, QSize(32, 32), this);
+        remove = new theme::IconButton(QStringLiteral("trash-2"), 16,
+                theme::IconButtonOptions::painted(negativeColor.name(), QSize(32, 32)), this);
         remove->setObjectName(QStringLiteral("budgetDelete"));
         remove->setProperty("class", QStringLiteral("budget-delete-btn"));
         remove->setToolTip(QStringLiteral("Delete expense"));
-        remove->setIconColor(negativeColor);
         remove->setOpacity(0.3);
         auto *removeCell = new QWidget(this);
         auto *removeLayout = new QHBoxLayout(removeCell);
@@ -170,7 +171,7 @@ public:
     QLineEdit *estimated;
     QLineEdit *actual;
     QLineEdit *notes;
-    FadeIconButton *remove;
+    theme::IconButton *remove;
 
 protected:
     void enterEvent(QEnterEvent *event) override
@@ -396,7 +397,7 @@ BudgetView::BudgetView(store::AppStore &store, QWidget *parent) : QWidget(parent
     tableLayout->addLayout(m_rowsLayout);
     m_page->body()->addWidget(m_table);
 
-    setThemedStyleSheet(this, QString::fromUtf8(budgetStyle));
+    theme::setThemedStyleSheet(this, QString::fromUtf8(budgetStyle));
 
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addExpense(); });
     m_store.subscribe(
@@ -459,7 +460,7 @@ QLineEdit *BudgetView::notesField(int index) const
     return m_rows.at(std::size_t(index))->notes;
 }
 
-FadeIconButton *BudgetView::deleteButton(int index) const
+theme::IconButton *BudgetView::deleteButton(int index) const
 {
     return m_rows.at(std::size_t(index))->remove;
 }

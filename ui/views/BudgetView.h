@@ -21,10 +21,13 @@ namespace rq::store {
 class AppStore;
 }
 
+namespace rq::theme {
+class IconButton;
+}
+
 namespace rq::views {
 
 class EmptyStateBox;
-class FadeIconButton;
 class ProductionPage;
 
 namespace Internal {
@@ -88,7 +91,7 @@ public:
     QLineEdit *estimatedField(int index) const;
     QLineEdit *actualField(int index) const;
     QLineEdit *notesField(int index) const;
-    FadeIconButton *deleteButton(int index) const;
+    theme::IconButton *deleteButton(int index) const;
 
 private:
     core::Value currentList() const;

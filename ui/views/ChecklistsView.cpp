@@ -3,10 +3,13 @@
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ListPane.h"
-#include "ui/views/ViewIcons.h"
-#include "ui/views/ViewTheme.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -49,7 +52,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const ThemeColors &theme = themeColors();
+        const theme::ThemeColors &theme = theme::themeColors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
@@ -58,7 +61,7 @@ protected:
         painter.drawRoundedRect(box, 3, 3);
         if (m_done)
             painter.drawPixmap(QRect(4, 4, 16, 16),
-                               iconPixmap(QStringLiteral("check"), 16, Qt::white, devicePixelRatioF(), 3));
+                               theme::iconPixmap(QStringLiteral("check"), 16, Qt::white, devicePixelRatioF(), 3));
     }
 
 private:
@@ -86,7 +89,11 @@ public:
         text = new QLineEdit(this);
         text->setObjectName(QStringLiteral("taskText"));
         text->setPlaceholderText(QStringLiteral("Task description..."));
-        remove = new HoverIconButton(QStringLiteral("trash-2"), 16, this);
+        remove = new theme::IconButton(QStringLiteral("trash-2"), 16,
+                theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("#ef4444"))
+                    .withFocus(Qt::StrongFocus)
+                    .flat(),
+                this);
         remove->setObjectName(QStringLiteral("taskDelete"));
         remove->setProperty("class", QStringLiteral("task-delete-btn"));
         m_faint = new QGraphicsOpacityEffect(remove);
@@ -132,8 +139,6 @@ public:
 
     void applyTheme()
     {
-        const ThemeColors &theme = themeColors();
-        remove->setColors(theme.textSecondary, QColor(0xef, 0x44, 0x44));
         tick->update();
     }
 
@@ -141,7 +146,7 @@ public:
 
     TickBox *tick;
     QLineEdit *text;
-    HoverIconButton *remove;
+    theme::IconButton *remove;
 
 protected:
     void enterEvent(QEnterEvent *event) override
@@ -266,7 +271,7 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent) : QWidge
     m_delete->setIconSize(QSize(20, 20));
     QColor faintRed(0xef, 0x44, 0x44);
     faintRed.setAlphaF(0.7);
-    m_delete->setIcon(QIcon(iconPixmap(QStringLiteral("trash-2"), 20, faintRed, devicePixelRatioF())));
+    m_delete->setIcon(QIcon(theme::iconPixmap(QStringLiteral("trash-2"), 20, faintRed, devicePixelRatioF())));
     titleRow->addWidget(m_title, 1, Qt::AlignVCenter);
     titleRow->addWidget(m_delete, 0, Qt::AlignVCenter);
     column->addLayout(titleRow);
@@ -293,14 +298,14 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent) : QWidge
     layout->addWidget(m_pane);
     layout->addWidget(scroll, 1);
 
-    setThemedStyleSheet(this, QString::fromUtf8(checklistsStyle));
+    theme::setThemedStyleSheet(this, QString::fromUtf8(checklistsStyle));
     auto repaintIcons = [this] {
-        m_addTask->setIcon(QIcon(iconPixmap(QStringLiteral("plus"), 16, themeColors().textSecondary, devicePixelRatioF())));
+        m_addTask->setIcon(QIcon(theme::iconPixmap(QStringLiteral("plus"), 16, theme::themeColors().textSecondary, devicePixelRatioF())));
         for (Internal::TaskRow *row : m_rows)
             row->applyTheme();
     };
     repaintIcons();
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, repaintIcons);
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, repaintIcons);
 
     connect(m_pane, &ListPane::addClicked, this, [this] { addChecklist(); });
     connect(m_pane, &ListPane::rowClicked, this, [this](const QString &id) { select(id); });

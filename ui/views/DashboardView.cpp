@@ -1,8 +1,8 @@
 #include "ui/views/DashboardView.h"
 
 #include "ui/store/AppStore.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/views/StatCard.h"
-#include "ui/views/ViewTheme.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -149,7 +149,7 @@ int estimatePageCount(const core::Value &scriptContent)
 DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
     // Before any child exists, so each child is polished once, when it is first shown.
-    setThemedStyleSheet(this, QString::fromUtf8(dashboardStyle));
+    theme::setThemedStyleSheet(this, QString::fromUtf8(dashboardStyle));
     setObjectName(QStringLiteral("DashboardView"));
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

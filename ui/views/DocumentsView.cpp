@@ -5,11 +5,14 @@
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/views/ImageImport.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ProductionPage.h"
-#include "ui/views/ViewIcons.h"
-#include "ui/views/ViewTheme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -170,13 +173,14 @@ public:
         layout->addStretch(1);
         auto *bottom = new QHBoxLayout;
         bottom->setContentsMargins(0, 8, 0, 0);
-        download = new FadeIconButton(QStringLiteral("download"), 14, QSize(0, 20), this);
+        download = new theme::IconButton(QStringLiteral("download"), 14,
+                theme::IconButtonOptions::painted(QStringLiteral("--text-primary"), QSize(0, 20)), this);
         download->setObjectName(QStringLiteral("docDownload"));
         download->setLabel(QStringLiteral(" Download"), 13, 6, 500);
-        remove = new FadeIconButton(QStringLiteral("trash-2"), 14, QSize(0, 20), this);
+        remove = new theme::IconButton(QStringLiteral("trash-2"), 14,
+                theme::IconButtonOptions::painted(deleteColor.name(), QSize(0, 20)), this);
         remove->setObjectName(QStringLiteral("docDelete"));
         remove->setLabel(QStringLiteral(" Delete"), 13, 6);
-        remove->setIconColor(deleteColor);
         remove->setOpacity(0.7);
         bottom->addWidget(download);
         bottom->addStretch(1);
@@ -217,17 +221,16 @@ public:
 
     void applyTheme()
     {
-        const ThemeColors &theme = themeColors();
-        icon->setPixmap(iconPixmap(QStringLiteral("file-text"), 24, theme.accent, devicePixelRatioF()));
-        download->setIconColor(theme.textPrimary);
+        const theme::ThemeColors &theme = theme::themeColors();
+        icon->setPixmap(theme::iconPixmap(QStringLiteral("file-text"), 24, theme.accent, devicePixelRatioF()));
     }
 
     QLabel *icon;
     ElidedLabel *name;
     QLabel *size;
     QLineEdit *notes;
-    FadeIconButton *download;
-    FadeIconButton *remove;
+    theme::IconButton *download;
+    theme::IconButton *remove;
 
 private:
     core::Value m_shown;
@@ -315,8 +318,8 @@ DocumentsView::DocumentsView(store::AppStore &store, QWidget *parent) : QWidget(
     m_gridLayout = new CardGridLayout(300, 24, true, m_grid);
     m_page->body()->addWidget(m_grid);
 
-    setThemedStyleSheet(this, QString::fromUtf8(documentsStyle));
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] {
+    theme::setThemedStyleSheet(this, QString::fromUtf8(documentsStyle));
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] {
         for (Internal::DocumentCard *card : m_cards)
             card->applyTheme();
     });
@@ -359,12 +362,12 @@ QLineEdit *DocumentsView::notesField(int index) const
     return m_cards.at(std::size_t(index))->notes;
 }
 
-FadeIconButton *DocumentsView::downloadButton(int index) const
+theme::IconButton *DocumentsView::downloadButton(int index) const
 {
     return m_cards.at(std::size_t(index))->download;
 }
 
-FadeIconButton *DocumentsView::deleteButton(int index) const
+theme::IconButton *DocumentsView::deleteButton(int index) const
 {
     return m_cards.at(std::size_t(index))->remove;
 }

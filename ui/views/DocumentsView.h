@@ -20,11 +20,14 @@ namespace rq::store {
 class AppStore;
 }
 
+namespace rq::theme {
+class IconButton;
+}
+
 namespace rq::views {
 
 class CardGridLayout;
 class EmptyStateBox;
-class FadeIconButton;
 class ProductionPage;
 
 namespace Internal {
@@ -72,8 +75,8 @@ public:
     QString cardName(int index) const;
     QLabel *sizeLabel(int index) const;
     QLineEdit *notesField(int index) const;
-    FadeIconButton *downloadButton(int index) const;
-    FadeIconButton *deleteButton(int index) const;
+    theme::IconButton *downloadButton(int index) const;
+    theme::IconButton *deleteButton(int index) const;
 
 Q_SIGNALS:
     // A download has ended: the path written, or empty when it failed.

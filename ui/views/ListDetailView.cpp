@@ -2,12 +2,14 @@
 
 #include "ui/platform/PageServices.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/views/ImageImport.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ListPane.h"
 #include "ui/views/PhotoCache.h"
-#include "ui/views/ViewIcons.h"
-#include "ui/views/ViewTheme.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -60,7 +62,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(themeColors().textPlaceholder, 1));
+        painter.setPen(QPen(theme::themeColors().textPlaceholder, 1));
         painter.drawLine(QPointF(11, 3), QPointF(3, 11));
         painter.drawLine(QPointF(11, 7), QPointF(7, 11));
     }
@@ -141,7 +143,7 @@ ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidge
     : QWidget(parent), m_store(store), m_member(std::move(member)), m_photos(PhotoCache::shared())
 {
     // Before any child exists, so each child is polished once, when it is first shown.
-    setThemedStyleSheet(this, QString::fromUtf8(detailStyle));
+    theme::setThemedStyleSheet(this, QString::fromUtf8(detailStyle));
     RowLook look;
     look.thumbnail = m_member.circleThumbnail ? RowLook::Thumbnail::Circle : RowLook::Thumbnail::RoundedSquare;
     look.icon = m_member.icon;
@@ -238,10 +240,10 @@ QWidget *ListDetailView::buildForm()
     boxLayout->addWidget(m_placeholder, 0, 0);
     connect(m_photo, &CoverPhoto::pictureChanged, m_placeholder, [this](bool shown) { m_placeholder->setVisible(!shown); });
     auto paintPlaceholderIcon = [this, placeholderIcon] {
-        placeholderIcon->setPixmap(iconPixmap(m_member.icon, 32, themeColors().textSecondary, devicePixelRatioF()));
+        placeholderIcon->setPixmap(theme::iconPixmap(m_member.icon, 32, theme::themeColors().textSecondary, devicePixelRatioF()));
     };
     paintPlaceholderIcon();
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, placeholderIcon, paintPlaceholderIcon);
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, placeholderIcon, paintPlaceholderIcon);
     top->addWidget(box, 0, Qt::AlignTop);
 
     auto *identity = new QVBoxLayout;
@@ -297,7 +299,7 @@ QWidget *ListDetailView::buildForm()
     m_delete = new QPushButton(m_member.deleteLabel, form);
     m_delete->setObjectName(QStringLiteral("deleteRecord"));
     m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setIcon(QIcon(iconPixmap(QStringLiteral("trash-2"), 16, QColor(0xef, 0x44, 0x44), devicePixelRatioF())));
+    m_delete->setIcon(QIcon(theme::iconPixmap(QStringLiteral("trash-2"), 16, QColor(0xef, 0x44, 0x44), devicePixelRatioF())));
     m_delete->setIconSize(QSize(16, 16));
     connect(m_delete, &QPushButton::clicked, this, [this] {
         if (m_selected && showsRecord())

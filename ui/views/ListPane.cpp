@@ -1,8 +1,11 @@
 #include "ui/views/ListPane.h"
 
+#include "ui/theme/IconButton.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/views/PhotoCache.h"
-#include "ui/views/ViewIcons.h"
-#include "ui/views/ViewTheme.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -181,7 +184,7 @@ public:
     {
         const ListRow &row = m_model->row(index.row());
         const bool selected = m_model->isSelected(index.row());
-        const ThemeColors &theme = themeColors();
+        const theme::ThemeColors &theme = theme::themeColors();
         const QColor text = selected ? QColor(Qt::white) : theme.textPrimary;
         const QRect r = option.rect;
 
@@ -199,7 +202,7 @@ public:
         if (m_look.thumbnail == RowLook::Thumbnail::PlainIcon) {
             const QRect iconRect(x, contentTop + (contentHeight - 16) / 2, 16, 16);
             painter->setOpacity(0.7);
-            painter->drawPixmap(iconRect, iconPixmap(m_look.icon, 16, text, ratio));
+            painter->drawPixmap(iconRect, theme::iconPixmap(m_look.icon, 16, text, ratio));
             painter->setOpacity(1.0);
             x += 16 + gap;
         } else {
@@ -224,7 +227,7 @@ public:
                 painter->restore();
             } else {
                 const QRectF iconRect(thumb.center() - QPointF(8, 8), QSizeF(16, 16));
-                painter->drawPixmap(iconRect.toRect(), iconPixmap(m_look.icon, 16, text, ratio));
+                painter->drawPixmap(iconRect.toRect(), theme::iconPixmap(m_look.icon, 16, text, ratio));
             }
             x += thumbnailSide + gap;
         }
@@ -275,7 +278,7 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     : QWidget(parent), m_photos(photos ? std::move(photos) : PhotoCache::shared())
 {
     // Before any child exists, so each child is polished once, when it is first shown.
-    setThemedStyleSheet(this, QString::fromUtf8(Internal::paneStyle));
+    theme::setThemedStyleSheet(this, QString::fromUtf8(Internal::paneStyle));
     setObjectName(QStringLiteral("listPane"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(250);
@@ -287,7 +290,11 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     headerLayout->setContentsMargins(16, 16, 16, 16);
     auto *title = new QLabel(heading, header);
     title->setObjectName(QStringLiteral("listPaneHeading"));
-    m_add = new HoverIconButton(QStringLiteral("plus"), 16, header);
+    m_add = new theme::IconButton(QStringLiteral("plus"), 16,
+            theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("--text-primary"))
+                .withFocus(Qt::StrongFocus)
+                .flat(),
+            header);
     m_add->setProperty("class", QStringLiteral("icon-button"));
     m_add->setObjectName(QStringLiteral("listPaneAdd"));
     m_add->setFixedSize(32, 32);
@@ -325,13 +332,8 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     layout->addWidget(header);
     layout->addWidget(m_body, 1);
 
-    auto refreshIcons = [this] {
-        const ThemeColors &theme = themeColors();
-        m_add->setColors(theme.textSecondary, theme.textPrimary);
-        m_list->viewport()->update();
-    };
-    refreshIcons();
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, refreshIcons);
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this,
+            [this] { m_list->viewport()->update(); });
 
     connect(m_add, &QPushButton::clicked, this, &ListPane::addClicked);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {

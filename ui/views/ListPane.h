@@ -15,9 +15,12 @@ class QListView;
 class QPushButton;
 class QStackedWidget;
 
+namespace rq::theme {
+class IconButton;
+}
+
 namespace rq::views {
 
-class HoverIconButton;
 class PhotoCache;
 
 namespace Internal {
@@ -77,7 +80,7 @@ Q_SIGNALS:
 private:
     void repaintChangedRows();
 
-    HoverIconButton *m_add;
+    theme::IconButton *m_add;
     QListView *m_list;
     QLabel *m_empty;
     QStackedWidget *m_body;

@@ -4,12 +4,15 @@
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/views/ImageImport.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/MoodPictures.h"
 #include "ui/views/ProductionPage.h"
-#include "ui/views/ViewIcons.h"
-#include "ui/views/ViewTheme.h"
 
 #include <QChildEvent>
 #include <QEnterEvent>
@@ -120,7 +123,7 @@ protected:
             requestPicture();
         const QPixmap picture = now == MoodPictures::State::Broken ? QPixmap() : m_pictures.picture(m_url, deviceSize());
 
-        painter.fillRect(band, themeColors().bgPrimary);
+        painter.fillRect(band, theme::themeColors().bgPrimary);
         if (picture.isNull()) {
             painter.fillRect(body, Qt::black);
         } else {
@@ -145,7 +148,7 @@ protected:
         }
         if (now == MoodPictures::State::Broken) {
             const QColor grey(0x9e, 0x9e, 0x9e);
-            const QPixmap icon = iconPixmap(QStringLiteral("image-off"), 32, grey, devicePixelRatioF());
+            const QPixmap icon = theme::iconPixmap(QStringLiteral("image-off"), 32, grey, devicePixelRatioF());
             const QRect iconBox((width() - 32) / 2, height() / 2 - 28, 32, 32);
             if (!icon.isNull())
                 painter.drawPixmap(iconBox, icon);
@@ -181,12 +184,12 @@ public:
         image = new MoodImageBox(pictures, this);
         image->setObjectName(QStringLiteral("moodImage"));
         image->setAccessibleName(QStringLiteral("Mood"));
-        remove = new FadeIconButton(QStringLiteral("trash-2"), 16, QSize(32, 32), image);
+        remove = new theme::IconButton(QStringLiteral("trash-2"), 16,
+                theme::IconButtonOptions::painted(QStringLiteral("white"), QSize(32, 32)), image);
         remove->setObjectName(QStringLiteral("moodDelete"));
         remove->setProperty("class", QStringLiteral("mood-delete-btn"));
         remove->setToolTip(QStringLiteral("Delete image"));
         remove->setCircle(QColor(0, 0, 0, 153));
-        remove->setIconColor(Qt::white);
         remove->setOpacity(0.0);
         caption = new QLineEdit(this);
         caption->setObjectName(QStringLiteral("moodCaption"));
@@ -222,7 +225,7 @@ public:
     QSize sizeHint() const override { return QSize(280, heightForWidth(280)); }
 
     MoodImageBox *image;
-    FadeIconButton *remove;
+    theme::IconButton *remove;
     QLineEdit *caption;
 
 protected:
@@ -235,7 +238,7 @@ protected:
     }
     void paintEvent(QPaintEvent *) override
     {
-        const ThemeColors &theme = themeColors();
+        const theme::ThemeColors &theme = theme::themeColors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF outline = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -384,7 +387,7 @@ protected:
         if (event->type() == QEvent::Paint) {
             auto *page = static_cast<QWidget *>(watched);
             QPainter painter(page);
-            painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), themeColors().bgSecondary);
+            painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), theme::themeColors().bgSecondary);
         }
         return false;
     }
@@ -412,8 +415,8 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(
     m_gridLayout = new CardGridLayout(280, 24, false, m_grid);
     m_page->body()->addWidget(m_grid);
 
-    setThemedStyleSheet(this, QString::fromUtf8(moodStyle));
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { m_page->widget()->update(); });
+    theme::setThemedStyleSheet(this, QString::fromUtf8(moodStyle));
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { m_page->widget()->update(); });
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addMoodImages(); });
     connect(m_pictures, &MoodPictures::pictureReady, this, [this](const void *identity) {
         for (Internal::MoodCard *card : m_cards) {
@@ -465,7 +468,7 @@ QLineEdit *MoodBoardView::captionField(int index) const
     return m_cards.at(std::size_t(index))->caption;
 }
 
-FadeIconButton *MoodBoardView::deleteButton(int index) const
+theme::IconButton *MoodBoardView::deleteButton(int index) const
 {
     return m_cards.at(std::size_t(index))->remove;
 }

@@ -16,11 +16,14 @@ namespace rq::store {
 class AppStore;
 }
 
+namespace rq::theme {
+class IconButton;
+}
+
 namespace rq::views {
 
 class CardGridLayout;
 class EmptyStateBox;
-class FadeIconButton;
 class MoodPictures;
 class ProductionPage;
 
@@ -56,7 +59,7 @@ public:
     bool cardShowsPicture(int index) const;
     bool cardShowsPlaceholder(int index) const;
     QLineEdit *captionField(int index) const;
-    FadeIconButton *deleteButton(int index) const;
+    theme::IconButton *deleteButton(int index) const;
     int gridColumnCount() const;
     MoodPictures &pictures() const { return *m_pictures; }
 

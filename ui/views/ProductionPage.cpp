@@ -1,7 +1,10 @@
 #include "ui/views/ProductionPage.h"
 
-#include "ui/views/ViewIcons.h"
-#include "ui/views/ViewTheme.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+#include "ui/theme/ThemeTokens.h"
+
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,7 +13,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 #include <algorithm>
 #include <cmath>
@@ -98,14 +100,14 @@ ProductionPage::ProductionPage(const QString &heading, const QString &line, cons
     column->addLayout(m_body);
 
     setWidget(content);
-    setThemedStyleSheet(this, QString::fromUtf8(pageStyle));
+    theme::setThemedStyleSheet(this, QString::fromUtf8(pageStyle));
     paintActionIcon();
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { paintActionIcon(); });
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { paintActionIcon(); });
 }
 
 void ProductionPage::paintActionIcon()
 {
-    m_action->setIcon(QIcon(iconPixmap(QStringLiteral("plus"), 18, Qt::white, devicePixelRatioF())));
+    m_action->setIcon(QIcon(theme::iconPixmap(QStringLiteral("plus"), 18, Qt::white, devicePixelRatioF())));
 }
 
 EmptyStateBox::EmptyStateBox(const QString &icon, const QString &heading, const QString &line, int height,
@@ -135,7 +137,7 @@ EmptyStateBox::EmptyStateBox(const QString &icon, const QString &heading, const 
     layout->addWidget(m_line);
     layout->addStretch(1);
     paintIcon();
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] { paintIcon(); });
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { paintIcon(); });
 }
 
 QString EmptyStateBox::headingText() const
@@ -150,8 +152,8 @@ QString EmptyStateBox::lineText() const
 
 void EmptyStateBox::paintIcon()
 {
-    const ThemeColors &theme = themeColors();
-    m_icon->setPixmap(iconPixmap(m_iconName, 48, faded(theme.textSecondary, 0.5), devicePixelRatioF()));
+    const theme::ThemeColors &theme = theme::themeColors();
+    m_icon->setPixmap(theme::iconPixmap(m_iconName, 48, faded(theme.textSecondary, 0.5), devicePixelRatioF()));
     m_line->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
                               .arg(faded(theme.textSecondary, 0.8).name(QColor::HexArgb)));
 }
@@ -248,120 +250,6 @@ int CardGridLayout::arrange(const QRect &rect, bool apply) const
         y += rowHeight + (end < shown.size() ? m_gap : 0);
     }
     return y - rect.y();
-}
-
-FadeIconButton::FadeIconButton(const QString &icon, int iconSize, QSize size, QWidget *parent)
-    : QAbstractButton(parent), m_icon(icon), m_iconSize(iconSize), m_size(size)
-{
-    setCursor(Qt::PointingHandCursor);
-    // Reached with Tab like a page's button, but a click leaves the focus where it was.
-    setFocusPolicy(Qt::TabFocus);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void FadeIconButton::setIconColor(const QColor &color)
-{
-    m_color = color;
-    update();
-}
-
-void FadeIconButton::setCircle(const QColor &fill)
-{
-    m_circle = fill;
-    m_hasCircle = true;
-    update();
-}
-
-void FadeIconButton::setLabel(const QString &text, int pixelSize, int gap, int weight)
-{
-    m_label = text;
-    m_labelPixelSize = pixelSize;
-    m_labelGap = gap;
-    m_labelWeight = weight;
-    QFont f = font();
-    f.setPixelSize(pixelSize);
-    f.setWeight(QFont::Weight(weight));
-    setFont(f);
-    updateGeometry();
-    update();
-}
-
-void FadeIconButton::setOpacity(qreal opacity)
-{
-    if (m_fade)
-        m_fade->stop();
-    m_target = opacity;
-    if (!qFuzzyCompare(m_opacity, opacity)) {
-        m_opacity = opacity;
-        update();
-    }
-}
-
-void FadeIconButton::fadeTo(qreal opacity, int milliseconds)
-{
-    if (qFuzzyCompare(m_target, opacity) && (m_fade || qFuzzyCompare(m_opacity, opacity)))
-        return;
-    if (m_fade)
-        m_fade->stop();
-    m_target = opacity;
-    if (!isVisible() || milliseconds <= 0) {
-        m_opacity = opacity;
-        update();
-        return;
-    }
-    auto *fade = new QVariantAnimation(this);
-    fade->setStartValue(m_opacity);
-    fade->setEndValue(opacity);
-    fade->setDuration(milliseconds);
-    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_opacity = value.toReal();
-        update();
-    });
-    m_fade = fade;
-    fade->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-QSize FadeIconButton::sizeHint() const
-{
-    if (m_label.isEmpty())
-        return m_size;
-    const int text = fontMetrics().horizontalAdvance(m_label);
-    return QSize(m_iconSize + m_labelGap + text, std::max(m_size.height(), fontMetrics().height()));
-}
-
-void FadeIconButton::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (hasFocus()) {
-        QPen ring(themeColors().accent, 1);
-        ring.setCosmetic(true);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
-    if (m_opacity <= 0.0)
-        return;
-    painter.setOpacity(m_opacity);
-    if (m_hasCircle) {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_circle);
-        painter.drawEllipse(QRectF(rect()));
-    }
-    const QPixmap pixmap = iconPixmap(m_icon, m_iconSize, m_color, devicePixelRatioF());
-    if (m_label.isEmpty()) {
-        const QRect box((width() - m_iconSize) / 2, (height() - m_iconSize) / 2, m_iconSize, m_iconSize);
-        if (!pixmap.isNull())
-            painter.drawPixmap(box, pixmap);
-        return;
-    }
-    const QRect box(0, (height() - m_iconSize) / 2, m_iconSize, m_iconSize);
-    if (!pixmap.isNull())
-        painter.drawPixmap(box, pixmap);
-    painter.setPen(m_color);
-    painter.setFont(font());
-    painter.drawText(QRect(m_iconSize + m_labelGap, 0, width() - m_iconSize - m_labelGap, height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, m_label);
 }
 
 void paintSoftShadow(QPainter &painter, const QRectF &rect, qreal radius, qreal offsetY, qreal blur, qreal alpha)

@@ -1,17 +1,14 @@
 #pragma once
 
-#include <QAbstractButton>
 #include <QFrame>
 #include <QLayout>
 #include <QList>
-#include <QPointer>
 #include <QScrollArea>
 #include <QString>
 
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
-class QVariantAnimation;
 
 namespace rq::views {
 
@@ -91,47 +88,6 @@ private:
     int m_minColumn;
     int m_gap;
     bool m_stretchRows;
-};
-
-// A button drawn as one line icon in a colour, optionally on a circle, with its own opacity. The
-// opacity can be eased to a new value over a given time (a CSS-like transition).
-class FadeIconButton : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    FadeIconButton(const QString &icon, int iconSize, QSize size, QWidget *parent = nullptr);
-
-    void setIconColor(const QColor &color);
-    void setCircle(const QColor &fill);
-    // A label after the icon, drawn in the icon's colour.
-    void setLabel(const QString &text, int pixelSize, int gap, int weight = 400);
-
-    qreal opacity() const { return m_opacity; }
-    void setOpacity(qreal opacity);
-    void fadeTo(qreal opacity, int milliseconds);
-    // The opacity the button eases to (or has, when it is not easing).
-    qreal targetOpacity() const { return m_target; }
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_icon;
-    int m_iconSize;
-    QSize m_size;
-    QColor m_color;
-    QColor m_circle;
-    bool m_hasCircle = false;
-    QString m_label;
-    int m_labelPixelSize = 13;
-    int m_labelGap = 6;
-    int m_labelWeight = 400;
-    qreal m_opacity = 1.0;
-    qreal m_target = 1.0;
-    QPointer<QVariantAnimation> m_fade;
 };
 
 // A soft drop shadow under a rounded rectangle, painted by the widget behind the card.

@@ -1,7 +1,8 @@
 #include "ui/views/StatCard.h"
 
-#include "ui/views/ViewIcons.h"
-#include "ui/views/ViewTheme.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,10 +41,10 @@ StatCard::StatCard(const QString &icon, const QString &label, double value, std:
     setValue(value);
 
     auto paintIcon = [this] {
-        m_iconTile->setPixmap(iconPixmap(m_icon, 24, themeColors().accent, devicePixelRatioF()));
+        m_iconTile->setPixmap(theme::iconPixmap(m_icon, 24, theme::themeColors().accent, devicePixelRatioF()));
     };
     paintIcon();
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, paintIcon);
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, paintIcon);
 }
 
 void StatCard::setValue(double value)

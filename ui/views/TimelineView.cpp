@@ -2,10 +2,13 @@
 
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/IconButton.h"
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+#include "ui/theme/ThemeTokens.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ProductionPage.h"
-#include "ui/views/ViewIcons.h"
-#include "ui/views/ViewTheme.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -68,13 +71,15 @@ public:
 
         auto *moves = new QVBoxLayout;
         moves->setSpacing(4);
-        up = new FadeIconButton(QString(), 0, QSize(20, 16), this);
+        up = new theme::IconButton(QString(), 0,
+                theme::IconButtonOptions::painted(QStringLiteral("--text-secondary"), QSize(20, 16)), this);
         up->setLabel(QStringLiteral("▲"), 12, 0);
         up->setObjectName(QStringLiteral("moveUp"));
         up->setToolTip(QStringLiteral("Move up"));
         grip = new QLabel(this);
         grip->setFixedSize(20, 20);
-        down = new FadeIconButton(QString(), 0, QSize(20, 16), this);
+        down = new theme::IconButton(QString(), 0,
+                theme::IconButtonOptions::painted(QStringLiteral("--text-secondary"), QSize(20, 16)), this);
         down->setLabel(QStringLiteral("▼"), 12, 0);
         down->setObjectName(QStringLiteral("moveDown"));
         down->setToolTip(QStringLiteral("Move down"));
@@ -110,11 +115,11 @@ public:
         middle->addWidget(notes);
         layout->addLayout(middle, 1);
 
-        remove = new FadeIconButton(QStringLiteral("trash-2"), 20, QSize(36, 36), this);
+        remove = new theme::IconButton(QStringLiteral("trash-2"), 20,
+                theme::IconButtonOptions::painted(deleteColor.name(), QSize(36, 36)), this);
         remove->setObjectName(QStringLiteral("timelineDelete"));
         remove->setProperty("class", QStringLiteral("timeline-delete-btn"));
         remove->setToolTip(QStringLiteral("Delete event"));
-        remove->setIconColor(deleteColor);
         remove->setOpacity(0.3);
         layout->addWidget(remove, 0, Qt::AlignVCenter);
         applyTheme();
@@ -158,28 +163,26 @@ public:
 
     void applyTheme()
     {
-        const ThemeColors &theme = themeColors();
-        up->setIconColor(theme.textSecondary);
-        down->setIconColor(theme.textSecondary);
+        const theme::ThemeColors &theme = theme::themeColors();
         QColor faint = theme.textSecondary;
         faint.setAlphaF(0.5);
-        grip->setPixmap(iconPixmap(QStringLiteral("grip-vertical"), 20, faint, devicePixelRatioF()));
+        grip->setPixmap(theme::iconPixmap(QStringLiteral("grip-vertical"), 20, faint, devicePixelRatioF()));
         update();
     }
 
-    FadeIconButton *up;
+    theme::IconButton *up;
     QLabel *grip;
-    FadeIconButton *down;
+    theme::IconButton *down;
     QLineEdit *time;
     QLineEdit *title;
     QLineEdit *location;
     QLineEdit *notes;
-    FadeIconButton *remove;
+    theme::IconButton *remove;
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const ThemeColors &theme = themeColors();
+        const theme::ThemeColors &theme = theme::themeColors();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
@@ -248,8 +251,8 @@ TimelineView::TimelineView(store::AppStore &store, QWidget *parent) : QWidget(pa
     m_rowsLayout->setSpacing(14);
     m_page->body()->addWidget(m_rowsBox);
 
-    setThemedStyleSheet(this, QString::fromUtf8(timelineStyle));
-    connect(&ThemeWatcher::instance(), &ThemeWatcher::themeChanged, this, [this] {
+    theme::setThemedStyleSheet(this, QString::fromUtf8(timelineStyle));
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] {
         for (Internal::TimelineRow *row : m_rows)
             row->applyTheme();
     });
@@ -277,12 +280,12 @@ QWidget *TimelineView::row(int index) const
     return m_rows.at(std::size_t(index));
 }
 
-FadeIconButton *TimelineView::upButton(int index) const
+theme::IconButton *TimelineView::upButton(int index) const
 {
     return m_rows.at(std::size_t(index))->up;
 }
 
-FadeIconButton *TimelineView::downButton(int index) const
+theme::IconButton *TimelineView::downButton(int index) const
 {
     return m_rows.at(std::size_t(index))->down;
 }
@@ -307,7 +310,7 @@ QLineEdit *TimelineView::notesField(int index) const
     return m_rows.at(std::size_t(index))->notes;
 }
 
-FadeIconButton *TimelineView::deleteButton(int index) const
+theme::IconButton *TimelineView::deleteButton(int index) const
 {
     return m_rows.at(std::size_t(index))->remove;
 }

@@ -16,10 +16,13 @@ namespace rq::store {
 class AppStore;
 }
 
+namespace rq::theme {
+class IconButton;
+}
+
 namespace rq::views {
 
 class EmptyStateBox;
-class FadeIconButton;
 class ProductionPage;
 
 namespace Internal {
@@ -50,13 +53,13 @@ public:
     EmptyStateBox *emptyState() const { return m_empty; }
     int rowCount() const { return int(m_rows.size()); }
     QWidget *row(int index) const;
-    FadeIconButton *upButton(int index) const;
-    FadeIconButton *downButton(int index) const;
+    theme::IconButton *upButton(int index) const;
+    theme::IconButton *downButton(int index) const;
     QLineEdit *timeField(int index) const;
     QLineEdit *titleField(int index) const;
     QLineEdit *locationField(int index) const;
     QLineEdit *notesField(int index) const;
-    FadeIconButton *deleteButton(int index) const;
+    theme::IconButton *deleteButton(int index) const;
 
 private:
     core::Value currentList() const;

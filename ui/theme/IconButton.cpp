@@ -1,0 +1,211 @@
+#include "ui/theme/IconButton.h"
+
+#include "ui/theme/Icons.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QVariantAnimation>
+
+#include <algorithm>
+
+namespace rq::theme {
+
+IconButtonOptions IconButtonOptions::styled(const QString &color, const QString &hoverColor)
+{
+    IconButtonOptions options;
+    options.color = color;
+    options.hoverColor = hoverColor;
+    return options;
+}
+
+IconButtonOptions IconButtonOptions::painted(const QString &color, QSize size)
+{
+    IconButtonOptions options;
+    options.drawing = IconButtonDrawing::Painted;
+    options.color = color;
+    options.size = size;
+    options.focus = Qt::TabFocus;
+    return options;
+}
+
+IconButtonOptions IconButtonOptions::withFocus(Qt::FocusPolicy policy) const
+{
+    IconButtonOptions options = *this;
+    options.focus = policy;
+    return options;
+}
+
+IconButtonOptions IconButtonOptions::flat() const
+{
+    IconButtonOptions options = *this;
+    options.isFlat = true;
+    return options;
+}
+
+IconButton::IconButton(const QString &iconName, int iconPixels, const IconButtonOptions &options, QWidget *parent)
+    : QPushButton(parent), m_iconName(iconName), m_iconPixels(iconPixels), m_drawing(options.drawing),
+      m_color(options.color), m_hoverColor(options.hoverColor), m_size(options.size)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(options.focus);
+    if (options.isFlat)
+        setFlat(true);
+    if (painted()) {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        connect(&ThemeSignals::instance(), &ThemeSignals::themeChanged, this, [this] { update(); });
+    } else {
+        setIconSize(QSize(iconPixels, iconPixels));
+        connect(&ThemeSignals::instance(), &ThemeSignals::themeChanged, this, [this] { refreshIcon(); });
+        refreshIcon();
+    }
+}
+
+void IconButton::setIconColors(const QString &color, const QString &hoverColor)
+{
+    m_color = color;
+    m_hoverColor = hoverColor;
+    refreshIcon();
+}
+
+void IconButton::setCircle(const QColor &fill)
+{
+    m_circle = fill;
+    m_hasCircle = true;
+    update();
+}
+
+void IconButton::setLabel(const QString &text, int pixelSize, int gap, int weight)
+{
+    m_label = text;
+    m_labelGap = gap;
+    QFont f = font();
+    f.setPixelSize(pixelSize);
+    f.setWeight(QFont::Weight(weight));
+    setFont(f);
+    updateGeometry();
+    update();
+}
+
+void IconButton::setOpacity(qreal opacity)
+{
+    if (m_fade)
+        m_fade->stop();
+    m_target = opacity;
+    if (!qFuzzyCompare(m_opacity, opacity)) {
+        m_opacity = opacity;
+        update();
+    }
+}
+
+void IconButton::fadeTo(qreal opacity, int milliseconds)
+{
+    if (qFuzzyCompare(m_target, opacity) && (m_fade || qFuzzyCompare(m_opacity, opacity)))
+        return;
+    if (m_fade)
+        m_fade->stop();
+    m_target = opacity;
+    if (!isVisible() || milliseconds <= 0) {
+        m_opacity = opacity;
+        update();
+        return;
+    }
+    auto *fade = new QVariantAnimation(this);
+    fade->setStartValue(m_opacity);
+    fade->setEndValue(opacity);
+    fade->setDuration(milliseconds);
+    connect(fade, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_opacity = value.toReal();
+        update();
+    });
+    m_fade = fade;
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QSize IconButton::sizeHint() const
+{
+    if (!painted())
+        return QPushButton::sizeHint();
+    if (m_label.isEmpty())
+        return m_size;
+    const int text = fontMetrics().horizontalAdvance(m_label);
+    return QSize(m_iconPixels + m_labelGap + text, std::max(m_size.height(), fontMetrics().height()));
+}
+
+void IconButton::enterEvent(QEnterEvent *event)
+{
+    m_hovered = true;
+    refreshIcon();
+    QPushButton::enterEvent(event);
+}
+
+void IconButton::leaveEvent(QEvent *event)
+{
+    m_hovered = false;
+    refreshIcon();
+    QPushButton::leaveEvent(event);
+}
+
+QColor IconButton::shownColor() const
+{
+    return themeColor(m_hovered && !m_hoverColor.isEmpty() ? m_hoverColor : m_color);
+}
+
+void IconButton::refreshIcon()
+{
+    if (painted()) {
+        if (!m_hoverColor.isEmpty())
+            update();
+        return;
+    }
+    setIcon(QIcon(iconPixmap(m_iconName, m_iconPixels, shownColor(), devicePixelRatioF())));
+}
+
+bool IconButton::hitButton(const QPoint &pos) const
+{
+    // A painted button answers over its whole rectangle; the style's bevel does not apply to it.
+    return painted() ? rect().contains(pos) : QPushButton::hitButton(pos);
+}
+
+void IconButton::paintEvent(QPaintEvent *event)
+{
+    if (!painted()) {
+        QPushButton::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus()) {
+        QPen ring(themeColor(QStringLiteral("--accent")), 1);
+        ring.setCosmetic(true);
+        painter.setPen(ring);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+    if (m_opacity <= 0.0)
+        return;
+    painter.setOpacity(m_opacity);
+    if (m_hasCircle) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(m_circle);
+        painter.drawEllipse(QRectF(rect()));
+    }
+    const QColor color = shownColor();
+    const QPixmap pixmap = iconPixmap(m_iconName, m_iconPixels, color, devicePixelRatioF());
+    if (m_label.isEmpty()) {
+        const QRect box((width() - m_iconPixels) / 2, (height() - m_iconPixels) / 2, m_iconPixels, m_iconPixels);
+        if (!pixmap.isNull())
+            painter.drawPixmap(box, pixmap);
+        return;
+    }
+    const QRect box(0, (height() - m_iconPixels) / 2, m_iconPixels, m_iconPixels);
+    if (!pixmap.isNull())
+        painter.drawPixmap(box, pixmap);
+    painter.setPen(color);
+    painter.setFont(font());
+    painter.drawText(QRect(m_iconPixels + m_labelGap, 0, width() - m_iconPixels - m_labelGap, height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_label);
+}
+
+} // namespace rq::theme
