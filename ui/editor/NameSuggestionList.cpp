@@ -3,7 +3,6 @@
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
-
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>

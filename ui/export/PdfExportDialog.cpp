@@ -128,7 +128,8 @@ void PdfExportDialog::applyStyle()
                                   theme::themeValue(QStringLiteral("--text-secondary")), theme::themeValue(QStringLiteral("--border")),
                                   theme::themeValue(QStringLiteral("--accent"))));
     // Drawn at twice its size, so the cross stays sharp on a screen of any pixel ratio up to two.
-    m_closeButton->setIcon(QIcon(theme::iconPixmap(QStringLiteral("x"), 20, theme::themeColor(QStringLiteral("--text-secondary")), 2)));
+    const QColor cross = theme::themeColor(QStringLiteral("--text-secondary"));
+    m_closeButton->setIcon(QIcon(theme::iconPixmap(QStringLiteral("x"), 20, cross, 2)));
 }
 
 void PdfExportDialog::close()

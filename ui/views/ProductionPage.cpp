@@ -5,7 +5,6 @@
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/ThemeTokens.h"
 
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
