@@ -89,11 +89,6 @@ protected:
     }
 };
 
-core::Value listPart(const std::string &key, const core::Value &list)
-{
-    return core::Value::object({{key, list}});
-}
-
 core::Value fieldChange(const QString &key, const QString &text)
 {
     return core::Value::object({{key.toStdString(), core::Value(text)}});
@@ -106,9 +101,7 @@ QCoro::Task<> importPhotoInto(store::AppStore *store, std::string listKey, QStri
     const std::optional<QStringList> urls = co_await importImageAsDataUrl(false);
     if (!urls || urls->isEmpty())
         co_return;
-    const core::Value list = store->state().projectData[listKey];
-    if (const auto next = withRecordChanged(list, id, fieldChange(QStringLiteral("photoDataUrl"), urls->first())))
-        store->updateProjectData(listPart(listKey, *next));
+    ListSlice(*store, std::move(listKey)).change(id, fieldChange(QStringLiteral("photoDataUrl"), urls->first()));
 }
 
 const char *const detailStyle = R"(
@@ -363,9 +356,14 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
     return editor.widget;
 }
 
+ListSlice ListDetailView::records() const
+{
+    return ListSlice(m_store, m_member.listKey.toStdString());
+}
+
 core::Value ListDetailView::currentList() const
 {
-    return m_store.state().projectData[m_member.listKey.toStdString()];
+    return records().records();
 }
 
 bool ListDetailView::showsRecord() const
@@ -455,26 +453,23 @@ void ListDetailView::fillForm(const core::Value &record)
 
 void ListDetailView::addRecord()
 {
-    const core::Value list = currentList();
-    const QString id = newUniqueRecordId(list);
-    m_selected = id;
-    m_store.updateProjectData(listPart(m_member.listKey.toStdString(), withRecordAppended(list, m_member.newRecord(id))));
+    records().appendNew([this](const QString &id) {
+        m_selected = id;
+        return m_member.newRecord(id);
+    });
     refresh();
 }
 
 void ListDetailView::updateRecord(const QString &id, const core::Value &changes)
 {
-    if (const auto next = withRecordChanged(currentList(), id, changes))
-        m_store.updateProjectData(listPart(m_member.listKey.toStdString(), *next));
+    records().change(id, changes);
 }
 
 void ListDetailView::deleteRecord(const QString &id)
 {
-    const auto next = withRecordRemoved(currentList(), id);
     if (m_selected == id)
         m_selected.reset();
-    if (next)
-        m_store.updateProjectData(listPart(m_member.listKey.toStdString(), *next));
+    records().remove(id);
     refresh();
 }
 
