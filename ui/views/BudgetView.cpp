@@ -32,11 +32,6 @@ namespace {
 const QColor positiveColor(0x10, 0xb9, 0x81);
 const QColor negativeColor(0xef, 0x44, 0x44);
 
-core::Value fieldChange(const char *field, const core::Value &value)
-{
-    return core::Value::object({{field, value}});
-}
-
 // The cells of the heading row and of every expense row: 2 : 3 : 1 : 1 : 1 and a fixed 40 px.
 void addCells(QHBoxLayout *layout, std::initializer_list<QWidget *> cells)
 {

@@ -163,21 +163,6 @@ private:
 
 namespace {
 
-core::Value titleChange(const QString &title)
-{
-    return core::Value::object({{"title", core::Value(title)}});
-}
-
-core::Value textChange(const QString &text)
-{
-    return core::Value::object({{"text", core::Value(text)}});
-}
-
-core::Value completedChange(bool completed)
-{
-    return core::Value::object({{"completed", core::Value(completed)}});
-}
-
 const char *const checklistsStyle = R"(
 #detailPane { border: none; background: var(--bg-secondary); }
 #detailContent { background: var(--bg-secondary); }
@@ -365,7 +350,7 @@ void ChecklistsView::addChecklist()
 
 void ChecklistsView::renameChecklist(const QString &checklistId, const QString &title)
 {
-    m_list.change(checklistId, titleChange(title));
+    m_list.change(checklistId, fieldChange("title", title));
 }
 
 QCoro::Task<> ChecklistsView::deleteChecklist(QString checklistId)
@@ -438,12 +423,12 @@ Internal::TaskRow *ChecklistsView::makeTaskRow(std::size_t index)
     row->onToggle = [this, index] {
         const core::Value task = m_rows->recordAt(index);
         if (m_selected && task.isObject())
-            updateChecklistItem(*m_selected, task["id"].toQString(), completedChange(!task["completed"].toBool()));
+            updateChecklistItem(*m_selected, task["id"].toQString(), fieldChange("completed", !task["completed"].toBool()));
     };
     row->onEdit = [this, index](const QString &text) {
         const auto id = m_rows->idAt(index);
         if (m_selected && id)
-            updateChecklistItem(*m_selected, *id, textChange(text));
+            updateChecklistItem(*m_selected, *id, fieldChange("text", text));
     };
     row->onDelete = [this, index] {
         const auto id = m_rows->idAt(index);

@@ -32,11 +32,6 @@ namespace {
 const QColor deleteColor(0xef, 0x44, 0x44);
 const QString failedToLoadDocument = QStringLiteral("Failed to load document");
 
-core::Value notesChange(const QString &notes)
-{
-    return core::Value::object({{"notes", core::Value(notes)}});
-}
-
 platform::OpenDialogOptions documentDialogOptions()
 {
     platform::OpenDialogOptions options;
@@ -395,7 +390,7 @@ QCoro::Task<> DocumentsView::uploadDocument()
 
 void DocumentsView::updateDocumentNotes(const QString &id, const QString &notes)
 {
-    m_list.change(id, notesChange(notes));
+    m_list.change(id, fieldChange("notes", notes));
 }
 
 QCoro::Task<> DocumentsView::deleteDocument(QString id)

@@ -89,11 +89,6 @@ protected:
     }
 };
 
-core::Value fieldChange(const QString &key, const QString &text)
-{
-    return core::Value::object({{key.toStdString(), core::Value(text)}});
-}
-
 // Runs after the view may be gone: it works on the store alone and merges the photo into the list
 // the store holds when the file has been read.
 QCoro::Task<> importPhotoInto(store::AppStore *store, std::string listKey, QString id)
@@ -101,7 +96,7 @@ QCoro::Task<> importPhotoInto(store::AppStore *store, std::string listKey, QStri
     const std::optional<QStringList> urls = co_await importImageAsDataUrl(false);
     if (!urls || urls->isEmpty())
         co_return;
-    ListSlice(*store, std::move(listKey)).change(id, fieldChange(QStringLiteral("photoDataUrl"), urls->first()));
+    ListSlice(*store, std::move(listKey)).change(id, fieldChange("photoDataUrl", urls->first()));
 }
 
 const char *const detailStyle = R"(
@@ -244,7 +239,7 @@ QWidget *ListDetailView::buildForm()
     m_name->setPlaceholderText(m_member.namePlaceholder);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_selected)
-            updateRecord(*m_selected, fieldChange(QStringLiteral("name"), text));
+            updateRecord(*m_selected, fieldChange("name", text));
     });
     identity->addWidget(m_name);
     auto *small = new QGridLayout;
@@ -313,7 +308,7 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
         line->setPlaceholderText(field.placeholder);
         connect(line, &QLineEdit::textEdited, this, [this, key = field.key](const QString &text) {
             if (m_selected)
-                updateRecord(*m_selected, fieldChange(key, text));
+                updateRecord(*m_selected, fieldChange(key.toStdString(), text));
         });
         editor.widget = line;
         break;
@@ -332,7 +327,7 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
                 return;
             e.shownOption = index;
             if (m_selected)
-                updateRecord(*m_selected, fieldChange(e.field.key, e.field.options.value(index)));
+                updateRecord(*m_selected, fieldChange(e.field.key.toStdString(), e.field.options.value(index)));
         });
         editor.widget = select;
         break;
@@ -346,7 +341,7 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
         new HeightGrip(area);
         connect(area, &QPlainTextEdit::textChanged, this, [this, area, key = field.key] {
             if (!m_filling && m_selected)
-                updateRecord(*m_selected, fieldChange(key, area->toPlainText()));
+                updateRecord(*m_selected, fieldChange(key.toStdString(), area->toPlainText()));
         });
         editor.widget = area;
         break;

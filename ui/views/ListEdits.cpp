@@ -7,6 +7,11 @@
 
 namespace rq::views {
 
+core::Value fieldChange(std::string field, core::Value value)
+{
+    return core::Value::object({{std::move(field), std::move(value)}});
+}
+
 long indexOfRecord(const core::Value &list, const QString &id)
 {
     const std::string wanted = id.toStdString();

@@ -18,6 +18,9 @@ namespace rq::views {
 // Copy-on-write edits of a production list: each yields a new list sharing every untouched record.
 // Anything that is not a list counts as an empty list.
 
+// The changes that set one field of a record.
+core::Value fieldChange(std::string field, core::Value value);
+
 // The place of the first record whose `id` is `id`; -1 when none.
 long indexOfRecord(const core::Value &list, const QString &id);
 const core::Value &recordWithId(const core::Value &list, const QString &id);

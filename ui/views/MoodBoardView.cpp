@@ -34,11 +34,6 @@ namespace rq::views {
 
 namespace {
 
-core::Value captionChange(const QString &caption)
-{
-    return core::Value::object({{"caption", core::Value(caption)}});
-}
-
 // Appends one new picture per data URL, in order, to the board as the store holds it now, and
 // writes the board back once.
 void appendMoodImages(store::AppStore &store, const QStringList &urls)
@@ -487,7 +482,7 @@ QCoro::Task<> MoodBoardView::addMoodImages()
 
 void MoodBoardView::updateMoodCaption(const QString &id, const QString &caption)
 {
-    m_list.change(id, captionChange(caption));
+    m_list.change(id, fieldChange("caption", caption));
 }
 
 QCoro::Task<> MoodBoardView::deleteMoodImage(QString id)

@@ -24,11 +24,6 @@ namespace {
 
 const QColor deleteColor(0xef, 0x44, 0x44);
 
-core::Value fieldChange(const char *field, const QString &text)
-{
-    return core::Value::object({{field, core::Value(text)}});
-}
-
 const char *const timelineStyle = R"(
 QLineEdit#time { padding: 8px; border: 1px solid var(--border); border-radius: 6px; background: var(--bg-secondary);
                  color: var(--text-primary); font-size: 14px; font-weight: 600; }
