@@ -106,3 +106,33 @@ TEST_F(ListSliceTest, AListInARecordIsWrittenThroughItsRecord)
     EXPECT_TRUE(list("checklists").isSameAs(before));
     EXPECT_FALSE(store->state().isDirty);
 }
+
+TEST_F(ListSliceTest, RemovingOnYesAsksFirstAndWaitsForTheAnswer)
+{
+    rq::testing::FakeHost host;
+    open(Value::object({{"moodboard", Value::array({record("a", "A"), record("b", "B")})}}));
+    const ListSlice board(*store, "moodboard");
+    auto asker = std::make_unique<QObject>();
+
+    host.confirmAnswers.enqueue(false);
+    rq::views::removeOnYes(board, asker.get(), QStringLiteral("Delete this image?"), QStringLiteral("a"));
+    rq::testing::settle();
+    EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this image?")});
+    EXPECT_EQ(list("moodboard").size(), 2u);
+    EXPECT_FALSE(store->state().isDirty);
+
+    // The view that asked has gone before the answer: nothing is removed.
+    host.confirmAnswers.enqueue(true);
+    rq::views::removeOnYes(board, asker.get(), QStringLiteral("Delete this image?"), QStringLiteral("a"));
+    asker.reset();
+    rq::testing::settle();
+    EXPECT_EQ(list("moodboard").size(), 2u);
+
+    auto other = std::make_unique<QObject>();
+    host.confirmAnswers.enqueue(true);
+    rq::views::removeOnYes(board, other.get(), QStringLiteral("Delete this image?"), QStringLiteral("a"));
+    rq::testing::settle();
+    ASSERT_EQ(list("moodboard").size(), 1u);
+    EXPECT_EQ(list("moodboard").at(0)["id"], Value("b"));
+    EXPECT_TRUE(store->state().isDirty);
+}

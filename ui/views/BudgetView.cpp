@@ -1,6 +1,5 @@
 #include "ui/views/BudgetView.h"
 
-#include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 #include "ui/views/ListEdits.h"
@@ -13,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -467,11 +465,7 @@ void BudgetView::updateExpense(const QString &id, const core::Value &changes)
 
 QCoro::Task<> BudgetView::deleteExpense(QString id)
 {
-    QPointer<BudgetView> self(this);
-    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this expense?"));
-    if (!self || !yes)
-        co_return;
-    self->m_list.remove(id);
+    return removeOnYes(m_list, this, QStringLiteral("Delete this expense?"), std::move(id));
 }
 
 Internal::BudgetRow *BudgetView::makeRow(std::size_t index)

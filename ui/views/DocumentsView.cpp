@@ -395,11 +395,7 @@ void DocumentsView::updateDocumentNotes(const QString &id, const QString &notes)
 
 QCoro::Task<> DocumentsView::deleteDocument(QString id)
 {
-    QPointer<DocumentsView> self(this);
-    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this document from the project?"));
-    if (!self || !yes)
-        co_return;
-    self->m_list.remove(id);
+    return removeOnYes(m_list, this, QStringLiteral("Delete this document from the project?"), std::move(id));
 }
 
 QCoro::Task<> DocumentsView::downloadDocument(QString id)

@@ -1,6 +1,7 @@
 #include "ui/views/ListEdits.h"
 
 #include "ui/core/RecordId.h"
+#include "ui/platform/PageServices.h"
 #include "ui/store/AppStore.h"
 
 #include <QDateTime>
@@ -143,6 +144,13 @@ bool ListSlice::writeIfAny(const std::optional<core::Value> &list) const
         return false;
     write(*list);
     return true;
+}
+
+QCoro::Task<> removeOnYes(ListSlice list, QPointer<const QObject> asker, QString question, QString id)
+{
+    const bool yes = co_await platform::askConfirm(std::move(question));
+    if (asker && yes)
+        list.remove(id);
 }
 
 } // namespace rq::views

@@ -2,7 +2,10 @@
 
 #include "ui/core/Value.h"
 
+#include <QPointer>
 #include <QString>
+
+#include <QCoro/QCoroTask>
 
 #include <functional>
 #include <memory>
@@ -71,5 +74,9 @@ private:
     std::shared_ptr<const ListSlice> m_outer;
     QString m_outerId;
 };
+
+// Asks `question` with askConfirm and, on yes, removes the record `id` from `list`; nothing when
+// the answer is no or `asker` (the view that asks) has gone meanwhile.
+QCoro::Task<> removeOnYes(ListSlice list, QPointer<const QObject> asker, QString question, QString id);
 
 } // namespace rq::views

@@ -1,7 +1,6 @@
 #include "ui/views/MoodBoardView.h"
 
 #include "ui/core/RecordId.h"
-#include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 #include "ui/views/ImageImport.h"
@@ -487,11 +486,7 @@ void MoodBoardView::updateMoodCaption(const QString &id, const QString &caption)
 
 QCoro::Task<> MoodBoardView::deleteMoodImage(QString id)
 {
-    QPointer<MoodBoardView> self(this);
-    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this image?"));
-    if (!self || !yes)
-        co_return;
-    self->m_list.remove(id);
+    return removeOnYes(m_list, this, QStringLiteral("Delete this image?"), std::move(id));
 }
 
 Internal::MoodCard *MoodBoardView::makeCard(std::size_t index)
