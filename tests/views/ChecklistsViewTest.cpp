@@ -156,3 +156,18 @@ TEST_F(ChecklistsViewTest, DeletedTaskRowOutlivesTheClickOnItsOwnButton)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(clickedRow.isNull());
 }
+
+// As in the production views, a field not being typed in shows the start of a text too long for
+// it, not its end.
+TEST_F(ChecklistsViewTest, LongTitleAndTaskTextShowTheirStart)
+{
+    const QString longText = QStringLiteral("Confirm the harbour permit with the port office before the crew arrives at dawn");
+    open(Value::array({Value::object({{"id", "1"}, {"title", longText}, {"items", Value::array({Value::object(
+                          {{"id", "a"}, {"text", longText}, {"completed", false}})})}})}));
+    view->resize(700, 600);
+    clickRow(view->listPane(), 0);
+    ASSERT_EQ(view->taskRowCount(), 1);
+    EXPECT_EQ(view->taskTextField(0)->text(), longText);
+    EXPECT_EQ(view->taskTextField(0)->cursorPosition(), 0);
+    EXPECT_EQ(view->titleField()->cursorPosition(), 0);
+}

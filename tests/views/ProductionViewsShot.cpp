@@ -1,10 +1,11 @@
 // Renders one production view with sample content in one theme:
-//   views_production_screenshot OUT.png light|dark moodboard|budget|timeline|documents [WIDTH HEIGHT]
+//   views_production_screenshot OUT.png light|dark moodboard|budget|timeline|documents|checklists [WIDTH HEIGHT]
 #include "tests/support/EmbeddedAssets.h"
 #include "ui/core/Base64.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/views/BudgetView.h"
+#include "ui/views/ChecklistsView.h"
 #include "ui/views/DocumentsView.h"
 #include "ui/views/MoodBoardView.h"
 #include "ui/views/TimelineView.h"
@@ -57,6 +58,19 @@ Value sampleList(const QString &view)
             Value::object({{"id", "3"}, {"category", "Post-Production"}, {"description", "Colour grading"}, {"estimated", 1500}, {"actual", 0}, {"notes", "Quote pending"}}),
         });
     }
+    if (view == QLatin1String("checklists")) {
+        const auto task = [](const char *id, const char *text, bool done) {
+            return Value::object({{"id", id}, {"text", text}, {"completed", done}});
+        };
+        return Value::array({
+            Value::object({{"id", "1"}, {"title", "Shoot day 1"}, {"items", Value::array({
+                task("a", "Confirm the harbour permit with the port office before the crew arrives", true),
+                task("b", "Charge camera batteries", false),
+                task("c", "", false),
+            })}}),
+            Value::object({{"id", "2"}, {"title", "Wrap"}, {"items", Value::emptyArray()}}),
+        });
+    }
     if (view == QLatin1String("timeline")) {
         return Value::array({
             Value::object({{"id", "1"}, {"time", "06:30 AM"}, {"title", "Call time"}, {"location", "Harbour car park"}, {"notes", "Crew breakfast"}}),
@@ -86,7 +100,7 @@ int main(int argc, char **argv)
     const bool empty = args.size() > 6 && args.at(6) == QLatin1String("empty");
     const Value list = empty ? Value::emptyArray() : sampleList(which);
     Value project = Value::object({{"metadata", Value::emptyObject()}, {"moodboard", list}, {"budget", list},
-                                   {"timeline", list}, {"documents", list}});
+                                   {"timeline", list}, {"documents", list}, {"checklists", list}});
     rq::store::AppStore store(project, Value::object({{"currency", "$"}}), [](const Value &) {});
 
     QWidget frame;
@@ -99,7 +113,12 @@ int main(int argc, char **argv)
         view = new rq::views::MoodBoardView(store, &frame);
     else if (which == QLatin1String("budget"))
         view = new rq::views::BudgetView(store, &frame);
-    else if (which == QLatin1String("timeline"))
+    else if (which == QLatin1String("checklists")) {
+        auto *checklists = new rq::views::ChecklistsView(store, &frame);
+        if (!empty)
+            checklists->select(QStringLiteral("1"));
+        view = checklists;
+    } else if (which == QLatin1String("timeline"))
         view = new rq::views::TimelineView(store, &frame);
     else
         view = new rq::views::DocumentsView(store, &frame);

@@ -1,19 +1,18 @@
 #include "ui/views/BudgetView.h"
 
-#include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ProductionPage.h"
+#include "ui/views/RowSync.h"
 
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QStyle>
@@ -31,16 +30,6 @@ namespace {
 
 const QColor positiveColor(0x10, 0xb9, 0x81);
 const QColor negativeColor(0xef, 0x44, 0x44);
-
-core::Value budgetPart(const core::Value &list)
-{
-    return core::Value::object({{"budget", list}});
-}
-
-core::Value fieldChange(const char *field, const core::Value &value)
-{
-    return core::Value::object({{field, value}});
-}
 
 // The cells of the heading row and of every expense row: 2 : 3 : 1 : 1 : 1 and a fixed 40 px.
 void addCells(QHBoxLayout *layout, std::initializer_list<QWidget *> cells)
@@ -160,10 +149,10 @@ public:
         m_shownCategory = known < 0 ? 0 : known;
         if (category->currentIndex() != m_shownCategory)
             category->setCurrentIndex(m_shownCategory);
-        showText(description, expense["description"].toQString());
+        showFieldText(description, expense["description"].toQString());
         showAmount(estimated, amountValue(expense["estimated"]));
         showAmount(actual, amountValue(expense["actual"]));
-        showText(notes, expense["notes"].toQString());
+        showFieldText(notes, expense["notes"].toQString());
     }
 
     QComboBox *category;
@@ -194,16 +183,6 @@ private:
         static const QRegularExpression number(QStringLiteral(R"([-+]?[0-9]*\.?[0-9]*([eE][-+]?[0-9]*)?)"));
         field->setValidator(new QRegularExpressionValidator(number, field));
         return field;
-    }
-
-    static void showText(QLineEdit *field, const QString &text)
-    {
-        if (field->text() == text)
-            return;
-        field->setText(text);
-        // A field not being typed in shows the start of its text, as a page's field does.
-        if (!field->hasFocus())
-            field->setCursorPosition(0);
     }
 
     // The text being typed stays while it still reads as the stored amount ("12." while 12 is
@@ -330,7 +309,8 @@ QString currencySymbol(const core::Value &globalSettings)
     return QStringLiteral("₹");
 }
 
-BudgetView::BudgetView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+BudgetView::BudgetView(store::AppStore &store, QWidget *parent)
+    : QWidget(parent), m_store(store), m_list(store, "budget")
 {
     setObjectName(QStringLiteral("BudgetView"));
     m_page = new ProductionPage(QStringLiteral("Budget Tracker"),
@@ -396,20 +376,24 @@ BudgetView::BudgetView(store::AppStore &store, QWidget *parent) : QWidget(parent
     m_rowsLayout->setSpacing(0);
     tableLayout->addLayout(m_rowsLayout);
     m_page->body()->addWidget(m_table);
+    m_rows = std::make_unique<RowSync<Internal::BudgetRow>>(
+        m_rowsLayout, [this](std::size_t index) { return makeRow(index); },
+        [](Internal::BudgetRow &row, const core::Value &expense, std::size_t) { row.display(expense); });
+    m_rows->setEmptyState(m_empty, m_table);
 
     theme::setThemedStyleSheet(this, QString::fromUtf8(budgetStyle));
 
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addExpense(); });
     m_store.subscribe(
         this, [](const store::AppState &state) { return state.projectData["budget"]; },
-        [this](const core::Value &) {
-            refreshRows();
+        [this](const core::Value &list) {
+            m_rows->sync(list);
             refreshTotals();
         });
     m_store.subscribe(
         this, [](const store::AppState &state) { return currencySymbol(state.globalSettings); },
         [this](const QString &) { refreshTotals(); });
-    refreshRows();
+    m_rows->sync(m_list.records());
     refreshTotals();
 }
 
@@ -430,115 +414,79 @@ QColor BudgetView::varianceColor() const
     return m_negativeShown ? negativeColor : positiveColor;
 }
 
+int BudgetView::rowCount() const
+{
+    return int(m_rows->size());
+}
+
 QWidget *BudgetView::row(int index) const
 {
-    return m_rows.at(std::size_t(index));
+    return m_rows->at(std::size_t(index));
 }
 
 QComboBox *BudgetView::categoryField(int index) const
 {
-    return m_rows.at(std::size_t(index))->category;
+    return m_rows->at(std::size_t(index))->category;
 }
 
 QLineEdit *BudgetView::descriptionField(int index) const
 {
-    return m_rows.at(std::size_t(index))->description;
+    return m_rows->at(std::size_t(index))->description;
 }
 
 QLineEdit *BudgetView::estimatedField(int index) const
 {
-    return m_rows.at(std::size_t(index))->estimated;
+    return m_rows->at(std::size_t(index))->estimated;
 }
 
 QLineEdit *BudgetView::actualField(int index) const
 {
-    return m_rows.at(std::size_t(index))->actual;
+    return m_rows->at(std::size_t(index))->actual;
 }
 
 QLineEdit *BudgetView::notesField(int index) const
 {
-    return m_rows.at(std::size_t(index))->notes;
+    return m_rows->at(std::size_t(index))->notes;
 }
 
 theme::IconButton *BudgetView::deleteButton(int index) const
 {
-    return m_rows.at(std::size_t(index))->remove;
-}
-
-core::Value BudgetView::currentList() const
-{
-    return m_store.state().projectData["budget"];
-}
-
-void BudgetView::writeList(const core::Value &list)
-{
-    m_store.updateProjectData(budgetPart(list));
+    return m_rows->at(std::size_t(index))->remove;
 }
 
 void BudgetView::addExpense()
 {
-    const core::Value list = currentList();
-    writeList(withRecordAppended(list, project::newExpense(newUniqueRecordId(list))));
+    m_list.appendNew(project::newExpense);
 }
 
 void BudgetView::updateExpense(const QString &id, const core::Value &changes)
 {
-    if (const auto next = withRecordChanged(currentList(), id, changes))
-        writeList(*next);
+    m_list.change(id, changes);
 }
 
 QCoro::Task<> BudgetView::deleteExpense(QString id)
 {
-    QPointer<BudgetView> self(this);
-    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this expense?"));
-    if (!self || !yes)
-        co_return;
-    if (const auto next = withRecordRemoved(self->currentList(), id))
-        self->writeList(*next);
+    return removeOnYes(m_list, this, QStringLiteral("Delete this expense?"), std::move(id));
 }
 
-void BudgetView::refreshRows()
+Internal::BudgetRow *BudgetView::makeRow(std::size_t index)
 {
-    const core::Value list = currentList();
-    if (list.isSameAs(m_shownList) && list.kind() == m_shownList.kind() && !m_rows.empty())
-        return;
-    m_shownList = list;
-    const core::Array &expenses = list.items();
-    const bool empty = expenses.empty();
-    m_empty->setVisible(empty);
-    m_table->setVisible(!empty);
-
-    // Rows are kept by position, so a field being typed in stays the same widget.
-    while (m_rows.size() > expenses.size()) {
-        // Later: the row may be the one whose button is being clicked.
-        m_rows.back()->hide();
-        m_rows.back()->deleteLater();
-        m_rows.pop_back();
-    }
-    while (m_rows.size() < expenses.size()) {
-        auto *row = new Internal::BudgetRow(m_table);
-        const std::size_t index = m_rows.size();
-        m_rowsLayout->addWidget(row);
-        row->onEdit = [this, index](const char *field, const core::Value &value) {
-            const core::Value &expense = m_shownList.at(index);
-            if (expense.isObject())
-                updateExpense(expense["id"].toQString(), fieldChange(field, value));
-        };
-        row->onDelete = [this, index] {
-            const core::Value &expense = m_shownList.at(index);
-            if (expense.isObject())
-                deleteExpense(expense["id"].toQString());
-        };
-        m_rows.push_back(row);
-    }
-    for (std::size_t i = 0; i < expenses.size(); ++i)
-        m_rows[i]->display(expenses[i]);
+    auto *row = new Internal::BudgetRow(m_table);
+    row->onEdit = [this, index](const char *field, const core::Value &value) {
+        if (const auto id = m_rows->idAt(index))
+            updateExpense(*id, fieldChange(field, value));
+    };
+    row->onDelete = [this, index] {
+        if (const auto id = m_rows->idAt(index))
+            deleteExpense(*id);
+    };
+    return row;
 }
 
 void BudgetView::refreshTotals()
 {
     const QString symbol = currencySymbol(m_store.state().globalSettings);
-    const BudgetTotals totals = budgetTotals(currentList());
+    const BudgetTotals totals = budgetTotals(m_list.records());
     auto show = [](QLabel *label, const QString &text) {
         if (label->text() != text)
             label->setText(text);

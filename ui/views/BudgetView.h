@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/views/ListEdits.h"
 
 #include <QString>
 #include <QStringView>
@@ -8,7 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
-#include <vector>
+#include <memory>
 
 class QComboBox;
 class QFrame;
@@ -29,6 +30,8 @@ namespace rq::views {
 
 class EmptyStateBox;
 class ProductionPage;
+template<class Row>
+class RowSync;
 
 namespace Internal {
 class BudgetRow;
@@ -84,7 +87,7 @@ public:
     QLabel *varianceLabel() const { return m_variance; }
     QColor varianceColor() const;
     QWidget *headingRow() const { return m_head; }
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const;
     QWidget *row(int index) const;
     QComboBox *categoryField(int index) const;
     QLineEdit *descriptionField(int index) const;
@@ -94,12 +97,11 @@ public:
     theme::IconButton *deleteButton(int index) const;
 
 private:
-    core::Value currentList() const;
-    void writeList(const core::Value &list);
-    void refreshRows();
+    Internal::BudgetRow *makeRow(std::size_t index);
     void refreshTotals();
 
     store::AppStore &m_store;
+    ListSlice m_list;
     ProductionPage *m_page = nullptr;
     QLabel *m_totalEstimated = nullptr;
     QLabel *m_totalActual = nullptr;
@@ -109,8 +111,7 @@ private:
     QFrame *m_table = nullptr;
     QWidget *m_head = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
-    std::vector<Internal::BudgetRow *> m_rows;
-    core::Value m_shownList;
+    std::unique_ptr<RowSync<Internal::BudgetRow>> m_rows;
 };
 
 } // namespace rq::views

@@ -10,6 +10,7 @@
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ListPane.h"
+#include "ui/views/RowSync.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -120,9 +121,7 @@ public:
 
     void display(const core::Value &task)
     {
-        const QString t = task["text"].toQString();
-        if (text->text() != t)
-            text->setText(t);
+        showFieldText(text, task["text"].toQString());
         const bool done = task["completed"].toBool();
         if (done != tick->isDone() || !m_shown) {
             m_shown = true;
@@ -169,31 +168,6 @@ private:
 
 namespace {
 
-core::Value checklistsPart(const core::Value &list)
-{
-    return core::Value::object({{"checklists", list}});
-}
-
-core::Value titleChange(const QString &title)
-{
-    return core::Value::object({{"title", core::Value(title)}});
-}
-
-core::Value itemsChange(const core::Value &items)
-{
-    return core::Value::object({{"items", items}});
-}
-
-core::Value textChange(const QString &text)
-{
-    return core::Value::object({{"text", core::Value(text)}});
-}
-
-core::Value completedChange(bool completed)
-{
-    return core::Value::object({{"completed", core::Value(completed)}});
-}
-
 const char *const checklistsStyle = R"(
 #detailPane { border: none; background: var(--bg-secondary); }
 #detailContent { background: var(--bg-secondary); }
@@ -223,7 +197,8 @@ QString checklistProgress(const core::Value &checklist)
     return QString::number(done) + QStringLiteral(" / ") + QString::number(items.size()) + QStringLiteral(" completed");
 }
 
-ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
+    : QWidget(parent), m_store(store), m_list(store, "checklists")
 {
     setObjectName(QStringLiteral("ChecklistsView"));
     RowLook look;
@@ -287,6 +262,9 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent) : QWidge
     m_tasksLayout->addSpacing(8);
     m_tasksLayout->addWidget(m_addTask);
     column->addLayout(m_tasksLayout);
+    m_rows = std::make_unique<RowSync<Internal::TaskRow>>(
+        m_tasksLayout, [this](std::size_t index) { return makeTaskRow(index); },
+        [](Internal::TaskRow &row, const core::Value &task, std::size_t) { row.display(task); });
     column->addStretch(1);
     m_detail->addWidget(page);
     contentLayout->addWidget(m_detail, 1);
@@ -301,7 +279,7 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent) : QWidge
     theme::setThemedStyleSheet(this, QString::fromUtf8(checklistsStyle));
     auto repaintIcons = [this] {
         m_addTask->setIcon(QIcon(theme::iconPixmap(QStringLiteral("plus"), 16, theme::themeColors().textSecondary, devicePixelRatioF())));
-        for (Internal::TaskRow *row : m_rows)
+        for (Internal::TaskRow *row : m_rows->rows())
             row->applyTheme();
     };
     repaintIcons();
@@ -330,39 +308,34 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent) : QWidge
 
 ChecklistsView::~ChecklistsView() = default;
 
-core::Value ChecklistsView::currentList() const
-{
-    return m_store.state().projectData["checklists"];
-}
-
-void ChecklistsView::writeList(const core::Value &list)
-{
-    m_store.updateProjectData(checklistsPart(list));
-}
-
 bool ChecklistsView::showsChecklist() const
 {
     return m_detail->currentIndex() == 1;
 }
 
+int ChecklistsView::taskRowCount() const
+{
+    return int(m_rows->size());
+}
+
 QWidget *ChecklistsView::taskRow(int index) const
 {
-    return m_rows.at(std::size_t(index));
+    return m_rows->at(std::size_t(index));
 }
 
 QWidget *ChecklistsView::taskTickBox(int index) const
 {
-    return m_rows.at(std::size_t(index))->tick;
+    return m_rows->at(std::size_t(index))->tick;
 }
 
 QLineEdit *ChecklistsView::taskTextField(int index) const
 {
-    return m_rows.at(std::size_t(index))->text;
+    return m_rows->at(std::size_t(index))->text;
 }
 
 QPushButton *ChecklistsView::taskDeleteButton(int index) const
 {
-    return m_rows.at(std::size_t(index))->remove;
+    return m_rows->at(std::size_t(index))->remove;
 }
 
 void ChecklistsView::select(const std::optional<QString> &id)
@@ -373,22 +346,16 @@ void ChecklistsView::select(const std::optional<QString> &id)
 
 void ChecklistsView::addChecklist()
 {
-    const core::Value list = currentList();
-    const QString id = newUniqueRecordId(list);
-    m_selected = id;
-    writeList(withRecordAppended(list, project::newChecklist(id)));
+    m_list.appendNew([this](const QString &id) {
+        m_selected = id;
+        return project::newChecklist(id);
+    });
     refresh();
-}
-
-void ChecklistsView::changeChecklist(const QString &checklistId, const core::Value &changes)
-{
-    if (const auto next = withRecordChanged(currentList(), checklistId, changes))
-        writeList(*next);
 }
 
 void ChecklistsView::renameChecklist(const QString &checklistId, const QString &title)
 {
-    changeChecklist(checklistId, titleChange(title));
+    m_list.change(checklistId, fieldChange("title", title));
 }
 
 QCoro::Task<> ChecklistsView::deleteChecklist(QString checklistId)
@@ -397,44 +364,35 @@ QCoro::Task<> ChecklistsView::deleteChecklist(QString checklistId)
     const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this checklist?"));
     if (!self || !yes)
         co_return;
-    const auto next = withRecordRemoved(self->currentList(), checklistId);
     if (self->m_selected == checklistId)
         self->m_selected.reset();
-    if (next)
-        self->writeList(*next);
+    self->m_list.remove(checklistId);
     self->refresh();
 }
 
-void ChecklistsView::changeTasks(const QString &checklistId, const std::optional<core::Value> &items)
+ListSlice ChecklistsView::tasks(const QString &checklistId) const
 {
-    if (items)
-        changeChecklist(checklistId, itemsChange(*items));
+    return m_list.inRecord(checklistId, "items");
 }
 
 void ChecklistsView::addChecklistItem(const QString &checklistId)
 {
-    const core::Value &checklist = recordWithId(currentList(), checklistId);
-    if (!checklist.isObject())
-        return;
-    const core::Value items = checklist["items"];
-    changeTasks(checklistId, withRecordAppended(items, project::newChecklistItem(newUniqueRecordId(items))));
+    tasks(checklistId).appendNew(project::newChecklistItem);
 }
 
 void ChecklistsView::updateChecklistItem(const QString &checklistId, const QString &taskId, const core::Value &changes)
 {
-    const core::Value &checklist = recordWithId(currentList(), checklistId);
-    changeTasks(checklistId, withRecordChanged(checklist["items"], taskId, changes));
+    tasks(checklistId).change(taskId, changes);
 }
 
 void ChecklistsView::deleteChecklistItem(const QString &checklistId, const QString &taskId)
 {
-    const core::Value &checklist = recordWithId(currentList(), checklistId);
-    changeTasks(checklistId, withRecordRemoved(checklist["items"], taskId));
+    tasks(checklistId).remove(taskId);
 }
 
 void ChecklistsView::refresh()
 {
-    const core::Value list = currentList();
+    const core::Value list = m_list.records();
     m_pane->setRecords(list, [](const core::Value &checklist) {
         ListRow row;
         const core::Value &id = checklist["id"];
@@ -460,46 +418,29 @@ void ChecklistsView::refresh()
     if (checklist.isSameAs(m_shownChecklist))
         return;
     m_shownChecklist = checklist;
-    const QString title = checklist["title"].toQString();
-    if (m_title->text() != title)
-        m_title->setText(title);
-    showTasks(checklist);
+    showFieldText(m_title, checklist["title"].toQString());
+    m_rows->sync(checklist["items"]);
 }
 
-void ChecklistsView::showTasks(const core::Value &checklist)
+Internal::TaskRow *ChecklistsView::makeTaskRow(std::size_t index)
 {
-    const core::Array &items = checklist["items"].items();
-    // Rows are kept by position, so a field being typed in stays the same widget.
-    while (m_rows.size() > items.size()) {
-        // Later: the row may be the one whose button is being clicked.
-        m_tasksLayout->removeWidget(m_rows.back());
-        m_rows.back()->hide();
-        m_rows.back()->deleteLater();
-        m_rows.pop_back();
-    }
-    while (m_rows.size() < items.size()) {
-        auto *row = new Internal::TaskRow(m_addTask->parentWidget());
-        const std::size_t index = m_rows.size();
-        m_tasksLayout->insertWidget(int(index), row);
-        row->onToggle = [this, index] {
-            const core::Value task = m_shownChecklist["items"].at(index);
-            if (m_selected && task.isObject())
-                updateChecklistItem(*m_selected, task["id"].toQString(), completedChange(!task["completed"].toBool()));
-        };
-        row->onEdit = [this, index](const QString &text) {
-            const core::Value task = m_shownChecklist["items"].at(index);
-            if (m_selected && task.isObject())
-                updateChecklistItem(*m_selected, task["id"].toQString(), textChange(text));
-        };
-        row->onDelete = [this, index] {
-            const core::Value task = m_shownChecklist["items"].at(index);
-            if (m_selected && task.isObject())
-                deleteChecklistItem(*m_selected, task["id"].toQString());
-        };
-        m_rows.push_back(row);
-    }
-    for (std::size_t i = 0; i < items.size(); ++i)
-        m_rows[i]->display(items[i]);
+    auto *row = new Internal::TaskRow(m_addTask->parentWidget());
+    row->onToggle = [this, index] {
+        const core::Value task = m_rows->recordAt(index);
+        if (m_selected && task.isObject())
+            updateChecklistItem(*m_selected, task["id"].toQString(), fieldChange("completed", !task["completed"].toBool()));
+    };
+    row->onEdit = [this, index](const QString &text) {
+        const auto id = m_rows->idAt(index);
+        if (m_selected && id)
+            updateChecklistItem(*m_selected, *id, fieldChange("text", text));
+    };
+    row->onDelete = [this, index] {
+        const auto id = m_rows->idAt(index);
+        if (m_selected && id)
+            deleteChecklistItem(*m_selected, *id);
+    };
+    return row;
 }
 
 } // namespace rq::views

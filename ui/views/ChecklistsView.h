@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/views/ListEdits.h"
 
 #include <QString>
 #include <QWidget>
@@ -9,7 +10,6 @@
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -24,6 +24,8 @@ class AppStore;
 namespace rq::views {
 
 class ListPane;
+template<class Row>
+class RowSync;
 
 namespace Internal {
 class TaskRow;
@@ -57,21 +59,20 @@ public:
     QLineEdit *titleField() const { return m_title; }
     QPushButton *deleteButton() const { return m_delete; }
     QPushButton *addTaskButton() const { return m_addTask; }
-    int taskRowCount() const { return int(m_rows.size()); }
+    int taskRowCount() const;
     QWidget *taskRow(int index) const;
     QWidget *taskTickBox(int index) const;
     QLineEdit *taskTextField(int index) const;
     QPushButton *taskDeleteButton(int index) const;
 
 private:
-    core::Value currentList() const;
-    void writeList(const core::Value &list);
-    void changeChecklist(const QString &checklistId, const core::Value &changes);
-    void changeTasks(const QString &checklistId, const std::optional<core::Value> &items);
+    // The tasks of one checklist.
+    ListSlice tasks(const QString &checklistId) const;
     void refresh();
-    void showTasks(const core::Value &checklist);
+    Internal::TaskRow *makeTaskRow(std::size_t index);
 
     store::AppStore &m_store;
+    ListSlice m_list;
     std::optional<QString> m_selected;
     core::Value m_shownChecklist;
 
@@ -82,7 +83,7 @@ private:
     QPushButton *m_delete = nullptr;
     QVBoxLayout *m_tasksLayout = nullptr;
     QPushButton *m_addTask = nullptr;
-    std::vector<Internal::TaskRow *> m_rows;
+    std::unique_ptr<RowSync<Internal::TaskRow>> m_rows;
 };
 
 // A checklist's progress line: "Empty", or "2 / 5 completed".

@@ -13,6 +13,7 @@
 #include "ui/views/ImageImport.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ProductionPage.h"
+#include "ui/views/RowSync.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,16 +35,6 @@ namespace {
 const QColor deleteColor(0xef, 0x44, 0x44);
 const QString failedToLoadDocument = QStringLiteral("Failed to load document");
 
-core::Value documentsPart(const core::Value &list)
-{
-    return core::Value::object({{"documents", list}});
-}
-
-core::Value notesChange(const QString &notes)
-{
-    return core::Value::object({{"notes", core::Value(notes)}});
-}
-
 platform::OpenDialogOptions documentDialogOptions()
 {
     platform::OpenDialogOptions options;
@@ -61,10 +52,9 @@ void reportUploadFailure(const QString &reason)
 void appendDocument(store::AppStore &store, const QString &name, const QString &type, double size,
                     const core::Value &url)
 {
-    const core::Value list = store.state().projectData["documents"];
-    const core::Value document =
-        project::newProjectDocument(newUniqueRecordId(list), name, type, size, QString()).with("url", url);
-    store.updateProjectData(documentsPart(withRecordAppended(list, document)));
+    ListSlice(store, "documents").appendNew([&](const QString &id) {
+        return project::newProjectDocument(id, name, type, size, QString()).with("url", url);
+    });
 }
 
 const char *const documentsStyle = R"(
@@ -211,12 +201,7 @@ public:
         const QString sizeText = documentSizeText(document["size"]);
         if (size->text() != sizeText)
             size->setText(sizeText);
-        const QString text = document["notes"].toQString();
-        if (notes->text() != text) {
-            notes->setText(text);
-            if (!notes->hasFocus())
-                notes->setCursorPosition(0);
-        }
+        showFieldText(notes, document["notes"].toQString());
     }
 
     void applyTheme()
@@ -299,7 +284,8 @@ QFuture<core::Value> encodeDocumentInBackground(QString mimeType, QByteArray byt
     });
 }
 
-DocumentsView::DocumentsView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+DocumentsView::DocumentsView(store::AppStore &store, QWidget *parent)
+    : QWidget(parent), m_store(store), m_list(store, "documents")
 {
     setObjectName(QStringLiteral("DocumentsView"));
     m_page = new ProductionPage(QStringLiteral("Project Documents"),
@@ -317,17 +303,21 @@ DocumentsView::DocumentsView(store::AppStore &store, QWidget *parent) : QWidget(
     m_grid = new QWidget(column);
     m_gridLayout = new CardGridLayout(300, 24, true, m_grid);
     m_page->body()->addWidget(m_grid);
+    m_cards = std::make_unique<RowSync<Internal::DocumentCard>>(
+        m_gridLayout, [this](std::size_t index) { return makeCard(index); },
+        [](Internal::DocumentCard &card, const core::Value &document, std::size_t) { card.display(document); });
+    m_cards->setEmptyState(m_empty, m_grid);
 
     theme::setThemedStyleSheet(this, QString::fromUtf8(documentsStyle));
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] {
-        for (Internal::DocumentCard *card : m_cards)
+        for (Internal::DocumentCard *card : m_cards->rows())
             card->applyTheme();
     });
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { uploadDocument(); });
     m_store.subscribe(
         this, [](const store::AppState &state) { return state.projectData["documents"]; },
-        [this](const core::Value &) { refresh(); });
-    refresh();
+        [this](const core::Value &list) { m_cards->sync(list); });
+    m_cards->sync(m_list.records());
 }
 
 DocumentsView::~DocumentsView() = default;
@@ -342,44 +332,39 @@ bool DocumentsView::showsEmptyState() const
     return !m_empty->isHidden();
 }
 
+int DocumentsView::cardCount() const
+{
+    return int(m_cards->size());
+}
+
 QWidget *DocumentsView::card(int index) const
 {
-    return m_cards.at(std::size_t(index));
+    return m_cards->at(std::size_t(index));
 }
 
 QString DocumentsView::cardName(int index) const
 {
-    return m_cards.at(std::size_t(index))->name->fullText();
+    return m_cards->at(std::size_t(index))->name->fullText();
 }
 
 QLabel *DocumentsView::sizeLabel(int index) const
 {
-    return m_cards.at(std::size_t(index))->size;
+    return m_cards->at(std::size_t(index))->size;
 }
 
 QLineEdit *DocumentsView::notesField(int index) const
 {
-    return m_cards.at(std::size_t(index))->notes;
+    return m_cards->at(std::size_t(index))->notes;
 }
 
 theme::IconButton *DocumentsView::downloadButton(int index) const
 {
-    return m_cards.at(std::size_t(index))->download;
+    return m_cards->at(std::size_t(index))->download;
 }
 
 theme::IconButton *DocumentsView::deleteButton(int index) const
 {
-    return m_cards.at(std::size_t(index))->remove;
-}
-
-core::Value DocumentsView::currentList() const
-{
-    return m_store.state().projectData["documents"];
-}
-
-void DocumentsView::writeList(const core::Value &list)
-{
-    m_store.updateProjectData(documentsPart(list));
+    return m_cards->at(std::size_t(index))->remove;
 }
 
 QCoro::Task<> DocumentsView::uploadDocument()
@@ -408,23 +393,17 @@ QCoro::Task<> DocumentsView::uploadDocument()
 
 void DocumentsView::updateDocumentNotes(const QString &id, const QString &notes)
 {
-    if (const auto next = withRecordChanged(currentList(), id, notesChange(notes)))
-        writeList(*next);
+    m_list.change(id, fieldChange("notes", notes));
 }
 
 QCoro::Task<> DocumentsView::deleteDocument(QString id)
 {
-    QPointer<DocumentsView> self(this);
-    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this document from the project?"));
-    if (!self || !yes)
-        co_return;
-    if (const auto next = withRecordRemoved(self->currentList(), id))
-        self->writeList(*next);
+    return removeOnYes(m_list, this, QStringLiteral("Delete this document from the project?"), std::move(id));
 }
 
 QCoro::Task<> DocumentsView::downloadDocument(QString id)
 {
-    const core::Value document = recordWithId(currentList(), id);
+    const core::Value document = m_list.record(id);
     if (!document.isObject())
         co_return;
     QPointer<DocumentsView> self(this);
@@ -438,43 +417,22 @@ QCoro::Task<> DocumentsView::downloadDocument(QString id)
         Q_EMIT self->downloadFinished(result.path);
 }
 
-void DocumentsView::refresh()
+Internal::DocumentCard *DocumentsView::makeCard(std::size_t index)
 {
-    const core::Value list = currentList();
-    m_shownList = list;
-    const core::Array &documents = list.items();
-    m_empty->setVisible(documents.empty());
-    m_grid->setVisible(!documents.empty());
-
-    while (m_cards.size() > documents.size()) {
-        // Later: the card may be the one whose button is being clicked.
-        m_cards.back()->hide();
-        m_cards.back()->deleteLater();
-        m_cards.pop_back();
-    }
-    while (m_cards.size() < documents.size()) {
-        auto *card = new Internal::DocumentCard(m_grid);
-        const std::size_t index = m_cards.size();
-        m_gridLayout->addWidget(card);
-        card->onNotes = [this, index](const QString &text) {
-            const core::Value &document = m_shownList.at(index);
-            if (document.isObject())
-                updateDocumentNotes(document["id"].toQString(), text);
-        };
-        card->onDownload = [this, index] {
-            const core::Value &document = m_shownList.at(index);
-            if (document.isObject())
-                downloadDocument(document["id"].toQString());
-        };
-        card->onDelete = [this, index] {
-            const core::Value &document = m_shownList.at(index);
-            if (document.isObject())
-                deleteDocument(document["id"].toQString());
-        };
-        m_cards.push_back(card);
-    }
-    for (std::size_t i = 0; i < documents.size(); ++i)
-        m_cards[i]->display(documents[i]);
+    auto *card = new Internal::DocumentCard(m_grid);
+    card->onNotes = [this, index](const QString &text) {
+        if (const auto id = m_cards->idAt(index))
+            updateDocumentNotes(*id, text);
+    };
+    card->onDownload = [this, index] {
+        if (const auto id = m_cards->idAt(index))
+            downloadDocument(*id);
+    };
+    card->onDelete = [this, index] {
+        if (const auto id = m_cards->idAt(index))
+            deleteDocument(*id);
+    };
+    return card;
 }
 
 } // namespace rq::views

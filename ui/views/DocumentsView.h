@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/views/ListEdits.h"
 
 #include <QByteArrayView>
 #include <QFuture>
@@ -9,8 +10,8 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <string>
-#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -29,6 +30,8 @@ namespace rq::views {
 class CardGridLayout;
 class EmptyStateBox;
 class ProductionPage;
+template<class Row>
+class RowSync;
 
 namespace Internal {
 class DocumentCard;
@@ -70,7 +73,7 @@ public:
     QPushButton *uploadButton() const;
     bool showsEmptyState() const;
     EmptyStateBox *emptyState() const { return m_empty; }
-    int cardCount() const { return int(m_cards.size()); }
+    int cardCount() const;
     QWidget *card(int index) const;
     QString cardName(int index) const;
     QLabel *sizeLabel(int index) const;
@@ -83,17 +86,15 @@ Q_SIGNALS:
     void downloadFinished(const QString &path);
 
 private:
-    core::Value currentList() const;
-    void writeList(const core::Value &list);
-    void refresh();
+    Internal::DocumentCard *makeCard(std::size_t index);
 
     store::AppStore &m_store;
+    ListSlice m_list;
     ProductionPage *m_page = nullptr;
     EmptyStateBox *m_empty = nullptr;
     QWidget *m_grid = nullptr;
     CardGridLayout *m_gridLayout = nullptr;
-    std::vector<Internal::DocumentCard *> m_cards;
-    core::Value m_shownList;
+    std::unique_ptr<RowSync<Internal::DocumentCard>> m_cards;
 };
 
 } // namespace rq::views

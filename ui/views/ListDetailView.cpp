@@ -91,16 +91,6 @@ protected:
     }
 };
 
-core::Value listPart(const std::string &key, const core::Value &list)
-{
-    return core::Value::object({{key, list}});
-}
-
-core::Value fieldChange(const QString &key, const QString &text)
-{
-    return core::Value::object({{key.toStdString(), core::Value(text)}});
-}
-
 // Runs after the view may be gone: it works on the store alone and merges the photo into the list
 // the store holds when the file has been read.
 QCoro::Task<> importPhotoInto(store::AppStore *store, std::string listKey, QString id)
@@ -108,9 +98,7 @@ QCoro::Task<> importPhotoInto(store::AppStore *store, std::string listKey, QStri
     const std::optional<QStringList> urls = co_await importImageAsDataUrl(false);
     if (!urls || urls->isEmpty())
         co_return;
-    const core::Value list = store->state().projectData[listKey];
-    if (const auto next = withRecordChanged(list, id, fieldChange(QStringLiteral("photoDataUrl"), urls->first())))
-        store->updateProjectData(listPart(listKey, *next));
+    ListSlice(*store, std::move(listKey)).change(id, fieldChange("photoDataUrl", urls->first()));
 }
 
 const char *const detailStyle = R"(
@@ -253,7 +241,7 @@ QWidget *ListDetailView::buildForm()
     m_name->setPlaceholderText(m_member.namePlaceholder);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_selected)
-            updateRecord(*m_selected, fieldChange(QStringLiteral("name"), text));
+            updateRecord(*m_selected, fieldChange("name", text));
     });
     identity->addWidget(m_name);
     auto *small = new QGridLayout;
@@ -322,7 +310,7 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
         line->setPlaceholderText(field.placeholder);
         connect(line, &QLineEdit::textEdited, this, [this, key = field.key](const QString &text) {
             if (m_selected)
-                updateRecord(*m_selected, fieldChange(key, text));
+                updateRecord(*m_selected, fieldChange(key.toStdString(), text));
         });
         editor.widget = line;
         break;
@@ -341,7 +329,7 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
                 return;
             e.shownOption = index;
             if (m_selected)
-                updateRecord(*m_selected, fieldChange(e.field.key, e.field.options.value(index)));
+                updateRecord(*m_selected, fieldChange(e.field.key.toStdString(), e.field.options.value(index)));
         });
         editor.widget = select;
         break;
@@ -355,7 +343,7 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
         new HeightGrip(area);
         connect(area, &QPlainTextEdit::textChanged, this, [this, area, key = field.key] {
             if (!m_filling && m_selected)
-                updateRecord(*m_selected, fieldChange(key, area->toPlainText()));
+                updateRecord(*m_selected, fieldChange(key.toStdString(), area->toPlainText()));
         });
         editor.widget = area;
         break;
@@ -365,9 +353,14 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
     return editor.widget;
 }
 
+ListSlice ListDetailView::records() const
+{
+    return ListSlice(m_store, m_member.listKey.toStdString());
+}
+
 core::Value ListDetailView::currentList() const
 {
-    return m_store.state().projectData[m_member.listKey.toStdString()];
+    return records().records();
 }
 
 bool ListDetailView::showsRecord() const
@@ -457,26 +450,23 @@ void ListDetailView::fillForm(const core::Value &record)
 
 void ListDetailView::addRecord()
 {
-    const core::Value list = currentList();
-    const QString id = newUniqueRecordId(list);
-    m_selected = id;
-    m_store.updateProjectData(listPart(m_member.listKey.toStdString(), withRecordAppended(list, m_member.newRecord(id))));
+    records().appendNew([this](const QString &id) {
+        m_selected = id;
+        return m_member.newRecord(id);
+    });
     refresh();
 }
 
 void ListDetailView::updateRecord(const QString &id, const core::Value &changes)
 {
-    if (const auto next = withRecordChanged(currentList(), id, changes))
-        m_store.updateProjectData(listPart(m_member.listKey.toStdString(), *next));
+    records().change(id, changes);
 }
 
 void ListDetailView::deleteRecord(const QString &id)
 {
-    const auto next = withRecordRemoved(currentList(), id);
     if (m_selected == id)
         m_selected.reset();
-    if (next)
-        m_store.updateProjectData(listPart(m_member.listKey.toStdString(), *next));
+    records().remove(id);
     refresh();
 }
 

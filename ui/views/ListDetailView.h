@@ -28,6 +28,7 @@ class AppStore;
 namespace rq::views {
 
 class CoverPhoto;
+class ListSlice;
 class ListPane;
 class PhotoCache;
 
@@ -107,6 +108,7 @@ private:
     QWidget *buildEditor(const RecordField &field, QWidget *parent);
     void refresh();
     void fillForm(const core::Value &record);
+    ListSlice records() const;
     core::Value currentList() const;
     QCoro::Task<> confirmDelete(QString id);
 

@@ -1,7 +1,6 @@
 #include "ui/views/MoodBoardView.h"
 
 #include "ui/core/RecordId.h"
-#include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
@@ -13,6 +12,7 @@
 #include "ui/views/ListEdits.h"
 #include "ui/views/MoodPictures.h"
 #include "ui/views/ProductionPage.h"
+#include "ui/views/RowSync.h"
 
 #include <QChildEvent>
 #include <QEnterEvent>
@@ -36,23 +36,13 @@ namespace rq::views {
 
 namespace {
 
-core::Value moodboardPart(const core::Value &list)
-{
-    return core::Value::object({{"moodboard", list}});
-}
-
-core::Value captionChange(const QString &caption)
-{
-    return core::Value::object({{"caption", core::Value(caption)}});
-}
-
 // Appends one new picture per data URL, in order, to the board as the store holds it now, and
 // writes the board back once.
 void appendMoodImages(store::AppStore &store, const QStringList &urls)
 {
-    const core::Value list = store.state().projectData["moodboard"];
+    const ListSlice board(store, "moodboard");
     QSet<QString> taken;
-    for (const core::Value &image : list.items())
+    for (const core::Value &image : board.records().items())
         taken.insert(image["id"].toQString());
     core::Array added;
     added.reserve(std::size_t(urls.size()));
@@ -63,8 +53,7 @@ void appendMoodImages(store::AppStore &store, const QStringList &urls)
         taken.insert(id);
         added.push_back(project::newMoodImage(id, url));
     }
-    const core::Value base = list.isArray() ? list : core::Value::emptyArray();
-    store.updateProjectData(moodboardPart(base.appended(added)));
+    board.append(added);
 }
 
 const char *const moodStyle = R"(
@@ -208,12 +197,7 @@ public:
     void display(const core::Value &picture)
     {
         image->setDataUrl(picture["url"]);
-        const QString text = picture["caption"].toQString();
-        if (caption->text() != text) {
-            caption->setText(text);
-            if (!caption->hasFocus())
-                caption->setCursorPosition(0);
-        }
+        showFieldText(caption, picture["caption"].toQString());
     }
 
     static int imageHeight(int width) { return int(std::lround((width - 2) * 3.0 / 4.0)); }
@@ -395,7 +379,8 @@ protected:
 
 } // namespace Internal
 
-MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent)
+    : QWidget(parent), m_store(store), m_list(store, "moodboard")
 {
     setObjectName(QStringLiteral("MoodBoardView"));
     m_pictures = new MoodPictures(this);
@@ -414,12 +399,16 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent) : QWidget(
     m_grid = new Internal::MoodGrid(column);
     m_gridLayout = new CardGridLayout(280, 24, false, m_grid);
     m_page->body()->addWidget(m_grid);
+    m_cards = std::make_unique<RowSync<Internal::MoodCard>>(
+        m_gridLayout, [this](std::size_t index) { return makeCard(index); },
+        [](Internal::MoodCard &card, const core::Value &picture, std::size_t) { card.display(picture); });
+    m_cards->setEmptyState(m_empty, m_grid);
 
     theme::setThemedStyleSheet(this, QString::fromUtf8(moodStyle));
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { m_page->widget()->update(); });
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addMoodImages(); });
     connect(m_pictures, &MoodPictures::pictureReady, this, [this](const void *identity) {
-        for (Internal::MoodCard *card : m_cards) {
+        for (Internal::MoodCard *card : m_cards->rows()) {
             if (card->image->identity() == identity)
                 card->image->update();
         }
@@ -443,49 +432,44 @@ bool MoodBoardView::showsEmptyState() const
     return !m_empty->isHidden();
 }
 
+int MoodBoardView::cardCount() const
+{
+    return int(m_cards->size());
+}
+
 QWidget *MoodBoardView::card(int index) const
 {
-    return m_cards.at(std::size_t(index));
+    return m_cards->at(std::size_t(index));
 }
 
 QWidget *MoodBoardView::imageBox(int index) const
 {
-    return m_cards.at(std::size_t(index))->image;
+    return m_cards->at(std::size_t(index))->image;
 }
 
 bool MoodBoardView::cardShowsPicture(int index) const
 {
-    return m_cards.at(std::size_t(index))->image->state() == MoodPictures::State::Ready;
+    return m_cards->at(std::size_t(index))->image->state() == MoodPictures::State::Ready;
 }
 
 bool MoodBoardView::cardShowsPlaceholder(int index) const
 {
-    return m_cards.at(std::size_t(index))->image->state() == MoodPictures::State::Broken;
+    return m_cards->at(std::size_t(index))->image->state() == MoodPictures::State::Broken;
 }
 
 QLineEdit *MoodBoardView::captionField(int index) const
 {
-    return m_cards.at(std::size_t(index))->caption;
+    return m_cards->at(std::size_t(index))->caption;
 }
 
 theme::IconButton *MoodBoardView::deleteButton(int index) const
 {
-    return m_cards.at(std::size_t(index))->remove;
+    return m_cards->at(std::size_t(index))->remove;
 }
 
 int MoodBoardView::gridColumnCount() const
 {
     return m_gridLayout->columnCount(m_grid->width());
-}
-
-core::Value MoodBoardView::currentList() const
-{
-    return m_store.state().projectData["moodboard"];
-}
-
-void MoodBoardView::writeList(const core::Value &list)
-{
-    m_store.updateProjectData(moodboardPart(list));
 }
 
 QCoro::Task<> MoodBoardView::addMoodImages()
@@ -500,56 +484,36 @@ QCoro::Task<> MoodBoardView::addMoodImages()
 
 void MoodBoardView::updateMoodCaption(const QString &id, const QString &caption)
 {
-    if (const auto next = withRecordChanged(currentList(), id, captionChange(caption)))
-        writeList(*next);
+    m_list.change(id, fieldChange("caption", caption));
 }
 
 QCoro::Task<> MoodBoardView::deleteMoodImage(QString id)
 {
-    QPointer<MoodBoardView> self(this);
-    const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this image?"));
-    if (!self || !yes)
-        co_return;
-    if (const auto next = withRecordRemoved(self->currentList(), id))
-        self->writeList(*next);
+    return removeOnYes(m_list, this, QStringLiteral("Delete this image?"), std::move(id));
+}
+
+Internal::MoodCard *MoodBoardView::makeCard(std::size_t index)
+{
+    auto *card = new Internal::MoodCard(*m_pictures, m_grid);
+    card->onCaption = [this, index](const QString &text) {
+        if (const auto id = m_cards->idAt(index))
+            updateMoodCaption(*id, text);
+    };
+    card->onDelete = [this, index] {
+        if (const auto id = m_cards->idAt(index))
+            deleteMoodImage(*id);
+    };
+    return card;
 }
 
 void MoodBoardView::refresh()
 {
-    const core::Value list = currentList();
-    m_shownList = list;
-    const core::Array &images = list.items();
-    m_empty->setVisible(images.empty());
-    m_grid->setVisible(!images.empty());
-
-    while (m_cards.size() > images.size()) {
-        // Later: the card may be the one whose button is being clicked.
-        m_cards.back()->hide();
-        m_cards.back()->deleteLater();
-        m_cards.pop_back();
-    }
-    while (m_cards.size() < images.size()) {
-        auto *card = new Internal::MoodCard(*m_pictures, m_grid);
-        const std::size_t index = m_cards.size();
-        m_gridLayout->addWidget(card);
-        card->onCaption = [this, index](const QString &text) {
-            const core::Value &image = m_shownList.at(index);
-            if (image.isObject())
-                updateMoodCaption(image["id"].toQString(), text);
-        };
-        card->onDelete = [this, index] {
-            const core::Value &image = m_shownList.at(index);
-            if (image.isObject())
-                deleteMoodImage(image["id"].toQString());
-        };
-        m_cards.push_back(card);
-    }
+    const core::Value list = m_list.records();
+    m_cards->sync(list);
     std::vector<core::Value> live;
-    live.reserve(images.size());
-    for (std::size_t i = 0; i < images.size(); ++i) {
-        m_cards[i]->display(images[i]);
-        live.push_back(images[i]["url"]);
-    }
+    live.reserve(list.items().size());
+    for (const core::Value &image : list.items())
+        live.push_back(image["url"]);
     m_pictures->keepOnly(live);
     // Once the grid has its new geometry, fetch what is on screen and near it.
     QTimer::singleShot(0, this, [this] { requestNearbyPictures(); });
@@ -557,17 +521,17 @@ void MoodBoardView::refresh()
 
 void MoodBoardView::requestNearbyPictures()
 {
-    if (m_cards.empty() || !isVisible())
+    if (m_cards->size() == 0 || !isVisible())
         return;
     QWidget *viewport = m_page->viewport();
     const QRect onScreen(m_grid->mapFrom(viewport, QPoint(0, 0)), viewport->size());
     const QRect near = onScreen.adjusted(0, -onScreen.height(), 0, onScreen.height());
     // What is on screen first, then what a scroll of one screen would bring.
-    for (Internal::MoodCard *card : m_cards) {
+    for (Internal::MoodCard *card : m_cards->rows()) {
         if (card->isVisible() && card->geometry().intersects(onScreen))
             card->image->requestPicture();
     }
-    for (Internal::MoodCard *card : m_cards) {
+    for (Internal::MoodCard *card : m_cards->rows()) {
         if (card->isVisible() && card->geometry().intersects(near))
             card->image->requestPicture();
     }

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/views/ListEdits.h"
 
 #include <QString>
 #include <QWidget>
 
 #include <QCoro/QCoroTask>
 
-#include <vector>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -26,6 +27,8 @@ class CardGridLayout;
 class EmptyStateBox;
 class MoodPictures;
 class ProductionPage;
+template<class Row>
+class RowSync;
 
 namespace Internal {
 class MoodCard;
@@ -52,7 +55,7 @@ public:
     QPushButton *addButton() const;
     bool showsEmptyState() const;
     EmptyStateBox *emptyState() const { return m_empty; }
-    int cardCount() const { return int(m_cards.size()); }
+    int cardCount() const;
     QWidget *card(int index) const;
     QWidget *imageBox(int index) const;
     // True while the card shows a picture; false while it is still decoding or cannot be shown.
@@ -64,20 +67,19 @@ public:
     MoodPictures &pictures() const { return *m_pictures; }
 
 private:
-    core::Value currentList() const;
-    void writeList(const core::Value &list);
+    Internal::MoodCard *makeCard(std::size_t index);
     void refresh();
     // Asks for the pictures of the cards on screen and a screen's height around it.
     void requestNearbyPictures();
 
     store::AppStore &m_store;
+    ListSlice m_list;
     MoodPictures *m_pictures = nullptr;
     ProductionPage *m_page = nullptr;
     EmptyStateBox *m_empty = nullptr;
     Internal::MoodGrid *m_grid = nullptr;
     CardGridLayout *m_gridLayout = nullptr;
-    std::vector<Internal::MoodCard *> m_cards;
-    core::Value m_shownList;
+    std::unique_ptr<RowSync<Internal::MoodCard>> m_cards;
 };
 
 } // namespace rq::views

@@ -9,6 +9,7 @@
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ProductionPage.h"
+#include "ui/views/RowSync.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -25,16 +26,6 @@ namespace rq::views {
 namespace {
 
 const QColor deleteColor(0xef, 0x44, 0x44);
-
-core::Value timelinePart(const core::Value &list)
-{
-    return core::Value::object({{"timeline", list}});
-}
-
-core::Value fieldChange(const char *field, const QString &text)
-{
-    return core::Value::object({{field, core::Value(text)}});
-}
 
 const char *const timelineStyle = R"(
 QLineEdit#time { padding: 8px; border: 1px solid var(--border); border-radius: 6px; background: var(--bg-secondary);
@@ -155,10 +146,10 @@ public:
         if (event.isSameAs(m_shown) && m_shown.isObject())
             return;
         m_shown = event;
-        showText(time, event["time"].toQString());
-        showText(title, event["title"].toQString());
-        showText(location, event["location"].toQString());
-        showText(notes, event["notes"].toQString());
+        showFieldText(time, event["time"].toQString());
+        showFieldText(title, event["title"].toQString());
+        showFieldText(location, event["location"].toQString());
+        showFieldText(notes, event["notes"].toQString());
     }
 
     void applyTheme()
@@ -203,33 +194,13 @@ protected:
     }
 
 private:
-    static void showText(QLineEdit *field, const QString &text)
-    {
-        if (field->text() == text)
-            return;
-        field->setText(text);
-        // A field not being typed in shows the start of its text, as a page's field does.
-        if (!field->hasFocus())
-            field->setCursorPosition(0);
-    }
-
     core::Value m_shown;
 };
 
 } // namespace Internal
 
-std::optional<core::Value> withTimelineEventMoved(const core::Value &list, long index, long offset)
-{
-    const long target = index + offset;
-    const long size = long(list.items().size());
-    if (index < 0 || index >= size || target < 0 || target >= size)
-        return std::nullopt;
-    const core::Value moving = list.at(std::size_t(index));
-    const core::Value neighbour = list.at(std::size_t(target));
-    return list.replacedAt(std::size_t(index), neighbour).replacedAt(std::size_t(target), moving);
-}
-
-TimelineView::TimelineView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+TimelineView::TimelineView(store::AppStore &store, QWidget *parent)
+    : QWidget(parent), m_store(store), m_list(store, "timeline")
 {
     setObjectName(QStringLiteral("TimelineView"));
     m_page = new ProductionPage(QStringLiteral("Shooting Timeline"),
@@ -250,17 +221,23 @@ TimelineView::TimelineView(store::AppStore &store, QWidget *parent) : QWidget(pa
     // 16 px between cards; each row keeps 2 px of its own below the card for the shadow.
     m_rowsLayout->setSpacing(14);
     m_page->body()->addWidget(m_rowsBox);
+    m_rows = std::make_unique<RowSync<Internal::TimelineRow>>(
+        m_rowsLayout, [this](std::size_t index) { return makeRow(index); },
+        [this](Internal::TimelineRow &row, const core::Value &event, std::size_t index) {
+            row.display(event, index == 0, index + 1 == m_rows->size());
+        });
+    m_rows->setEmptyState(m_empty, m_rowsBox);
 
     theme::setThemedStyleSheet(this, QString::fromUtf8(timelineStyle));
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] {
-        for (Internal::TimelineRow *row : m_rows)
+        for (Internal::TimelineRow *row : m_rows->rows())
             row->applyTheme();
     });
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addTimelineEvent(); });
     m_store.subscribe(
         this, [](const store::AppState &state) { return state.projectData["timeline"]; },
-        [this](const core::Value &) { refresh(); });
-    refresh();
+        [this](const core::Value &list) { m_rows->sync(list); });
+    m_rows->sync(m_list.records());
 }
 
 TimelineView::~TimelineView() = default;
@@ -275,114 +252,84 @@ bool TimelineView::showsEmptyState() const
     return !m_empty->isHidden();
 }
 
+int TimelineView::rowCount() const
+{
+    return int(m_rows->size());
+}
+
 QWidget *TimelineView::row(int index) const
 {
-    return m_rows.at(std::size_t(index));
+    return m_rows->at(std::size_t(index));
 }
 
 theme::IconButton *TimelineView::upButton(int index) const
 {
-    return m_rows.at(std::size_t(index))->up;
+    return m_rows->at(std::size_t(index))->up;
 }
 
 theme::IconButton *TimelineView::downButton(int index) const
 {
-    return m_rows.at(std::size_t(index))->down;
+    return m_rows->at(std::size_t(index))->down;
 }
 
 QLineEdit *TimelineView::timeField(int index) const
 {
-    return m_rows.at(std::size_t(index))->time;
+    return m_rows->at(std::size_t(index))->time;
 }
 
 QLineEdit *TimelineView::titleField(int index) const
 {
-    return m_rows.at(std::size_t(index))->title;
+    return m_rows->at(std::size_t(index))->title;
 }
 
 QLineEdit *TimelineView::locationField(int index) const
 {
-    return m_rows.at(std::size_t(index))->location;
+    return m_rows->at(std::size_t(index))->location;
 }
 
 QLineEdit *TimelineView::notesField(int index) const
 {
-    return m_rows.at(std::size_t(index))->notes;
+    return m_rows->at(std::size_t(index))->notes;
 }
 
 theme::IconButton *TimelineView::deleteButton(int index) const
 {
-    return m_rows.at(std::size_t(index))->remove;
-}
-
-core::Value TimelineView::currentList() const
-{
-    return m_store.state().projectData["timeline"];
-}
-
-void TimelineView::writeList(const core::Value &list)
-{
-    m_store.updateProjectData(timelinePart(list));
+    return m_rows->at(std::size_t(index))->remove;
 }
 
 void TimelineView::addTimelineEvent()
 {
-    const core::Value list = currentList();
-    writeList(withRecordAppended(list, project::newTimelineEvent(newUniqueRecordId(list))));
+    m_list.appendNew(project::newTimelineEvent);
 }
 
 void TimelineView::updateTimelineEvent(const QString &id, const core::Value &changes)
 {
-    if (const auto next = withRecordChanged(currentList(), id, changes))
-        writeList(*next);
+    m_list.change(id, changes);
 }
 
 void TimelineView::deleteTimelineEvent(const QString &id)
 {
-    if (const auto next = withRecordRemoved(currentList(), id))
-        writeList(*next);
+    m_list.remove(id);
 }
 
 void TimelineView::moveTimelineEvent(long index, long offset)
 {
-    if (const auto next = withTimelineEventMoved(currentList(), index, offset))
-        writeList(*next);
+    m_list.move(index, offset);
 }
 
-void TimelineView::refresh()
+Internal::TimelineRow *TimelineView::makeRow(std::size_t index)
 {
-    const core::Value list = currentList();
-    m_shownList = list;
-    const core::Array &events = list.items();
-    m_empty->setVisible(events.empty());
-    m_rowsBox->setVisible(!events.empty());
-
-    // Rows are kept by position, so a field being typed in stays the same widget.
-    while (m_rows.size() > events.size()) {
-        // Later: the row may be the one whose button is being clicked.
-        m_rows.back()->hide();
-        m_rows.back()->deleteLater();
-        m_rows.pop_back();
-    }
-    while (m_rows.size() < events.size()) {
-        auto *row = new Internal::TimelineRow(m_rowsBox);
-        const std::size_t index = m_rows.size();
-        m_rowsLayout->addWidget(row);
-        row->onEdit = [this, index](const char *field, const QString &text) {
-            const core::Value &event = m_shownList.at(index);
-            if (event.isObject())
-                updateTimelineEvent(event["id"].toQString(), fieldChange(field, text));
-        };
-        row->onMove = [this, index](long offset) { moveTimelineEvent(long(index), offset); };
-        row->onDelete = [this, index] {
-            const core::Value &event = m_shownList.at(index);
-            if (event.isObject())
-                deleteTimelineEvent(event["id"].toQString());
-        };
-        m_rows.push_back(row);
-    }
-    for (std::size_t i = 0; i < events.size(); ++i)
-        m_rows[i]->display(events[i], i == 0, i + 1 == events.size());
+    auto *row = new Internal::TimelineRow(m_rowsBox);
+    row->onEdit = [this, index](const char *field, const QString &text) {
+        if (const auto id = m_rows->idAt(index))
+            updateTimelineEvent(*id, fieldChange(field, text));
+    };
+    row->onMove = [this, index](long offset) { moveTimelineEvent(long(index), offset); };
+    row->onDelete = [this, index] {
+        if (const auto id = m_rows->idAt(index))
+            deleteTimelineEvent(*id);
+    };
+    return row;
 }
 
 } // namespace rq::views

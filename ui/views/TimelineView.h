@@ -1,12 +1,12 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/views/ListEdits.h"
 
 #include <QString>
 #include <QWidget>
 
-#include <optional>
-#include <vector>
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -24,14 +24,12 @@ namespace rq::views {
 
 class EmptyStateBox;
 class ProductionPage;
+template<class Row>
+class RowSync;
 
 namespace Internal {
 class TimelineRow;
 }
-
-// The list with the entry at `index` and its neighbour at index + offset exchanged; nullopt when
-// the neighbour would fall outside the list.
-std::optional<core::Value> withTimelineEventMoved(const core::Value &list, long index, long offset);
 
 // The shooting timeline: entries in their schedule order, each moved one place at a time.
 class TimelineView : public QWidget
@@ -51,7 +49,7 @@ public:
     QPushButton *addButton() const;
     bool showsEmptyState() const;
     EmptyStateBox *emptyState() const { return m_empty; }
-    int rowCount() const { return int(m_rows.size()); }
+    int rowCount() const;
     QWidget *row(int index) const;
     theme::IconButton *upButton(int index) const;
     theme::IconButton *downButton(int index) const;
@@ -62,17 +60,15 @@ public:
     theme::IconButton *deleteButton(int index) const;
 
 private:
-    core::Value currentList() const;
-    void writeList(const core::Value &list);
-    void refresh();
+    Internal::TimelineRow *makeRow(std::size_t index);
 
     store::AppStore &m_store;
+    ListSlice m_list;
     ProductionPage *m_page = nullptr;
     EmptyStateBox *m_empty = nullptr;
     QWidget *m_rowsBox = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
-    std::vector<Internal::TimelineRow *> m_rows;
-    core::Value m_shownList;
+    std::unique_ptr<RowSync<Internal::TimelineRow>> m_rows;
 };
 
 } // namespace rq::views

@@ -1,0 +1,61 @@
+#include "ui/views/RowSync.h"
+
+#include <QBoxLayout>
+#include <QLayout>
+#include <QLineEdit>
+#include <QWidget>
+
+namespace rq::views {
+
+void showFieldText(QLineEdit *field, const QString &text)
+{
+    if (field->text() == text)
+        return;
+    field->setText(text);
+    if (!field->hasFocus())
+        field->setCursorPosition(0);
+}
+
+void RowSyncBase::setEmptyState(QWidget *emptyState, QWidget *rowsBox)
+{
+    m_emptyState = emptyState;
+    m_rowsBox = rowsBox;
+}
+
+std::optional<QString> RowSyncBase::idAt(std::size_t index) const
+{
+    const core::Value &record = recordAt(index);
+    if (!record.isObject())
+        return std::nullopt;
+    return record["id"].toQString();
+}
+
+bool RowSyncBase::take(const core::Value &list, bool hasRows)
+{
+    if (hasRows && list.isSameAs(m_shown) && list.kind() == m_shown.kind())
+        return false;
+    m_shown = list;
+    const bool empty = list.items().empty();
+    if (m_emptyState)
+        m_emptyState->setVisible(empty);
+    if (m_rowsBox)
+        m_rowsBox->setVisible(!empty);
+    return true;
+}
+
+void RowSyncBase::place(QWidget *row, std::size_t index)
+{
+    if (auto *box = qobject_cast<QBoxLayout *>(m_layout))
+        box->insertWidget(int(index), row);
+    else
+        m_layout->addWidget(row);
+}
+
+void RowSyncBase::retire(QWidget *row)
+{
+    m_layout->removeWidget(row);
+    row->hide();
+    row->deleteLater();
+}
+
+} // namespace rq::views
