@@ -1,6 +1,6 @@
 #include "ui/editor/InlineFormats.h"
 
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
@@ -9,6 +9,8 @@
 #include <string>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 

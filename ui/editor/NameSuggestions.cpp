@@ -2,7 +2,7 @@
 
 #include "ui/editor/MentionPopup.h"
 #include "ui/editor/NameSuggestionList.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/store/AppStore.h"
@@ -12,6 +12,8 @@
 #include <QTextDocument>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 

@@ -2,7 +2,7 @@
 
 #include "ui/editor/EditingMarks.h"
 #include "ui/editor/InlineFormats.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptHtml.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/editor/TypedPatterns.h"
@@ -14,6 +14,8 @@
 #include <optional>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 

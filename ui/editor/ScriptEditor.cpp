@@ -4,14 +4,14 @@
 #include "ui/editor/BaseKeys.h"
 #include "ui/editor/BlockStructure.h"
 #include "ui/editor/EditingMarks.h"
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 #include "ui/editor/InlineFormats.h"
 #include "ui/editor/KeyboardFlow.h"
 #include "ui/editor/ListMarkers.h"
 #include "ui/editor/PageGeometry.h"
 #include "ui/editor/PastedText.h"
 #include "ui/editor/ScriptContextMenu.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptHighlighter.h"
 #include "ui/editor/ScriptHtml.h"
 #include "ui/editor/ScriptTextDocument.h"
@@ -36,11 +36,13 @@
 
 namespace rq::editor {
 
+using namespace script;
+
 using core::Value;
 
 namespace {
 
-QString sceneKind() { return QStringLiteral("sceneHeading"); }
+QString sceneKind() { return QString::fromLatin1(NodeType::sceneHeading); }
 
 bool isPlainEnter(const QKeyEvent *event)
 {

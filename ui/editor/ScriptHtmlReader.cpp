@@ -1,8 +1,8 @@
 #include "ui/editor/ScriptHtml.h"
 
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 #include "ui/editor/HtmlNesting.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -13,6 +13,8 @@
 #include <cstring>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Array;
 using core::Value;

@@ -1,11 +1,13 @@
 #include "ui/editor/ScriptHtml.h"
 
-#include "ui/editor/ElementType.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ElementType.h"
+#include "ui/script/ScriptDocument.h"
 
 #include <iterator>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 

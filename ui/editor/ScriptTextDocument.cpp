@@ -3,9 +3,9 @@
 #include "ui/editor/ScriptDocumentLayout.h"
 
 #include "ui/core/Json.h"
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 #include "ui/editor/MentionLook.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -17,6 +17,8 @@
 #include <atomic>
 
 namespace rq::editor {
+
+using namespace script;
 
 // The stored form of a block, kept with the block until the block changes.
 class CachedBlockNode : public QTextBlockUserData

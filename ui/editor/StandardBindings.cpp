@@ -2,7 +2,7 @@
 
 #include "ui/editor/BlockStructure.h"
 #include "ui/editor/InlineFormats.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
@@ -11,6 +11,8 @@
 #include <string>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 

@@ -2,7 +2,7 @@
 
 #include "ui/editor/BlockStructure.h"
 #include "ui/editor/InlineFormats.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QRegularExpression>
@@ -12,6 +12,8 @@
 #include <cstring>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 

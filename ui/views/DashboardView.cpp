@@ -1,5 +1,6 @@
 #include "ui/views/DashboardView.h"
 
+#include "ui/script/ScriptBlocks.h"
 #include "ui/store/AppStore.h"
 #include "ui/views/StatCard.h"
 #include "ui/views/ViewTheme.h"
@@ -119,12 +120,10 @@ QFrame#statCard:hover { border: 1px solid var(--accent); }
 #statLabel { font-size: 13px; color: var(--text-secondary); }
 )";
 
-} // namespace
-
-QString flattenScriptText(const core::Value &node)
+// The dashboard's own text rule, over one node and everything under it. `pending` is empty before
+// and after; it is passed in so that one walk's blocks share it.
+void appendFlattened(const core::Value &node, QString &out, std::vector<Frame> &pending)
 {
-    QString out;
-    std::vector<Frame> pending;
     appendNodeText(node, out, pending);
     while (!pending.empty()) {
         Frame &top = pending.back();
@@ -135,6 +134,20 @@ QString flattenScriptText(const core::Value &node)
         const core::Value &child = (*top.children)[top.next++];
         appendNodeText(child, out, pending); // may grow `pending`; `top` is not used after this
     }
+}
+
+} // namespace
+
+QString flattenScriptText(const core::Value &node)
+{
+    QString out;
+    std::vector<Frame> pending;
+    const core::Value &text = node["text"];
+    const bool hasOwnText = text.isString() && !text.toStdString().empty();
+    if (node.isObject() && !hasOwnText && node["content"].isArray())
+        script::forEachBlock(node, [&](const script::ScriptBlock &block) { appendFlattened(block.node, out, pending); });
+    else
+        appendFlattened(node, out, pending);
     return out;
 }
 
