@@ -314,7 +314,7 @@ QTextCharFormat ScriptTextDocument::charFormatForMarks(const Value &marks)
     QTextCharFormat f;
     bool code = false;
     for (const Value &mark : marks.items())
-        if (mark["type"].toStdString() == "code")
+        if (mark["type"].toStdString() == MarkType::code)
             code = true;
     if (code) {
         f.setProperty(MarkCodeProperty, true);
@@ -323,15 +323,15 @@ QTextCharFormat ScriptTextDocument::charFormatForMarks(const Value &marks)
     }
     for (const Value &mark : marks.items()) {
         const std::string &type = mark["type"].toStdString();
-        if (type == "bold") {
+        if (type == MarkType::bold) {
             f.setFontWeight(QFont::Bold);
-        } else if (type == "italic") {
+        } else if (type == MarkType::italic) {
             f.setFontItalic(true);
-        } else if (type == "strike") {
+        } else if (type == MarkType::strike) {
             f.setFontStrikeOut(true);
-        } else if (type == "underline") {
+        } else if (type == MarkType::underline) {
             f.setFontUnderline(true);
-        } else if (type == "link") {
+        } else if (type == MarkType::link) {
             const QString href = mark["attrs"]["href"].toQString();
             f.setAnchor(true);
             f.setAnchorHref(isAllowedLinkAddress(href) ? href : QString());
@@ -345,21 +345,21 @@ QTextCharFormat ScriptTextDocument::charFormatForMarks(const Value &marks)
 Value ScriptTextDocument::marksOf(const QTextCharFormat &f)
 {
     if (f.boolProperty(MarkCodeProperty))
-        return Value::array({makeMark("code")});
+        return Value::array({makeMark(MarkType::code)});
     Array marks;
     if (f.hasProperty(LinkAttrsProperty)) {
         Value attrs = parseAttrs(f.property(LinkAttrsProperty));
         if (attrs.isObject())
-            marks.push_back(makeMark("link", attrs));
+            marks.push_back(makeMark(MarkType::link, attrs));
     }
     if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::DemiBold)
-        marks.push_back(makeMark("bold"));
+        marks.push_back(makeMark(MarkType::bold));
     if (f.fontItalic())
-        marks.push_back(makeMark("italic"));
+        marks.push_back(makeMark(MarkType::italic));
     if (f.fontStrikeOut())
-        marks.push_back(makeMark("strike"));
+        marks.push_back(makeMark(MarkType::strike));
     if (f.fontUnderline())
-        marks.push_back(makeMark("underline"));
+        marks.push_back(makeMark(MarkType::underline));
     if (marks.empty())
         return {};
     return Value(std::move(marks));

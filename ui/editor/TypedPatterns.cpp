@@ -39,7 +39,7 @@ struct MarkMarker
     const char *mark;
 };
 constexpr MarkMarker markMarkers[] = {
-    {"`", "code"}, {"**", "bold"}, {"__", "bold"}, {"~~", "strike"}, {"*", "italic"}, {"_", "italic"},
+    {"`", MarkType::code}, {"**", MarkType::bold}, {"__", MarkType::bold}, {"~~", MarkType::strike}, {"*", MarkType::italic}, {"_", MarkType::italic},
 };
 
 // At the start of the text or after white space: the marker, text without the marker's character, the
@@ -75,7 +75,7 @@ QString addressOf(const QString &word)
 void setLink(QTextCursor &range, const QString &href)
 {
     const Value attrs = defaultLinkAttrs().with("href", Value(href));
-    const QTextCharFormat link = ScriptTextDocument::charFormatForMarks(Value::array({makeMark("link", attrs)}));
+    const QTextCharFormat link = ScriptTextDocument::charFormatForMarks(Value::array({makeMark(MarkType::link, attrs)}));
     modifyCharFormats(range, [&](QTextCharFormat &f) {
         if (f.boolProperty(MarkCodeProperty))
             return;
