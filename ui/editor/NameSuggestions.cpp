@@ -19,8 +19,6 @@ using core::Value;
 
 namespace {
 
-constexpr QChar objectChar(0xFFFC);
-constexpr QChar lineBreakChar(0x2028);
 constexpr QChar atSign(u'@');
 
 QTextCharFormat withoutMention(QTextCharFormat format)

@@ -38,8 +38,6 @@ using core::Value;
 
 namespace {
 
-constexpr QChar lineBreakChar(0x2028);
-constexpr QChar objectChar(0xFFFC);
 constexpr QChar separatorChar(0x1F);
 
 Value parseAttrs(const QVariant &json)
@@ -96,16 +94,6 @@ std::vector<Leaf> flatten(const Value &document)
     return leaves;
 }
 
-QString toStoredText(QString text, bool inCode)
-{
-    // Inside a block a line break is a line-break character; an object character is reserved.
-    text.replace(QLatin1String("\r\n"), QString(lineBreakChar));
-    text.replace(QLatin1Char('\r'), lineBreakChar);
-    text.replace(QLatin1Char('\n'), lineBreakChar);
-    text.replace(objectChar, QChar(0xFFFD));
-    Q_UNUSED(inCode);
-    return text;
-}
 
 // Whether a block node is one whose stored form the text block gives back exactly as it is: a
 // screenplay block or paragraph holding at most one text without marks, and no character that
@@ -137,6 +125,15 @@ qreal em(qreal value, int px)
 }
 
 } // namespace
+
+QString blockTextFrom(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QString(lineBreakChar));
+    text.replace(QLatin1Char('\r'), lineBreakChar);
+    text.replace(QLatin1Char('\n'), lineBreakChar);
+    text.replace(objectChar, QChar(0xFFFD));
+    return text;
+}
 
 int headingPixelSize(int level, int pixels)
 {
@@ -570,7 +567,7 @@ void ScriptTextDocument::insertInline(QTextCursor &cursor, const Value &block, b
         const std::string &type = child["type"].toStdString();
         const QTextCharFormat marks = inCode ? QTextCharFormat() : charFormatForMarks(child["marks"]);
         if (type == NodeType::text) {
-            cursor.insertText(toStoredText(child["text"].toQString(), inCode), marks);
+            cursor.insertText(blockTextFrom(child["text"].toQString()), marks);
         } else if (type == NodeType::mention) {
             if (inCode)
                 cursor.insertText(mentionDisplayText(child["attrs"]), marks);

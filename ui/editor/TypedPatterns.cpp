@@ -51,7 +51,7 @@ QRegularExpression markPatternExpression(const MarkMarker &marker, bool typed)
     const QString c = QRegularExpression::escape(QString(QLatin1Char(marker.marker[0])));
     if (typed)
         return QRegularExpression(QStringLiteral("(?:^|\\s)(%1([^%2]+)%1)$").arg(m, c));
-    return QRegularExpression(QStringLiteral("(?:^|\\s)(%1(?!\\s)([^%2\\x{2028}\\x{FFFC}]+)%1)").arg(m, c));
+    return QRegularExpression(QStringLiteral("(?:^|\\s)(%1(?!\\s)([^%2%3%4]+)%1)").arg(m, c, QString(lineBreakChar), QString(objectChar)));
 }
 
 } // namespace
