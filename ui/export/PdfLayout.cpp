@@ -173,7 +173,9 @@ void drawScript(PdfLayoutBuilder &doc, const core::Value &script)
     // starts on the page it meets when that page is still empty.
     bool pageHasScript = false;
     script::forEachBlock(script, [&](const script::ScriptBlock &block) {
-        const QString text = block.listPrefix + script::blockText(block.node, script::MentionText::Label);
+        QString text = script::blockText(block.node, script::MentionText::Label);
+        if (!block.listPrefix.isEmpty())
+            text.prepend(block.listPrefix);
         if (text.isEmpty()) {
             doc.y += scriptStep;
             return;

@@ -144,6 +144,7 @@ QString flattenScriptText(const core::Value &node)
     std::vector<Frame> pending;
     const core::Value &text = node["text"];
     const bool hasOwnText = text.isString() && !text.toStdString().empty();
+    // A script is read block by block, each block by the dashboard's rule; any other tree whole.
     if (node.isObject() && !hasOwnText && node["content"].isArray())
         script::forEachBlock(node, [&](const script::ScriptBlock &block) { appendFlattened(block.node, out, pending); });
     else
