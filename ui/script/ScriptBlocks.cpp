@@ -3,15 +3,25 @@
 #include "ui/script/NodeNames.h"
 #include "ui/script/ScriptDocument.h"
 
+#include <string_view>
+
 namespace rq::script {
 
 namespace {
 
 using Visit = std::function<void(const ScriptBlock &)>;
 
-bool isList(const std::string &type)
+// The kinds are compared as views of known length, so that a block of another kind costs a few
+// length checks: the walk meets every block of the script.
+bool isList(std::string_view type)
 {
-    return type == NodeType::bulletList || type == NodeType::orderedList;
+    return type == std::string_view(NodeType::bulletList) || type == std::string_view(NodeType::orderedList);
+}
+
+bool holdsBlocks(std::string_view type)
+{
+    return isList(type) || type == std::string_view(NodeType::blockquote)
+           || type == std::string_view(NodeType::listItem);
 }
 
 void walk(const core::Value &node, const QString &prefix, const QString &indent, const Visit &visit);
@@ -46,7 +56,7 @@ void walk(const core::Value &node, const QString &prefix, const QString &indent,
         walkList(node, indent, visit);
         return;
     }
-    if (isContainerType(type)) {
+    if (holdsBlocks(type)) {
         bool first = true;
         for (const core::Value &child : node["content"].items()) {
             walk(child, first ? prefix : indent, indent, visit);
