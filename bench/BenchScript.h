@@ -2,7 +2,7 @@
 
 // A long screenplay for the benchmarks: `blocks` blocks of every kind in a repeating scene.
 #include "ui/core/Value.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 
 namespace rq::bench {
 
@@ -29,10 +29,10 @@ inline core::Value longScript(int blocks)
     content.reserve(std::size_t(blocks) + 1);
     for (int i = 0; i < blocks; ++i) {
         const int k = i % 9;
-        content.push_back(editor::makeNode(kinds[k], {}, core::Value::array({editor::makeText(texts[k])})));
+        content.push_back(script::makeNode(kinds[k], {}, core::Value::array({script::makeText(texts[k])})));
     }
-    content.push_back(editor::makeNode("paragraph"));
-    return editor::makeNode("doc", {}, core::Value(std::move(content)));
+    content.push_back(script::makeNode("paragraph"));
+    return script::makeNode("doc", {}, core::Value(std::move(content)));
 }
 
 } // namespace rq::bench

@@ -2,7 +2,7 @@
 // character from the key press through the store update to the next paint, and the editor's memory.
 #include "bench/BenchScript.h"
 #include "ui/core/Value.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/editor/ScriptView.h"

@@ -6,7 +6,7 @@
 #include "ui/editor/NameSuggestionList.h"
 #include "ui/editor/NameSuggestions.h"
 #include "ui/editor/PagedLayout.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptView.h"
 #include "ui/project/ProjectRecord.h"
@@ -24,6 +24,7 @@
 using rq::core::Array;
 using rq::core::Value;
 using namespace rq::editor;
+using namespace rq::script;
 
 namespace {
 

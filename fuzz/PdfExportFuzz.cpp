@@ -3,8 +3,8 @@
 #include "fuzz/FuzzSupport.h"
 
 #include "ui/core/Json.h"
-#include "ui/editor/ElementType.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ElementType.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptHtml.h"
 #include "ui/export/PdfExport.h"
 
@@ -21,8 +21,8 @@ core::Value scriptOf(const core::Value &stored)
     if (stored.isString() && !stored.toStdString().empty())
         return editor::readScriptHtml(stored.toQString());
     if (stored.isObject())
-        return editor::readScriptDocument(stored).value_or(editor::emptyScriptDocument());
-    static const core::Value sample = editor::readScriptHtml(editor::sampleScript());
+        return script::readScriptDocument(stored).value_or(script::emptyScriptDocument());
+    static const core::Value sample = editor::readScriptHtml(script::sampleScript());
     return sample;
 }
 

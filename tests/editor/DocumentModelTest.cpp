@@ -1,6 +1,6 @@
 #include "ui/core/Json.h"
-#include "ui/editor/ElementType.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ElementType.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptHtml.h"
 #include "ui/editor/ScriptTextDocument.h"
 
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace rq::editor;
+using namespace rq::script;
 using rq::core::parseJson;
 using rq::core::Value;
 using rq::core::writeJson;

@@ -1,11 +1,12 @@
 #include "ui/core/Json.h"
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 #include "ui/editor/HtmlNesting.h"
 #include "ui/editor/ScriptHtml.h"
 
 #include <gtest/gtest.h>
 
 using namespace rq::editor;
+using namespace rq::script;
 using rq::core::writeJson;
 
 namespace {

@@ -3,13 +3,15 @@
 #include "ui/editor/BlockStructure.h"
 #include "ui/editor/InlineFormats.h"
 #include "ui/editor/KeyboardFlow.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 
 namespace rq::editor {
+
+using namespace script;
 
 void defaultEnter(const ScriptTextDocument &document, QTextCursor &c)
 {

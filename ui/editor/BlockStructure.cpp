@@ -1,12 +1,14 @@
 #include "ui/editor/BlockStructure.h"
 
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 

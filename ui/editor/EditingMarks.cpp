@@ -1,6 +1,6 @@
 #include "ui/editor/EditingMarks.h"
 
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
 
@@ -15,6 +15,8 @@
 #include <cmath>
 
 namespace rq::editor {
+
+using namespace script;
 
 namespace {
 

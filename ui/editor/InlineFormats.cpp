@@ -1,6 +1,6 @@
 #include "ui/editor/InlineFormats.h"
 
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
@@ -9,6 +9,8 @@
 #include <string>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 
@@ -65,19 +67,19 @@ void modifyCharFormats(QTextCursor &cursor, const std::function<void(QTextCharFo
 void setMark(QTextCharFormat &f, const char *mark, bool on)
 {
     const std::string m = mark;
-    if (m == "bold") {
+    if (m == MarkType::bold) {
         if (on) f.setFontWeight(QFont::Bold); else f.clearProperty(QTextFormat::FontWeight);
-    } else if (m == "italic") {
+    } else if (m == MarkType::italic) {
         if (on) f.setFontItalic(true); else f.clearProperty(QTextFormat::FontItalic);
-    } else if (m == "underline") {
+    } else if (m == MarkType::underline) {
         if (on) f.setFontUnderline(true); else { f.clearProperty(QTextFormat::FontUnderline); f.clearProperty(QTextFormat::TextUnderlineStyle); }
-    } else if (m == "strike") {
+    } else if (m == MarkType::strike) {
         if (on) f.setFontStrikeOut(true); else f.clearProperty(QTextFormat::FontStrikeOut);
-    } else if (m == "code") {
+    } else if (m == MarkType::code) {
         if (on) {
             const bool mention = ScriptTextDocument::isMention(f);
             const QVariant mentionAttrs = f.property(MentionAttrsProperty);
-            f = ScriptTextDocument::charFormatForMarks(Value::array({makeMark("code")}));
+            f = ScriptTextDocument::charFormatForMarks(Value::array({makeMark(MarkType::code)}));
             if (mention) {
                 f.setObjectType(MentionObjectType);
                 f.setProperty(MentionAttrsProperty, mentionAttrs);

@@ -9,11 +9,6 @@ class QTextCursor;
 
 namespace rq::editor {
 
-// In the text document a line break is this character inside its block, and a mention is one
-// object character.
-inline constexpr QChar lineBreakChar(0x2028);
-inline constexpr QChar objectChar(0xFFFC);
-
 // The format that typed text takes at the cursor: the marks before it, never a mention's object.
 QTextCharFormat typingFormat(const QTextCursor &cursor);
 // The same format without the link mark.

@@ -1,15 +1,17 @@
 #include "ui/editor/KeyboardFlow.h"
 
 #include "ui/editor/BlockStructure.h"
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 #include "ui/editor/InlineFormats.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 
 namespace rq::editor {
+
+using namespace script;
 
 std::optional<QString> kindAfterEnter(const QTextCursor &c)
 {

@@ -1,7 +1,7 @@
 #include "ui/editor/MentionLook.h"
 
-#include "ui/editor/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/theme/ThemeTable.h"
 
 #include <QFontMetricsF>
@@ -10,6 +10,8 @@
 #include <QTextDocument>
 
 namespace rq::editor {
+
+using namespace script;
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "ui/editor/MentionPopup.h"
 #include "ui/editor/NameSuggestionList.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/store/AppStore.h"
@@ -13,12 +13,12 @@
 
 namespace rq::editor {
 
+using namespace script;
+
 using core::Value;
 
 namespace {
 
-constexpr QChar objectChar(0xFFFC);
-constexpr QChar lineBreakChar(0x2028);
 constexpr QChar atSign(u'@');
 
 QTextCharFormat withoutMention(QTextCharFormat format)

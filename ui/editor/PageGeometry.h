@@ -28,7 +28,7 @@ struct PageGeometry
     double headerArea() const { return margin + spacing; }
     double footerArea() const { return spacing + footerLineHeight + margin; }
     double bodyHeight() const { return pageHeight - headerArea() - footerArea(); }
-    double textWidth() const { return pageWidth - 2 * margin; }
+    constexpr double textWidth() const { return pageWidth - 2 * margin; }
     // Page indices count from 0.
     double pageTop(int page) const { return page * pitch(); }
     double bodyTop(int page) const { return pageTop(page) + headerArea(); }

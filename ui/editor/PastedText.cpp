@@ -2,7 +2,7 @@
 
 #include "ui/editor/EditingMarks.h"
 #include "ui/editor/InlineFormats.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptHtml.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/editor/TypedPatterns.h"
@@ -15,19 +15,11 @@
 
 namespace rq::editor {
 
+using namespace script;
+
 using core::Value;
 
 namespace {
-
-// Pasted plain text as it goes into one block: its line breaks become line-break characters.
-QString plainTextForBlock(QString text)
-{
-    text.replace(QLatin1String("\r\n"), QString(lineBreakChar));
-    text.replace(QLatin1Char('\n'), lineBreakChar);
-    text.replace(QLatin1Char('\r'), lineBreakChar);
-    text.replace(objectChar, QChar(0xFFFD));
-    return text;
-}
 
 // Plain text made only of consecutively numbered lines ("1. a", "2. b"): a numbered list.
 std::optional<Value> numberedList(const QString &text)
@@ -64,7 +56,7 @@ void insertPastedText(ScriptTextDocument &document, QTextCursor &cursor, const Q
 {
     if (ScriptTextDocument::kindOf(cursor.block()) == QLatin1String(NodeType::codeBlock)) {
         // A code block holds plain text only: what is pasted there stays as it is.
-        cursor.insertText(plainTextForBlock(text), QTextCharFormat());
+        cursor.insertText(blockTextFrom(text), QTextCharFormat());
         return;
     }
     // Markup is read as content; plain text made only of numbered lines is a numbered list.
@@ -82,7 +74,7 @@ void insertPastedText(ScriptTextDocument &document, QTextCursor &cursor, const Q
     if (content)
         document.insertScript(cursor, *content);
     else
-        cursor.insertText(plainTextForBlock(text), typingFormat(cursor));
+        cursor.insertText(blockTextFrom(text), typingFormat(cursor));
     applyMarkPatterns(&document, from, cursor);
     linkAddresses(&document, from, cursor.position());
 }

@@ -1,6 +1,6 @@
 #include "ui/editor/ScriptContextMenu.h"
 
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 #include "ui/editor/ScriptEditor.h"
 
 #include <QApplication>
@@ -10,6 +10,8 @@
 #include <QVBoxLayout>
 
 namespace rq::editor {
+
+using namespace script;
 
 namespace {
 

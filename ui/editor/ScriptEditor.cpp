@@ -1,30 +1,29 @@
 #include "ui/editor/ScriptEditor.h"
 
-#include "ui/core/Json.h"
 #include "ui/editor/BaseKeys.h"
 #include "ui/editor/BlockStructure.h"
 #include "ui/editor/EditingMarks.h"
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 #include "ui/editor/InlineFormats.h"
 #include "ui/editor/KeyboardFlow.h"
 #include "ui/editor/ListMarkers.h"
 #include "ui/editor/PageGeometry.h"
 #include "ui/editor/PastedText.h"
+#include "ui/editor/Placeholder.h"
 #include "ui/editor/ScriptContextMenu.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptHighlighter.h"
 #include "ui/editor/ScriptHtml.h"
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/editor/SpellChecker.h"
 #include "ui/editor/StandardBindings.h"
+#include "ui/editor/StoredScript.h"
 #include "ui/editor/UndoHistory.h"
 #include "ui/platform/HostError.h"
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/PageServices.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -32,15 +31,14 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 
 namespace {
-
-QString sceneKind() { return QStringLiteral("sceneHeading"); }
 
 bool isPlainEnter(const QKeyEvent *event)
 {
@@ -89,21 +87,11 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     // Spelling marks come with the first formatting of the script, not in a second pass over it.
     installSpellChecking(*this);
 
-    Value content;
-    if (initialContent.isString() && !initialContent.toStdString().empty()) {
-        content = readScriptHtml(initialContent.toQString());
-    } else if (initialContent.isObject()) {
-        QString error;
-        if (auto read = readScriptDocument(initialContent, &error)) {
-            content = *read;
-        } else {
-            // The stored script stays untouched until the user edits: nothing is reported before.
-            platform::logError(QStringLiteral("The stored script cannot be read (%1); showing an empty document").arg(error));
-            content = emptyScriptDocument();
-            m_reporting = false;
-        }
-    } else {
-        content = readScriptHtml(sampleScript());
+    const OpenedScript opened = openStoredScript(initialContent);
+    if (!opened.readable) {
+        // The stored script stays untouched until the user edits: nothing is reported before.
+        platform::logError(QStringLiteral("The stored script cannot be read (%1); showing an empty document").arg(opened.error));
+        m_reporting = false;
     }
     // The wrapping is settled before the script is laid out, so that it is laid out once.
     QTextOption wrapping = m_document->defaultTextOption();
@@ -112,7 +100,7 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(sheetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_document->loadScript(content, [this] { m_highlighter->rehighlight(); });
+    m_document->loadScript(opened.document, [this] { m_highlighter->rehighlight(); });
     setDocument(m_document);
 
     setTabChangesFocus(false);
@@ -197,32 +185,11 @@ QString ScriptEditor::currentPlainText() const
     return scriptPlainText(currentDocument());
 }
 
-namespace {
-
-// Whether two documents hold the same blocks. Unchanged blocks are the very same values (the text
-// document caches them), so only the blocks that were rebuilt are compared in depth.
-bool sameDocument(const Value &a, const Value &b)
-{
-    const Value &left = a["content"];
-    const Value &right = b["content"];
-    if (left.size() != right.size())
-        return false;
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        const Value &x = left.at(i);
-        const Value &y = right.at(i);
-        if (!x.isSameAs(y) && !(x == y))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
-
 void ScriptEditor::reportContentChange(bool initial)
 {
     Value next = currentDocument();
     // Display changes (margins, the page frame) touch the text document but not the script.
-    if (!initial && sameDocument(next, m_lastReported))
+    if (!initial && holdSameBlocks(next, m_lastReported))
         return;
     m_reporting = true;
     m_lastReported = std::move(next);
@@ -573,33 +540,24 @@ bool ScriptEditor::handleTypedPatterns()
 
 bool ScriptEditor::isEditorEmpty() const
 {
-    for (QTextBlock block = m_document->begin(); block.isValid(); block = block.next())
-        if (!ScriptTextDocument::isEmptyBlock(block))
-            return false;
-    return true;
+    return isDocumentEmpty(*m_document);
 }
 
 QTextBlock ScriptEditor::placeholderBlock() const
 {
     if (isReadOnly())
         return {};
-    const QTextBlock block = m_document->findBlock(textCursor().anchor());
-    if (!block.isValid() || !blockContainers(block.blockFormat()).isEmpty())
-        return {};
-    const QString kind = ScriptTextDocument::kindOf(block);
-    if (!isTextBlockType(kind.toStdString()) || !ScriptTextDocument::isEmptyBlock(block))
-        return {};
-    if (isElementType(kind))
-        return block;
-    // A paragraph shows its placeholder only as the first block of an otherwise empty document.
-    if (kind == paragraphKind() && block == m_document->begin() && isEditorEmpty())
-        return block;
-    return {};
+    return editor::placeholderBlock(*m_document, textCursor().anchor());
 }
 
 QString ScriptEditor::placeholderText(const QTextBlock &block) const
 {
-    return placeholderForElement(ScriptTextDocument::kindOf(block));
+    return editor::placeholderText(block);
+}
+
+QRect ScriptEditor::placeholderArea(const QTextBlock &block) const
+{
+    return editor::placeholderArea(*m_document, block);
 }
 
 void ScriptEditor::paintEvent(QPaintEvent *event)
@@ -620,51 +578,8 @@ void ScriptEditor::paintEvent(QPaintEvent *event)
     const QTextBlock block = placeholderBlock();
     if (!block.isValid())
         return;
-    const QRectF column = placeholderColumn(block);
-    if (column.isEmpty())
-        return;
     QPainter painter(viewport());
-    painter.setFont(placeholderFont(block));
-    painter.setPen(QColor(0xad, 0xb5, 0xbd));
-    painter.drawText(column.translated(-offset), placeholderFlags(block), placeholderText(block));
-}
-
-QFont ScriptEditor::placeholderFont(const QTextBlock &block) const
-{
-    QFont font = m_document->defaultFont();
-    if (ScriptTextDocument::kindOf(block) == sceneKind())
-        font.setBold(true);
-    return font;
-}
-
-int ScriptEditor::placeholderFlags(const QTextBlock &block)
-{
-    const int align = (block.blockFormat().alignment() & Qt::AlignRight) ? Qt::AlignRight : Qt::AlignLeft;
-    return align | Qt::AlignTop | Qt::TextWordWrap;
-}
-
-// The placeholder is drawn from the block's first line down, in the block's width.
-QRectF ScriptEditor::placeholderColumn(const QTextBlock &block) const
-{
-    QTextLayout *layout = block.layout();
-    if (!layout || layout->lineCount() == 0)
-        return {};
-    const QTextBlockFormat format = block.blockFormat();
-    const QRectF bounds = m_document->documentLayout()->blockBoundingRect(block);
-    const QPointF origin = layout->position() + QPointF(0, layout->lineAt(0).y());
-    return QRectF(bounds.left() + format.leftMargin(), origin.y(),
-                  bounds.width() - format.leftMargin() - format.rightMargin(), 10000);
-}
-
-QRect ScriptEditor::placeholderArea(const QTextBlock &block) const
-{
-    const QRectF column = placeholderColumn(block);
-    if (column.isEmpty())
-        return {};
-    const QRectF drawn = QFontMetricsF(placeholderFont(block))
-                             .boundingRect(column, placeholderFlags(block), placeholderText(block));
-    // The text as drawn, in the column's width (glyphs may reach a pixel beyond their advance).
-    return QRectF(column.left(), drawn.top(), column.width(), drawn.height()).toAlignedRect().adjusted(-2, -1, 2, 1);
+    paintPlaceholder(painter, *m_document, block, offset);
 }
 
 // ---- Settings, external content ----------------------------------------------------------------------
@@ -717,31 +632,16 @@ void ScriptEditor::setSpellcheckEnabled(bool enabled)
 
 void ScriptEditor::syncExternalContent(const Value &content)
 {
-    if (content.isMissing() || content.isNull() || (content.isString() && content.toStdString().empty()))
-        return;
     if (content.isSameAs(m_lastReported))
         return;
-    const Value held = currentDocument();
-    const std::string heldJson = core::writeJson(held);
-    const std::string given = content.isString() ? content.toStdString() : core::writeJson(content);
-    if (given == heldJson)
+    const std::optional<Value> next = changedStoredScript(content, currentDocument());
+    if (!next)
         return;
-    if (content.isString() && content.toQString() == writeScriptHtml(held))
-        return;
-    Value next;
-    if (content.isString()) {
-        next = readScriptHtml(content.toQString());
-    } else if (auto read = readScriptDocument(content)) {
-        next = *read;
-    } else {
-        platform::logError(QStringLiteral("The new script cannot be read; the editor keeps its content"));
-        return;
-    }
     runStep([&](QTextCursor &cursor) {
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
         cursor.setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, {}));
-        const auto leavesDoc = next;
+        const auto leavesDoc = *next;
         m_document->insertScript(cursor, leavesDoc);
         // The first inserted block took the place of the cleared one; give it its own kind.
         const Value first = leavesDoc["content"].at(0);

@@ -136,9 +136,6 @@ private:
     void onContentsChanged();
     void repaintChangedArea();
     void showStepNow();
-    QFont placeholderFont(const QTextBlock &block) const;
-    QRectF placeholderColumn(const QTextBlock &block) const;
-    static int placeholderFlags(const QTextBlock &block);
     void onSelectionMoved();
     void reportContentChange(bool initial = false);
     void pasteText(const QString &text, bool asMarkup);

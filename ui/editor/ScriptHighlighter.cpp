@@ -1,13 +1,15 @@
 #include "ui/editor/ScriptHighlighter.h"
 
-#include "ui/editor/ElementType.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ElementType.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
 
 namespace rq::editor {
+
+using namespace script;
 
 ScriptHighlighter::ScriptHighlighter(QTextDocument *document) : QSyntaxHighlighter(document) {}
 
@@ -39,11 +41,11 @@ void ScriptHighlighter::highlightBlock(const QString &text)
     const QString kind = ScriptTextDocument::kindOf(block);
     QTextCharFormat f;
     bool any = false;
-    if (kind == QLatin1String("sceneHeading")) {
+    if (kind == QLatin1String(NodeType::sceneHeading)) {
         f.setFontCapitalization(QFont::AllUppercase);
         f.setFontWeight(QFont::Bold);
         any = true;
-    } else if (kind == QLatin1String("character") || kind == QLatin1String("transition")) {
+    } else if (kind == QLatin1String(NodeType::character) || kind == QLatin1String(NodeType::transition)) {
         f.setFontCapitalization(QFont::AllUppercase);
         any = true;
     } else if (kind == QLatin1String(NodeType::heading)) {

@@ -1,8 +1,8 @@
 #include "ui/editor/ScriptHtml.h"
 
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 #include "ui/editor/HtmlNesting.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -13,6 +13,8 @@
 #include <cstring>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Array;
 using core::Value;
@@ -79,11 +81,11 @@ struct Marks
     }
     Marks with(const char *type, Value attrs = {}) const
     {
-        if (has("code") || has(type))
+        if (has(MarkType::code) || has(type))
             return *this;
         Marks next = *this;
-        if (std::strcmp(type, "code") == 0) {
-            next.list = {makeMark("code")};
+        if (std::strcmp(type, MarkType::code) == 0) {
+            next.list = {makeMark(MarkType::code)};
             return next;
         }
         next.list.push_back(makeMark(type, std::move(attrs)));
@@ -113,15 +115,15 @@ Marks marksFromStyle(const QString &style, Marks marks)
             bool numeric = false;
             const int weight = value.toInt(&numeric);
             if (value == QLatin1String("bold") || value == QLatin1String("bolder") || (numeric && weight >= 500))
-                marks = marks.with("bold");
+                marks = marks.with(MarkType::bold);
         } else if (property == QLatin1String("font-style")) {
             if (value == QLatin1String("italic"))
-                marks = marks.with("italic");
+                marks = marks.with(MarkType::italic);
         } else if (property == QLatin1String("text-decoration") || property == QLatin1String("text-decoration-line")) {
             if (value.contains(QLatin1String("line-through")))
-                marks = marks.with("strike");
+                marks = marks.with(MarkType::strike);
             if (value.contains(QLatin1String("underline")))
-                marks = marks.with("underline");
+                marks = marks.with(MarkType::underline);
         } else if (property == QLatin1String("white-space")) {
             if (value == QLatin1String("pre") || value == QLatin1String("pre-wrap") || value == QLatin1String("break-spaces"))
                 marks.spaces = Spaces::keep;
@@ -144,15 +146,15 @@ Marks styledMarks(const GumboElement &element, Marks marks)
 Marks marksOfElement(const GumboElement &element, const QString &tag, Marks marks)
 {
     if (tag == QLatin1String("strong") || tag == QLatin1String("b"))
-        marks = marks.with("bold");
+        marks = marks.with(MarkType::bold);
     else if (tag == QLatin1String("em") || tag == QLatin1String("i"))
-        marks = marks.with("italic");
+        marks = marks.with(MarkType::italic);
     else if (tag == QLatin1String("s") || tag == QLatin1String("del") || tag == QLatin1String("strike"))
-        marks = marks.with("strike");
+        marks = marks.with(MarkType::strike);
     else if (tag == QLatin1String("u"))
-        marks = marks.with("underline");
+        marks = marks.with(MarkType::underline);
     else if (tag == QLatin1String("code"))
-        marks = marks.with("code");
+        marks = marks.with(MarkType::code);
     else if (tag == QLatin1String("pre"))
         marks.spaces = Spaces::keep;
     else if (tag == QLatin1String("a")) {
@@ -166,7 +168,7 @@ Marks marksOfElement(const GumboElement &element, const QString &tag, Marks mark
                 const QString given = attribute(element, member.first.c_str(), &present);
                 attrs.emplace_back(member.first, present ? Value(given) : member.second);
             }
-            marks = marks.with("link", Value(std::move(attrs)));
+            marks = marks.with(MarkType::link, Value(std::move(attrs)));
         }
     }
     return styledMarks(element, marks);

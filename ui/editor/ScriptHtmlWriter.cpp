@@ -1,11 +1,13 @@
 #include "ui/editor/ScriptHtml.h"
 
-#include "ui/editor/ElementType.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ElementType.h"
+#include "ui/script/ScriptDocument.h"
 
 #include <iterator>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 
@@ -24,17 +26,17 @@ QString escapeAttribute(const QString &text)
 QString openMark(const Value &mark)
 {
     const std::string &type = mark["type"].toStdString();
-    if (type == "bold")
+    if (type == MarkType::bold)
         return QStringLiteral("<strong>");
-    if (type == "italic")
+    if (type == MarkType::italic)
         return QStringLiteral("<em>");
-    if (type == "strike")
+    if (type == MarkType::strike)
         return QStringLiteral("<s>");
-    if (type == "underline")
+    if (type == MarkType::underline)
         return QStringLiteral("<u>");
-    if (type == "code")
+    if (type == MarkType::code)
         return QStringLiteral("<code>");
-    if (type == "link") {
+    if (type == MarkType::link) {
         QString out = QStringLiteral("<a");
         const Value &attrs = mark["attrs"];
         for (const auto &[key, value] : attrs.members()) {
@@ -54,17 +56,17 @@ QString openMark(const Value &mark)
 QString closeMark(const Value &mark)
 {
     const std::string &type = mark["type"].toStdString();
-    if (type == "bold")
+    if (type == MarkType::bold)
         return QStringLiteral("</strong>");
-    if (type == "italic")
+    if (type == MarkType::italic)
         return QStringLiteral("</em>");
-    if (type == "strike")
+    if (type == MarkType::strike)
         return QStringLiteral("</s>");
-    if (type == "underline")
+    if (type == MarkType::underline)
         return QStringLiteral("</u>");
-    if (type == "code")
+    if (type == MarkType::code)
         return QStringLiteral("</code>");
-    if (type == "link")
+    if (type == MarkType::link)
         return QStringLiteral("</a>");
     return {};
 }

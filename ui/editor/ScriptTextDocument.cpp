@@ -3,9 +3,9 @@
 #include "ui/editor/ScriptDocumentLayout.h"
 
 #include "ui/core/Json.h"
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 #include "ui/editor/MentionLook.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
@@ -17,6 +17,8 @@
 #include <atomic>
 
 namespace rq::editor {
+
+using namespace script;
 
 // The stored form of a block, kept with the block until the block changes.
 class CachedBlockNode : public QTextBlockUserData
@@ -36,8 +38,6 @@ using core::Value;
 
 namespace {
 
-constexpr QChar lineBreakChar(0x2028);
-constexpr QChar objectChar(0xFFFC);
 constexpr QChar separatorChar(0x1F);
 
 Value parseAttrs(const QVariant &json)
@@ -94,16 +94,6 @@ std::vector<Leaf> flatten(const Value &document)
     return leaves;
 }
 
-QString toStoredText(QString text, bool inCode)
-{
-    // Inside a block a line break is a line-break character; an object character is reserved.
-    text.replace(QLatin1String("\r\n"), QString(lineBreakChar));
-    text.replace(QLatin1Char('\r'), lineBreakChar);
-    text.replace(QLatin1Char('\n'), lineBreakChar);
-    text.replace(objectChar, QChar(0xFFFD));
-    Q_UNUSED(inCode);
-    return text;
-}
 
 // Whether a block node is one whose stored form the text block gives back exactly as it is: a
 // screenplay block or paragraph holding at most one text without marks, and no character that
@@ -135,6 +125,15 @@ qreal em(qreal value, int px)
 }
 
 } // namespace
+
+QString blockTextFrom(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QString(lineBreakChar));
+    text.replace(QLatin1Char('\r'), lineBreakChar);
+    text.replace(QLatin1Char('\n'), lineBreakChar);
+    text.replace(objectChar, QChar(0xFFFD));
+    return text;
+}
 
 int headingPixelSize(int level, int pixels)
 {
@@ -312,7 +311,7 @@ QTextCharFormat ScriptTextDocument::charFormatForMarks(const Value &marks)
     QTextCharFormat f;
     bool code = false;
     for (const Value &mark : marks.items())
-        if (mark["type"].toStdString() == "code")
+        if (mark["type"].toStdString() == MarkType::code)
             code = true;
     if (code) {
         f.setProperty(MarkCodeProperty, true);
@@ -321,15 +320,15 @@ QTextCharFormat ScriptTextDocument::charFormatForMarks(const Value &marks)
     }
     for (const Value &mark : marks.items()) {
         const std::string &type = mark["type"].toStdString();
-        if (type == "bold") {
+        if (type == MarkType::bold) {
             f.setFontWeight(QFont::Bold);
-        } else if (type == "italic") {
+        } else if (type == MarkType::italic) {
             f.setFontItalic(true);
-        } else if (type == "strike") {
+        } else if (type == MarkType::strike) {
             f.setFontStrikeOut(true);
-        } else if (type == "underline") {
+        } else if (type == MarkType::underline) {
             f.setFontUnderline(true);
-        } else if (type == "link") {
+        } else if (type == MarkType::link) {
             const QString href = mark["attrs"]["href"].toQString();
             f.setAnchor(true);
             f.setAnchorHref(isAllowedLinkAddress(href) ? href : QString());
@@ -343,21 +342,21 @@ QTextCharFormat ScriptTextDocument::charFormatForMarks(const Value &marks)
 Value ScriptTextDocument::marksOf(const QTextCharFormat &f)
 {
     if (f.boolProperty(MarkCodeProperty))
-        return Value::array({makeMark("code")});
+        return Value::array({makeMark(MarkType::code)});
     Array marks;
     if (f.hasProperty(LinkAttrsProperty)) {
         Value attrs = parseAttrs(f.property(LinkAttrsProperty));
         if (attrs.isObject())
-            marks.push_back(makeMark("link", attrs));
+            marks.push_back(makeMark(MarkType::link, attrs));
     }
     if (f.hasProperty(QTextFormat::FontWeight) && f.fontWeight() >= QFont::DemiBold)
-        marks.push_back(makeMark("bold"));
+        marks.push_back(makeMark(MarkType::bold));
     if (f.fontItalic())
-        marks.push_back(makeMark("italic"));
+        marks.push_back(makeMark(MarkType::italic));
     if (f.fontStrikeOut())
-        marks.push_back(makeMark("strike"));
+        marks.push_back(makeMark(MarkType::strike));
     if (f.fontUnderline())
-        marks.push_back(makeMark("underline"));
+        marks.push_back(makeMark(MarkType::underline));
     if (marks.empty())
         return {};
     return Value(std::move(marks));
@@ -568,7 +567,7 @@ void ScriptTextDocument::insertInline(QTextCursor &cursor, const Value &block, b
         const std::string &type = child["type"].toStdString();
         const QTextCharFormat marks = inCode ? QTextCharFormat() : charFormatForMarks(child["marks"]);
         if (type == NodeType::text) {
-            cursor.insertText(toStoredText(child["text"].toQString(), inCode), marks);
+            cursor.insertText(blockTextFrom(child["text"].toQString()), marks);
         } else if (type == NodeType::mention) {
             if (inCode)
                 cursor.insertText(mentionDisplayText(child["attrs"]), marks);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/editor/PageGeometry.h"
 
 #include <QTextDocument>
 #include <QTextBlock>
@@ -48,6 +49,15 @@ QList<Container> blockContainers(const QTextBlockFormat &format);
 void setBlockContainers(QTextBlockFormat &format, const QList<Container> &containers);
 QString newContainerId();
 
+// In the text document a line break is this character inside its block, and a mention is one
+// object character.
+inline constexpr QChar lineBreakChar(0x2028);
+inline constexpr QChar objectChar(0xFFFC);
+
+// Text as it goes into one block: its line breaks become line-break characters, and an object
+// character, which stands only for a mention, becomes U+FFFD.
+QString blockTextFrom(QString text);
+
 // The screenplay as a QTextDocument: one text block per leaf block of the script, inline marks as
 // character formats, mentions as one object character each, line breaks as U+2028. Converts to
 // and from the stored document; the stored form of each block is cached until the block changes,
@@ -61,8 +71,9 @@ class ScriptTextDocument : public QTextDocument
 public:
     explicit ScriptTextDocument(QObject *parent = nullptr);
 
-    // The text column's width: indents and widths of the blocks are parts of it.
-    static constexpr double textColumnWidth = 635;
+    // The text column's width, a page's width inside its margins: indents and widths of the blocks
+    // are parts of it.
+    static constexpr double textColumnWidth = PageGeometry{}.textWidth();
 
     // Replaces the whole content without an undo step (a freshly opened script).
     // `beforeLayout` runs when the content is in and the document has no layout yet.

@@ -2,7 +2,7 @@
 
 #include "ui/editor/BlockStructure.h"
 #include "ui/editor/InlineFormats.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
@@ -11,6 +11,8 @@
 #include <string>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 
@@ -33,10 +35,10 @@ std::optional<StandardBinding> standardBindingFor(int key, Qt::KeyboardModifiers
         return std::nullopt;
     if (!alt && !shift) {
         switch (key) {
-        case Qt::Key_B: return mark("bold");
-        case Qt::Key_I: return mark("italic");
-        case Qt::Key_U: return mark("underline");
-        case Qt::Key_E: return mark("code");
+        case Qt::Key_B: return mark(MarkType::bold);
+        case Qt::Key_I: return mark(MarkType::italic);
+        case Qt::Key_U: return mark(MarkType::underline);
+        case Qt::Key_E: return mark(MarkType::code);
         case Qt::Key_Z: return Binding{Binding::Undo};
         case Qt::Key_Y: return Binding{Binding::Redo};
         default: break;
@@ -44,7 +46,7 @@ std::optional<StandardBinding> standardBindingFor(int key, Qt::KeyboardModifiers
     }
     if (shift && !alt) {
         switch (key) {
-        case Qt::Key_S: return mark("strike");
+        case Qt::Key_S: return mark(MarkType::strike);
         case Qt::Key_Z: return Binding{Binding::Redo};
         case Qt::Key_B: return edit(toggleQuotation);
         case Qt::Key_7: case Qt::Key_Ampersand:
@@ -91,7 +93,7 @@ void toggleMarkOfSelection(QTextCursor &cursor, const char *mark)
         }
     }
     modifyCharFormats(cursor, [&](QTextCharFormat &f) {
-        if (std::string(mark) != "code" && f.boolProperty(MarkCodeProperty))
+        if (std::string(mark) != MarkType::code && f.boolProperty(MarkCodeProperty))
             return;
         setMark(f, mark, !all);
     });
@@ -224,7 +226,7 @@ std::optional<QTextCharFormat> formatEndingMark(const QTextCursor &c)
     if (!atEndOfMark)
         return std::nullopt;
     QTextCharFormat plain = withoutLink(f);
-    setMark(plain, "code", false);
+    setMark(plain, MarkType::code, false);
     return plain;
 }
 

@@ -2,7 +2,7 @@
 
 #include "ui/editor/BlockStructure.h"
 #include "ui/editor/InlineFormats.h"
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QRegularExpression>
@@ -12,6 +12,8 @@
 #include <cstring>
 
 namespace rq::editor {
+
+using namespace script;
 
 using core::Value;
 
@@ -37,7 +39,7 @@ struct MarkMarker
     const char *mark;
 };
 constexpr MarkMarker markMarkers[] = {
-    {"`", "code"}, {"**", "bold"}, {"__", "bold"}, {"~~", "strike"}, {"*", "italic"}, {"_", "italic"},
+    {"`", MarkType::code}, {"**", MarkType::bold}, {"__", MarkType::bold}, {"~~", MarkType::strike}, {"*", MarkType::italic}, {"_", MarkType::italic},
 };
 
 // At the start of the text or after white space: the marker, text without the marker's character, the
@@ -49,7 +51,7 @@ QRegularExpression markPatternExpression(const MarkMarker &marker, bool typed)
     const QString c = QRegularExpression::escape(QString(QLatin1Char(marker.marker[0])));
     if (typed)
         return QRegularExpression(QStringLiteral("(?:^|\\s)(%1([^%2]+)%1)$").arg(m, c));
-    return QRegularExpression(QStringLiteral("(?:^|\\s)(%1(?!\\s)([^%2\\x{2028}\\x{FFFC}]+)%1)").arg(m, c));
+    return QRegularExpression(QStringLiteral("(?:^|\\s)(%1(?!\\s)([^%2%3%4]+)%1)").arg(m, c, QString(lineBreakChar), QString(objectChar)));
 }
 
 } // namespace
@@ -73,7 +75,7 @@ QString addressOf(const QString &word)
 void setLink(QTextCursor &range, const QString &href)
 {
     const Value attrs = defaultLinkAttrs().with("href", Value(href));
-    const QTextCharFormat link = ScriptTextDocument::charFormatForMarks(Value::array({makeMark("link", attrs)}));
+    const QTextCharFormat link = ScriptTextDocument::charFormatForMarks(Value::array({makeMark(MarkType::link, attrs)}));
     modifyCharFormats(range, [&](QTextCharFormat &f) {
         if (f.boolProperty(MarkCodeProperty))
             return;

@@ -1,8 +1,9 @@
 #include "ui/export/PdfLayout.h"
 
 #include "ui/core/Base64.h"
-#include "ui/export/ScriptBlocks.h"
 #include "ui/export/TextWrap.h"
+#include "ui/script/NodeNames.h"
+#include "ui/script/ScriptBlocks.h"
 
 #include <QRegularExpression>
 
@@ -33,15 +34,16 @@ struct ScriptColumn
     double width;
 };
 
-ScriptColumn columnFor(const QString &type)
+ScriptColumn columnFor(const std::string &type)
 {
-    if (type == QLatin1String("character"))
+    using namespace script;
+    if (type == NodeType::character)
         return {3.5, 3};
-    if (type == QLatin1String("dialogue"))
+    if (type == NodeType::dialogue)
         return {2.5, 3.5};
-    if (type == QLatin1String("parenthetical"))
+    if (type == NodeType::parenthetical)
         return {3, 2.5};
-    if (type == QLatin1String("transition"))
+    if (type == NodeType::transition)
         return {5.5, 2};
     return {1.5, 5.27}; // scene headings, action, shots and every other kind
 }
@@ -170,19 +172,22 @@ void drawScript(PdfLayoutBuilder &doc, const core::Value &script)
     // Whether the current page already holds a line of the script: a block too long for any page
     // starts on the page it meets when that page is still empty.
     bool pageHasScript = false;
-    for (const ScriptLine &block : scriptLines(script)) {
-        if (block.text.isEmpty()) {
+    script::forEachBlock(script, [&](const script::ScriptBlock &block) {
+        QString text = script::blockText(block.node, script::MentionText::Label);
+        if (!block.listPrefix.isEmpty())
+            text.prepend(block.listPrefix);
+        if (text.isEmpty()) {
             doc.y += scriptStep;
-            continue;
+            return;
         }
         const ScriptColumn column = columnFor(block.type);
-        if (block.type == QLatin1String("sceneHeading")) {
+        if (block.type == script::NodeType::sceneHeading) {
             doc.setFont(PdfFont::CourierBold);
             doc.y += scriptStep;
         } else {
             doc.setFont(PdfFont::Courier);
         }
-        const std::vector<QByteArray> lines = doc.wrap(block.text, column.width);
+        const std::vector<QByteArray> lines = doc.wrap(text, column.width);
         const auto count = double(lines.size());
         const bool fitsAnyPage = top + scriptStep * count <= scriptBottom + slack;
         if (doc.y + scriptStep * count > scriptBottom + slack && (fitsAnyPage || pageHasScript)) {
@@ -202,7 +207,7 @@ void drawScript(PdfLayoutBuilder &doc, const core::Value &script)
             doc.y += scriptStep;
         }
         doc.y += scriptStep;
-    }
+    });
 }
 
 void addPortfolioSection(PdfLayoutBuilder &doc, const QString &heading, const core::Value &records)

@@ -1,8 +1,9 @@
 #include "ui/export/PlainTextExport.h"
 
-#include "ui/export/ScriptBlocks.h"
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/PageServices.h"
+#include "ui/script/NodeNames.h"
+#include "ui/script/ScriptBlocks.h"
 
 #include <exception>
 
@@ -16,17 +17,18 @@ struct Spacing
     QString after;
 };
 
-Spacing spacingFor(const QString &type)
+Spacing spacingFor(const std::string &type)
 {
-    if (type == QLatin1String("sceneHeading"))
+    using namespace script;
+    if (type == NodeType::sceneHeading)
         return {QStringLiteral("\n"), QStringLiteral("\n")};
-    if (type == QLatin1String("character"))
+    if (type == NodeType::character)
         return {QString(10, QLatin1Char(' ')), {}};
-    if (type == QLatin1String("dialogue"))
+    if (type == NodeType::dialogue)
         return {QString(7, QLatin1Char(' ')), {}};
-    if (type == QLatin1String("parenthetical"))
+    if (type == NodeType::parenthetical)
         return {QString(8, QLatin1Char(' ')), {}};
-    if (type == QLatin1String("transition"))
+    if (type == NodeType::transition)
         return {QString(40, QLatin1Char(' ')), QStringLiteral("\n")};
     return {};
 }
@@ -50,15 +52,16 @@ QString scriptToPlainText(const core::Value &script)
 {
     QString text;
     bool first = true;
-    for (const ScriptLine &line : scriptLines(script)) {
+    script::forEachBlock(script, [&](const script::ScriptBlock &block) {
         if (!first)
             text += QStringLiteral("\n\n");
         first = false;
-        const Spacing spacing = spacingFor(line.type);
+        const Spacing spacing = spacingFor(block.type);
         text += spacing.before;
-        text += line.text;
+        text += block.listPrefix;
+        text += script::blockText(block.node, script::MentionText::Label);
         text += spacing.after;
-    }
+    });
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/shell/ElementTypeSelect.h"
 
 #include "ui/platform/PageServices.h"
+#include "ui/script/ElementType.h"
 #include "ui/shell/RootViewState.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
@@ -10,28 +11,13 @@
 
 namespace rq::shell {
 
-namespace {
-
-struct Entry
-{
-    const char *value;
-    const char *label;
-};
-
-constexpr Entry entries[] = {
-    {"sceneHeading", "Scene Heading"}, {"action", "Action"},         {"character", "Character"}, {"dialogue", "Dialogue"},
-    {"parenthetical", "Parenthetical"}, {"transition", "Transition"}, {"shot", "Shot"},
-};
-
-} // namespace
-
 ElementTypeSelect::ElementTypeSelect(RootViewState &state, QWidget *parent) : QComboBox(parent), m_state(state)
 {
     setObjectName(QStringLiteral("elementTypeSelect"));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
-    for (const Entry &entry : entries)
-        addItem(QString::fromLatin1(entry.label), QString::fromLatin1(entry.value));
+    for (const QString &type : script::elementTypeNames())
+        addItem(script::elementTypeLabel(type), type);
     QFont capitals = font();
     capitals.setCapitalization(QFont::AllUppercase);
     capitals.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);

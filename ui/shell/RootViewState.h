@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/script/NodeNames.h"
+
 #include <QObject>
 #include <QString>
 
@@ -59,7 +61,7 @@ private:
     bool m_exportMenuOpen = false;
     bool m_pdfDialogOpen = false;
     // Until the editor first reports, the caret is taken to be in a scene heading.
-    QString m_currentElementType = QStringLiteral("sceneHeading");
+    QString m_currentElementType = QString::fromLatin1(script::NodeType::sceneHeading);
 };
 
 } // namespace rq::shell

@@ -1,5 +1,6 @@
 #include "ui/views/DashboardView.h"
 
+#include "ui/script/ScriptBlocks.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/StatCard.h"
@@ -25,28 +26,6 @@ struct Frame
     std::size_t next;
 };
 
-void appendNodeText(const core::Value &node, QString &out, std::vector<Frame> &pending)
-{
-    if (node.isMissing() || node.isNull())
-        return;
-    if (node.isString()) {
-        out += node.toQString();
-        return;
-    }
-    const core::Value &text = node["text"];
-    if (text.isString() && !text.toStdString().empty()) {
-        out += text.toQString();
-        out += QLatin1Char(' ');
-        return;
-    }
-    const core::Value &content = node["content"];
-    if (content.isArray()) {
-        pending.push_back({&content.items(), 0});
-        return;
-    }
-    out += QLatin1Char(' ');
-}
-
 bool isWordSeparator(char16_t c)
 {
     switch (c) {
@@ -58,17 +37,80 @@ bool isWordSeparator(char16_t c)
     }
 }
 
-int countWords(QStringView text)
+// Where the text of a script goes: into a string, or counted as words on the way, as if the pieces
+// stood in one string.
+struct TextCollector
+{
+    QString &out;
+    void add(QStringView piece) { out += piece; }
+};
+
+struct WordCounter
 {
     int words = 0;
     bool inWord = false;
-    for (QChar c : text) {
-        const bool separator = isWordSeparator(c.unicode());
-        if (!separator && !inWord)
-            ++words;
-        inWord = !separator;
+    void add(QStringView piece)
+    {
+        for (QChar c : piece) {
+            const bool separator = isWordSeparator(c.unicode());
+            if (!separator && !inWord)
+                ++words;
+            inWord = !separator;
+        }
     }
-    return words;
+};
+
+template<typename Sink>
+void addNodeText(const core::Value &node, Sink &sink, std::vector<Frame> &pending)
+{
+    if (node.isMissing() || node.isNull())
+        return;
+    if (node.isString()) {
+        sink.add(node.toQString());
+        return;
+    }
+    const core::Value &text = node["text"];
+    if (text.isString() && !text.toStdString().empty()) {
+        sink.add(text.toQString());
+        sink.add(u" ");
+        return;
+    }
+    const core::Value &content = node["content"];
+    if (content.isArray()) {
+        pending.push_back({&content.items(), 0});
+        return;
+    }
+    sink.add(u" ");
+}
+
+// The dashboard's own text rule, over one node and everything under it. `pending` is empty before
+// and after; it is passed in so that one walk's blocks share it.
+template<typename Sink>
+void addTreeText(const core::Value &node, Sink &sink, std::vector<Frame> &pending)
+{
+    addNodeText(node, sink, pending);
+    while (!pending.empty()) {
+        Frame &top = pending.back();
+        if (top.next >= top.children->size()) {
+            pending.pop_back();
+            continue;
+        }
+        const core::Value &child = (*top.children)[top.next++];
+        addNodeText(child, sink, pending); // may grow `pending`; `top` is not used after this
+    }
+}
+
+// A script is read block by block, each block by the dashboard's rule; any other tree whole.
+template<typename Sink>
+void addScriptText(const core::Value &node, Sink &sink)
+{
+    std::vector<Frame> pending;
+    const core::Value &text = node["text"];
+    const bool hasOwnText = text.isString() && !text.toStdString().empty();
+    if (node.isObject() && !hasOwnText && node["content"].isArray())
+        script::forEachBlock(node, [&](const script::ScriptBlock &block) { addTreeText(block.node, sink, pending); });
+    else
+        addTreeText(node, sink, pending);
 }
 
 // The HTML form of a script without its tags: every "<" through the next ">" (or the end) goes.
@@ -124,26 +166,19 @@ QFrame#statCard:hover { border: 1px solid var(--accent); }
 QString flattenScriptText(const core::Value &node)
 {
     QString out;
-    std::vector<Frame> pending;
-    appendNodeText(node, out, pending);
-    while (!pending.empty()) {
-        Frame &top = pending.back();
-        if (top.next >= top.children->size()) {
-            pending.pop_back();
-            continue;
-        }
-        const core::Value &child = (*top.children)[top.next++];
-        appendNodeText(child, out, pending); // may grow `pending`; `top` is not used after this
-    }
+    TextCollector collector{out};
+    addScriptText(node, collector);
     return out;
 }
 
 int estimatePageCount(const core::Value &scriptContent)
 {
-    const QString text = scriptContent.isString() ? withoutTags(scriptContent.toQString())
-                                                  : flattenScriptText(scriptContent);
-    const int words = countWords(text);
-    return std::max(1, (words + 249) / 250);
+    WordCounter counter;
+    if (scriptContent.isString())
+        counter.add(withoutTags(scriptContent.toQString()));
+    else
+        addScriptText(scriptContent, counter);
+    return std::max(1, (counter.words + 249) / 250);
 }
 
 DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)

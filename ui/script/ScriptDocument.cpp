@@ -1,13 +1,14 @@
-#include "ui/editor/ScriptDocument.h"
+#include "ui/script/ScriptDocument.h"
 
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
+#include "ui/script/ScriptBlocks.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <cstring>
 
-namespace rq::editor {
+namespace rq::script {
 
 using core::Array;
 using core::Member;
@@ -42,7 +43,7 @@ Value readMarks(const Value &marks)
         const std::string &type = mark["type"].toStdString();
         if (!isKnownMarkType(type))
             throw ReadFailure{QStringLiteral("unknown mark kind \"%1\"").arg(QString::fromStdString(type))};
-        if (type == "link") {
+        if (type == MarkType::link) {
             Members attrs;
             const Value defaults = defaultLinkAttrs();
             for (const Member &member : defaults.members()) {
@@ -99,28 +100,6 @@ Value readNode(const Value &node)
         out.emplace_back("text", text);
     }
     return Value(std::move(out));
-}
-
-void appendInlineText(QString &out, const Value &node)
-{
-    const std::string &type = node["type"].toStdString();
-    if (type == NodeType::text)
-        out += node["text"].toQString();
-    else if (type == NodeType::mention)
-        out += mentionDisplayText(node["attrs"]);
-    else if (type == NodeType::hardBreak)
-        out += QLatin1Char('\n');
-}
-
-void collectBlockTexts(const Value &node, QStringList &blocks)
-{
-    const std::string &type = node["type"].toStdString();
-    if (isTextBlockType(type) || type == NodeType::horizontalRule) {
-        blocks << inlinePlainText(node);
-        return;
-    }
-    for (const Value &child : node["content"].items())
-        collectBlockTexts(child, blocks);
 }
 
 } // namespace
@@ -257,7 +236,7 @@ bool isReadMark(const Value &mark)
     const std::string &type = members[0].second.toStdString();
     if (!isKnownMarkType(type))
         return false;
-    if (type != "link")
+    if (type != MarkType::link)
         return members.size() == 1;
     if (members.size() != 2 || members[1].first != "attrs")
         return false;
@@ -330,19 +309,15 @@ std::optional<Value> readScriptDocument(const Value &stored, QString *error)
     }
 }
 
-QString inlinePlainText(const Value &block)
-{
-    QString out;
-    for (const Value &child : block["content"].items())
-        appendInlineText(out, child);
-    return out;
-}
-
 QString scriptPlainText(const Value &document)
 {
     QStringList blocks;
-    for (const Value &child : document["content"].items())
-        collectBlockTexts(child, blocks);
+    forEachBlock(document, [&](const ScriptBlock &block) {
+        // An item without blocks is visited for the exports' list markers; it holds no text here,
+        // and neither does a top-level entry that is not a node.
+        if (block.node.isObject() && !isContainerType(block.node["type"].toStdString()))
+            blocks << blockText(block.node, MentionText::TriggerAndLabel);
+    });
     return blocks.join(QStringLiteral("\n\n"));
 }
 
@@ -353,4 +328,4 @@ QString mentionDisplayText(const Value &attrs)
     return attrs["mentionSuggestionChar"].toQString(QStringLiteral("@")) + shown;
 }
 
-} // namespace rq::editor
+} // namespace rq::script

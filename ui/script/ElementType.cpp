@@ -1,6 +1,8 @@
-#include "ui/editor/ElementType.h"
+#include "ui/script/ElementType.h"
 
-namespace rq::editor {
+#include "ui/script/NodeNames.h"
+
+namespace rq::script {
 
 ScreenplayBlockKind createScreenplayBlock(ElementType element, const QString &typeName,
                                           const QString &className)
@@ -11,13 +13,13 @@ ScreenplayBlockKind createScreenplayBlock(ElementType element, const QString &ty
 const QList<ScreenplayBlockKind> &screenplayBlockKinds()
 {
     static const QList<ScreenplayBlockKind> kinds = {
-        createScreenplayBlock(ElementType::SceneHeading, QStringLiteral("sceneHeading"), QStringLiteral("scene-heading")),
-        createScreenplayBlock(ElementType::Action, QStringLiteral("action"), QStringLiteral("action")),
-        createScreenplayBlock(ElementType::Character, QStringLiteral("character"), QStringLiteral("character")),
-        createScreenplayBlock(ElementType::Dialogue, QStringLiteral("dialogue"), QStringLiteral("dialogue")),
-        createScreenplayBlock(ElementType::Parenthetical, QStringLiteral("parenthetical"), QStringLiteral("parenthetical")),
-        createScreenplayBlock(ElementType::Transition, QStringLiteral("transition"), QStringLiteral("transition")),
-        createScreenplayBlock(ElementType::Shot, QStringLiteral("shot"), QStringLiteral("shot")),
+        createScreenplayBlock(ElementType::SceneHeading, QLatin1String(NodeType::sceneHeading), QStringLiteral("scene-heading")),
+        createScreenplayBlock(ElementType::Action, QLatin1String(NodeType::action), QStringLiteral("action")),
+        createScreenplayBlock(ElementType::Character, QLatin1String(NodeType::character), QStringLiteral("character")),
+        createScreenplayBlock(ElementType::Dialogue, QLatin1String(NodeType::dialogue), QStringLiteral("dialogue")),
+        createScreenplayBlock(ElementType::Parenthetical, QLatin1String(NodeType::parenthetical), QStringLiteral("parenthetical")),
+        createScreenplayBlock(ElementType::Transition, QLatin1String(NodeType::transition), QStringLiteral("transition")),
+        createScreenplayBlock(ElementType::Shot, QLatin1String(NodeType::shot), QStringLiteral("shot")),
     };
     return kinds;
 }
@@ -100,15 +102,15 @@ std::optional<QString> elementAfterEnter(const QString &typeName, bool textIsBla
     if (!element)
         return std::nullopt;
     switch (*element) {
-    case ElementType::SceneHeading: return QStringLiteral("action");
+    case ElementType::SceneHeading: return QString::fromLatin1(NodeType::action);
     case ElementType::Action:
         if (textIsBlank)
-            return QStringLiteral("sceneHeading");
+            return QString::fromLatin1(NodeType::sceneHeading);
         return std::nullopt;
-    case ElementType::Character: return QStringLiteral("dialogue");
-    case ElementType::Dialogue: return QStringLiteral("action");
-    case ElementType::Parenthetical: return QStringLiteral("dialogue");
-    case ElementType::Transition: return QStringLiteral("sceneHeading");
+    case ElementType::Character: return QString::fromLatin1(NodeType::dialogue);
+    case ElementType::Dialogue: return QString::fromLatin1(NodeType::action);
+    case ElementType::Parenthetical: return QString::fromLatin1(NodeType::dialogue);
+    case ElementType::Transition: return QString::fromLatin1(NodeType::sceneHeading);
     case ElementType::Shot: return std::nullopt;
     }
     return std::nullopt;
@@ -143,4 +145,4 @@ QString sampleScript()
         "<div class=\"dialogue\">Another long day.</div>");
 }
 
-} // namespace rq::editor
+} // namespace rq::script

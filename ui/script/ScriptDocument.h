@@ -1,31 +1,13 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/script/NodeNames.h"
 
 #include <QString>
 
 #include <optional>
 
-namespace rq::editor {
-
-// Names of the document's node and mark kinds.
-namespace NodeType {
-inline constexpr const char doc[] = "doc";
-inline constexpr const char paragraph[] = "paragraph";
-inline constexpr const char heading[] = "heading";
-inline constexpr const char blockquote[] = "blockquote";
-inline constexpr const char bulletList[] = "bulletList";
-inline constexpr const char orderedList[] = "orderedList";
-inline constexpr const char listItem[] = "listItem";
-inline constexpr const char codeBlock[] = "codeBlock";
-inline constexpr const char horizontalRule[] = "horizontalRule";
-inline constexpr const char text[] = "text";
-inline constexpr const char mention[] = "mention";
-inline constexpr const char hardBreak[] = "hardBreak";
-} // namespace NodeType
-
-// Marks in the order in which a text node lists them.
-inline constexpr const char *markOrder[] = {"link", "bold", "code", "italic", "strike", "underline"};
+namespace rq::script {
 
 bool isKnownNodeType(const std::string &type);
 bool isKnownMarkType(const std::string &type);
@@ -57,10 +39,8 @@ std::optional<core::Value> readScriptDocument(const core::Value &stored, QString
 // The document's plain text: blocks separated by a blank line, a mention as its trigger and label,
 // a line break as a line break.
 QString scriptPlainText(const core::Value &document);
-// The plain text of one block's inline content (mentions and line breaks included).
-QString inlinePlainText(const core::Value &block);
 
 // The drawn text of a mention: the trigger followed by the label, or the id when there is no label.
 QString mentionDisplayText(const core::Value &attrs);
 
-} // namespace rq::editor
+} // namespace rq::script

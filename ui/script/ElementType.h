@@ -5,7 +5,7 @@
 
 #include <optional>
 
-namespace rq::editor {
+namespace rq::script {
 
 // The seven screenplay block kinds, in the order of the Tab cycle, the context menu and the
 // toolbar's selector.
@@ -48,4 +48,4 @@ QString previousElementType(const QString &typeName);
 // The content of a project that has no script yet, as HTML.
 QString sampleScript();
 
-} // namespace rq::editor
+} // namespace rq::script
