@@ -1,11 +1,17 @@
 #include "ui/export/PdfExport.h"
 
+#include "ui/core/Base64.h"
+#include "ui/export/LargePages.h"
 #include "ui/export/PdfLayout.h"
 #include "ui/export/PdfWriter.h"
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/PageServices.h"
 
+#include <QThreadPool>
+
 #include <exception>
+#include <string_view>
+#include <vector>
 
 namespace rq::exporting {
 
@@ -19,7 +25,55 @@ platform::SaveDialogOptions pdfSaveOptions(const QString &fileName)
     return options;
 }
 
+// The decoded sizes of the photos of the portfolio lists, in the order the document places them.
+std::vector<std::size_t> photoSizes(const core::Value &projectData)
+{
+    std::vector<std::size_t> sizes;
+    for (const char *list : {"characters", "locations", "props"}) {
+        for (const core::Value &record : projectData[list].items()) {
+            const std::string &url = record["photoDataUrl"].toStdString();
+            const std::size_t comma = url.find(',');
+            if (!url.starts_with("data:") || comma == std::string::npos)
+                continue;
+            if (const auto size = core::decodedBase64Size(std::string_view(url).substr(comma + 1)))
+                sizes.push_back(std::size_t(*size));
+        }
+    }
+    return sizes;
+}
+
+// A generous count of the pages: the script at about four lines per block plus one for every 25
+// characters of its text, 55 lines to a page; three records to a portfolio page.
+qsizetype pagesAtMost(const core::Value &projectData)
+{
+    qsizetype lines = 0;
+    for (const core::Value &block : projectData["scriptContent"]["content"].items()) {
+        qsizetype characters = 0;
+        for (const core::Value &node : block["content"].items())
+            characters += qsizetype(node["text"].toStdString().size());
+        lines += 4 + characters / 25;
+    }
+    qsizetype records = 0;
+    for (const char *list : {"characters", "locations", "props"})
+        records += qsizetype(projectData[list].size());
+    return 2 + lines / 55 + 3 + records / 3;
+}
+
 } // namespace
+
+void prepareForPdfExport(const core::Value &projectData)
+{
+    std::vector<std::size_t> photos = photoSizes(projectData);
+    // As the writer reckons the file: the pictures, a kilobyte of dictionary each, and a few
+    // kilobytes of text per page.
+    qsizetype expected = 64 * 1024 + pagesAtMost(projectData) * 4096;
+    for (std::size_t size : photos)
+        expected += qsizetype(size) + 1024;
+    QThreadPool::globalInstance()->start([photos = std::move(photos), expected] {
+        PhotoArena::prepare(photos);
+        LargePageFileBuffer::prepare(expected);
+    });
+}
 
 QString pdfFileName(const core::Value &metadata)
 {

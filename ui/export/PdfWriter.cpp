@@ -136,7 +136,7 @@ HPDF_Stream bytesReader(HPDF_MMgr mmgr, const QByteArray &bytes)
 
 HPDF_STATUS appendBytes(HPDF_Stream stream, const HPDF_BYTE *data, HPDF_UINT size)
 {
-    static_cast<QByteArray *>(stream->attr)->append(reinterpret_cast<const char *>(data), qsizetype(size));
+    static_cast<LargePageFileBuffer *>(stream->attr)->append(reinterpret_cast<const char *>(data), qsizetype(size));
     return HPDF_OK;
 }
 
@@ -372,16 +372,14 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
     pdf->pdf_version = HPDF_VER_13;
     document.check("finishing the document");
 
-    QByteArray bytes;
-    bytes.reserve(expectedFileSize(layout));
-    adviseLargePages(bytes.data(), std::size_t(bytes.capacity()));
+    LargePageFileBuffer bytes(expectedFileSize(layout));
     pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, appendBytes, &bytes);
     if (!pdf->stream)
         throw std::runtime_error("the PDF writer could not hand over the file");
     if (HPDF_SaveToStream(pdf) != HPDF_OK)
         document.check("writing the file");
     document.check("writing the file");
-    return bytes;
+    return bytes.take();
 }
 
 } // namespace rq::exporting
