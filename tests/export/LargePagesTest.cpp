@@ -65,7 +65,11 @@ TEST(LargePageFileBufferTest, TheNextFileThatFitsTakesThePreparedBuffer)
 
     const QByteArray file = pattern(7 * MiB, 5);
     prepared.append(file.constData(), file.size());
-    EXPECT_EQ(prepared.take(), file);
+    const QByteArray bytes = prepared.take();
+    EXPECT_EQ(bytes, file);
+#ifdef Q_OS_LINUX
+    EXPECT_EQ(quintptr(bytes.constData()) % (2 * MiB), 0u); // backed where it was reserved, not moved
+#endif
 }
 
 } // namespace

@@ -41,7 +41,6 @@ void adviseLargePages(void *data, std::size_t size)
 
 namespace {
 
-
 // Writes into every small page of the range, so the system backs all of it.
 void touchPages(char *data, std::size_t size)
 {
@@ -180,16 +179,19 @@ private:
 
 } // namespace
 
-void PhotoArena::prepare(const std::vector<std::size_t> &photoSizes)
+void PhotoArena::prepare(const std::vector<std::vector<std::size_t>> &arenas)
 {
-    // The blocks a document of these photos takes, in the order it takes them; handed back to the
-    // pool when the arena goes.
-    PhotoArena arena;
+    // The blocks that documents of these pieces take, in the order they take them; handed back to
+    // the pool when the arenas go.
+    std::vector<PhotoArena> prepared(arenas.size());
     std::size_t taken = 0;
-    for (std::size_t size : photoSizes) {
-        const std::size_t blocks = arena.m_blocks.size();
-        arena.allocate(size);
-        if (arena.m_blocks.size() != blocks) {
+    for (std::size_t i = 0; i < arenas.size() && taken <= keptAtMost; ++i) {
+        PhotoArena &arena = prepared[i];
+        for (std::size_t size : arenas[i]) {
+            const std::size_t blocks = arena.m_blocks.size();
+            arena.allocate(size);
+            if (arena.m_blocks.size() == blocks)
+                continue;
             taken += arena.m_capacity;
             if (taken > keptAtMost)
                 break; // the pool would not keep it

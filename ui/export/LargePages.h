@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace rq::exporting {
@@ -23,8 +24,16 @@ class LargePageFileBuffer
 public:
     // Takes the buffer that `prepare` made ready, when there is one with room for `expected` bytes.
     explicit LargePageFileBuffer(qsizetype expected);
-    LargePageFileBuffer(LargePageFileBuffer &&) = default;
-    LargePageFileBuffer &operator=(LargePageFileBuffer &&) = default;
+    LargePageFileBuffer(LargePageFileBuffer &&other) noexcept
+        : m_bytes(std::exchange(other.m_bytes, QByteArray())), m_lead(std::exchange(other.m_lead, 0))
+    {
+    }
+    LargePageFileBuffer &operator=(LargePageFileBuffer &&other) noexcept
+    {
+        m_bytes = std::exchange(other.m_bytes, QByteArray());
+        m_lead = std::exchange(other.m_lead, 0);
+        return *this;
+    }
 
     void append(const char *data, qsizetype size) { m_bytes.append(data, size); }
     qsizetype size() const { return m_bytes.size() - m_lead; }
@@ -49,8 +58,8 @@ private:
     qsizetype m_lead = 0; // reserved bytes in front of the file
 };
 
-// Room for the decoded photos of one document, handed out from blocks of at least 8 MiB in large
-// pages. A photo decoded into memory of its own would take a fresh mapping from the system, faulted
+// Room for the decoded photos of one document (and for the PDF writer's own pieces), handed out from
+// blocks of at least 8 MiB in large pages. A photo decoded into memory of its own would take a fresh mapping from the system, faulted
 // in page by page, on the first export of a process. The blocks live as long as the arena and every
 // holder of a block that `allocate` returned; then up to 64 MiB of them wait for the next document.
 class PhotoArena
@@ -63,9 +72,10 @@ public:
     };
     Room allocate(std::size_t size);
 
-    // Has the system back, now, the blocks that photos of these decoded sizes take (up to what the
-    // arena keeps for the next document), so that the next document finds them ready.
-    static void prepare(const std::vector<std::size_t> &photoSizes);
+    // Has the system back, now, the blocks that arenas alive at the same time take for pieces of
+    // these sizes (one list per arena, in the order they are asked for), up to what the pool keeps
+    // for the next document, so that the next document finds them ready.
+    static void prepare(const std::vector<std::vector<std::size_t>> &arenas);
 
 private:
     std::vector<std::shared_ptr<char[]>> m_blocks;

@@ -25,6 +25,10 @@ platform::SaveDialogOptions pdfSaveOptions(const QString &fileName)
     return options;
 }
 
+// A larger file is left to be written in memory fresh from the system: a buffer made ready is kept
+// until an export takes it, also when the user cancels.
+constexpr qsizetype largestPreparedFile = 64 * 1024 * 1024;
+
 // The decoded sizes of the photos of the portfolio lists, in the order the document places them.
 std::vector<std::size_t> photoSizes(const core::Value &projectData)
 {
@@ -64,14 +68,18 @@ qsizetype pagesAtMost(const core::Value &projectData)
 void prepareForPdfExport(const core::Value &projectData)
 {
     std::vector<std::size_t> photos = photoSizes(projectData);
+    const qsizetype pages = pagesAtMost(projectData);
     // As the writer reckons the file: the pictures, a kilobyte of dictionary each, and a few
     // kilobytes of text per page.
-    qsizetype expected = 64 * 1024 + pagesAtMost(projectData) * 4096;
+    qsizetype expected = 64 * 1024 + pages * 4096;
     for (std::size_t size : photos)
         expected += qsizetype(size) + 1024;
-    QThreadPool::globalInstance()->start([photos = std::move(photos), expected] {
-        PhotoArena::prepare(photos);
-        LargePageFileBuffer::prepare(expected);
+    // The writer's own pieces take about 10 KiB a page.
+    std::vector<std::size_t> writerPieces(std::size_t(pages), 16 * 1024);
+    QThreadPool::globalInstance()->start([arenas = std::vector{std::move(photos), std::move(writerPieces)}, expected] {
+        PhotoArena::prepare(arenas);
+        if (expected <= largestPreparedFile)
+            LargePageFileBuffer::prepare(expected);
     });
 }
 
