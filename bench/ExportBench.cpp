@@ -163,13 +163,22 @@ BENCHMARK(BM_TextExport120Pages)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// How long a quick user spends in the export dialog before pressing "Export Now": a look at the
-// options and a click. (The save dialog that follows, before the document is built, takes longer.)
+// How long a quick user takes at the two steps before the document is built: in the export dialog, a
+// look at the options and a click on "Export Now"; in the save dialog that follows, Enter on the
+// proposed file name.
 constexpr int choosingMs = 300;
+constexpr int savingMs = 300;
 
-// One export as the user meets it: the export dialog opens over the window, the user chooses, and
-// the document is built once "Export Now" and the save dialog are done. Returns the milliseconds
-// of the build, which is what the user then waits for.
+void runEventLoopFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// One export as the user meets it: the export dialog opens over the window, the user chooses, the
+// box closes, the save dialog is answered, and the document is built. Returns the milliseconds of
+// the build, which is what the user then waits for.
 double exportThroughTheDialog(store::AppStore &store)
 {
     const Fixture &f = fixture();
@@ -181,10 +190,9 @@ double exportThroughTheDialog(store::AppStore &store)
         dialog->setEditorContent(f.script);
         dialog->setGeometry(window.rect());
         window.show();
-        QEventLoop choosing;
-        QTimer::singleShot(choosingMs, &choosing, &QEventLoop::quit);
-        choosing.exec();
+        runEventLoopFor(choosingMs);
     }
+    runEventLoopFor(savingMs);
     QElapsedTimer timer;
     timer.start();
     const QByteArray bytes = buildPdf(store.state().projectData, f.script, options);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -97,10 +98,10 @@ LargePageFileBuffer::LargePageFileBuffer(qsizetype expected, Fresh)
     m_bytes.reserve(expected);
 }
 
-void LargePageFileBuffer::touchAll()
+void LargePageFileBuffer::touch(qsizetype size)
 {
     const qsizetype written = m_bytes.size();
-    m_bytes.resize(m_bytes.capacity());
+    m_bytes.resize(std::min(m_bytes.capacity(), written + size));
     touchPages(m_bytes.data() + written, std::size_t(m_bytes.size() - written));
     m_bytes.resize(written);
 }
@@ -118,7 +119,7 @@ void LargePageFileBuffer::prepare(qsizetype expected)
     if (expected < qsizetype(2 * largePage))
         return; // small files are quick to write anyway
     LargePageFileBuffer buffer(expected, Fresh{});
-    buffer.touchAll();
+    buffer.touch(expected);
     PreparedFileBuffer &prepared = PreparedFileBuffer::instance();
     const std::lock_guard<std::mutex> lock(prepared.mutex);
     prepared.buffer = std::move(buffer);
@@ -152,7 +153,8 @@ public:
             }
         }
         if (!block) {
-            block = new char[capacity];
+            // On a large-page boundary, so that the system can back the whole block in large pages.
+            block = static_cast<char *>(::operator new(capacity, std::align_val_t(largePage)));
             adviseLargePages(block, capacity);
         }
         return std::shared_ptr<char[]>(block, [capacity](char *done) { instance().give(done, capacity); });
@@ -169,7 +171,7 @@ private:
                 return;
             }
         }
-        delete[] block;
+        ::operator delete(block, std::align_val_t(largePage));
     }
 
     std::mutex m_mutex;
@@ -181,21 +183,21 @@ private:
 
 void PhotoArena::prepare(const std::vector<std::vector<std::size_t>> &arenas)
 {
-    // The blocks that documents of these pieces take, in the order they take them; handed back to
-    // the pool when the arenas go.
+    // The blocks that documents of these pieces take, in the order they take them, backed as far as
+    // the pieces reach; handed back to the pool when the arenas go.
     std::vector<PhotoArena> prepared(arenas.size());
     std::size_t taken = 0;
     for (std::size_t i = 0; i < arenas.size() && taken <= keptAtMost; ++i) {
         PhotoArena &arena = prepared[i];
         for (std::size_t size : arenas[i]) {
             const std::size_t blocks = arena.m_blocks.size();
-            arena.allocate(size);
-            if (arena.m_blocks.size() == blocks)
-                continue;
-            taken += arena.m_capacity;
-            if (taken > keptAtMost)
-                break; // the pool would not keep it
-            touchPages(arena.m_blocks.back().get(), arena.m_capacity);
+            const Room room = arena.allocate(size);
+            if (arena.m_blocks.size() != blocks) {
+                taken += arena.m_capacity;
+                if (taken > keptAtMost)
+                    break; // the pool would not keep it
+            }
+            touchPages(room.data, size);
         }
     }
 }

@@ -52,7 +52,7 @@ private:
     {
     };
     LargePageFileBuffer(qsizetype expected, Fresh);
-    void touchAll();
+    void touch(qsizetype size); // the first `size` bytes of the file
 
     QByteArray m_bytes;
     qsizetype m_lead = 0; // reserved bytes in front of the file

@@ -75,7 +75,7 @@ void prepareForPdfExport(const core::Value &projectData)
     for (std::size_t size : photos)
         expected += qsizetype(size) + 1024;
     // The writer's own pieces take about 10 KiB a page.
-    std::vector<std::size_t> writerPieces(std::size_t(pages), 16 * 1024);
+    std::vector<std::size_t> writerPieces(std::size_t(pages), 10 * 1024);
     QThreadPool::globalInstance()->start([arenas = std::vector{std::move(photos), std::move(writerPieces)}, expected] {
         PhotoArena::prepare(arenas);
         if (expected <= largestPreparedFile)
