@@ -384,6 +384,9 @@ TEST(PdfFileMemory, AFileWrittenInMemoryMadeReadyByTheDialogIsTheSame)
         characters.push_back(core::Value::object({{"name", QStringLiteral("CHARACTER %1").arg(i)},
                                                   {"photoDataUrl", core::makeDataUrl("image/jpeg", photo)}}));
     }
+    // A WebP photo too: the worker loads the plug-ins its re-encoding goes through.
+    characters.push_back(core::Value::object(
+        {{"name", "WEBP"}, {"photoDataUrl", core::makeDataUrl("image/webp", fixture(QStringLiteral("photo.webp")))}}));
     const core::Value project = core::Value::object({{"metadata", core::Value::object({{"title", "Long Rain"}})},
                                                      {"characters", core::Value(std::move(characters))}});
     const core::Value script = sampleScript();
