@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -368,4 +369,35 @@ TEST_F(PdfFile, ExportWritesTheChosenPathInOneWrite)
     ASSERT_EQ(log.lines().size(), 1);
     EXPECT_TRUE(log.lines().first().startsWith(QStringLiteral("Failed to export PDF")));
     EXPECT_TRUE(host.alerts.isEmpty());
+}
+
+// Opening the export dialog gets the next export's memory ready on a worker; a document written in
+// that memory, large enough for it to matter, is the very same file.
+TEST(PdfFileMemory, AFileWrittenInMemoryMadeReadyByTheDialogIsTheSame)
+{
+    const QByteArray jpeg = fixture(QStringLiteral("photo.jpg"));
+    ASSERT_FALSE(jpeg.isEmpty());
+    core::Array characters;
+    for (int i = 0; i < 4; ++i) {
+        // Megabytes past the end of the picture are embedded with it; the last photo repeats the first.
+        const QByteArray photo = jpeg + QByteArray(3 * 1024 * 1024 + i % 3 * 4097, char('a' + i % 3));
+        characters.push_back(core::Value::object({{"name", QStringLiteral("CHARACTER %1").arg(i)},
+                                                  {"photoDataUrl", core::makeDataUrl("image/jpeg", photo)}}));
+    }
+    // A WebP photo too: the worker loads the plug-ins its re-encoding goes through.
+    characters.push_back(core::Value::object(
+        {{"name", "WEBP"}, {"photoDataUrl", core::makeDataUrl("image/webp", fixture(QStringLiteral("photo.webp")))}}));
+    const core::Value project = core::Value::object({{"metadata", core::Value::object({{"title", "Long Rain"}})},
+                                                     {"characters", core::Value(std::move(characters))}});
+    const core::Value script = sampleScript();
+    PdfFileInfo info;
+    info.creationDate = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(3600));
+    info.fileId = QByteArray(16, 'x');
+
+    const QByteArray plain = writePdf(layoutPdf(project, script, everything()), info);
+    ASSERT_GT(plain.size(), 8 * 1024 * 1024);
+    prepareForPdfExport(project);
+    QThreadPool::globalInstance()->waitForDone();
+    const QByteArray prepared = writePdf(layoutPdf(project, script, everything()), info);
+    EXPECT_EQ(prepared, plain);
 }

@@ -10,14 +10,23 @@
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
+#include <new>
+#include <optional>
 #include <utility>
 
 namespace rq::exporting {
 
+namespace {
+constexpr std::size_t smallPage = 4096;
+constexpr std::size_t largePage = 2 * 1024 * 1024;
+// Photos are decoded into blocks of this size, and the pool keeps this much for the next document.
+constexpr std::size_t blockSize = 8 * 1024 * 1024;
+constexpr std::size_t keptAtMost = 64 * 1024 * 1024;
+} // namespace
+
 void adviseLargePages(void *data, std::size_t size)
 {
 #ifdef Q_OS_LINUX
-    constexpr std::uintptr_t largePage = 2 * 1024 * 1024;
     if (size < 2 * largePage)
         return;
     const auto pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
@@ -29,6 +38,91 @@ void adviseLargePages(void *data, std::size_t size)
     Q_UNUSED(data)
     Q_UNUSED(size)
 #endif
+}
+
+namespace {
+
+// Writes into every small page of the range, so the system backs all of it.
+void touchPages(char *data, std::size_t size)
+{
+    volatile char *bytes = data;
+    for (std::size_t at = 0; at < size; at += smallPage)
+        bytes[at] = 0;
+}
+
+// The one buffer made ready for the next file.
+struct PreparedFileBuffer
+{
+    std::mutex mutex;
+    std::optional<LargePageFileBuffer> buffer;
+
+    static PreparedFileBuffer &instance()
+    {
+        static PreparedFileBuffer *const prepared = new PreparedFileBuffer; // lives to the end
+        return *prepared;
+    }
+};
+
+} // namespace
+
+LargePageFileBuffer::LargePageFileBuffer(qsizetype expected)
+{
+    {
+        PreparedFileBuffer &prepared = PreparedFileBuffer::instance();
+        const std::lock_guard<std::mutex> lock(prepared.mutex);
+        if (prepared.buffer && prepared.buffer->room() >= expected) {
+            *this = std::move(*prepared.buffer);
+            prepared.buffer.reset();
+            return;
+        }
+    }
+    *this = LargePageFileBuffer(expected, Fresh{});
+}
+
+LargePageFileBuffer::LargePageFileBuffer(qsizetype expected, Fresh)
+{
+#ifdef Q_OS_LINUX
+    if (expected >= qsizetype(2 * largePage)) {
+        // A whole number of large pages, with one more for the bookkeeping in front: the system maps
+        // a request of that length on a large-page boundary. The few kilobytes left out keep the
+        // allocator's and the array's headers inside that length.
+        const qsizetype pages = qsizetype((std::size_t(expected) + 2 * smallPage + largePage - 1) / largePage + 1);
+        m_bytes.reserve(pages * qsizetype(largePage) - qsizetype(smallPage));
+        const auto start = quintptr(m_bytes.constData());
+        m_lead = qsizetype(((start + largePage - 1) & ~quintptr(largePage - 1)) - start);
+        adviseLargePages(m_bytes.data() + m_lead, std::size_t(m_bytes.capacity() - m_lead));
+        m_bytes.resize(m_lead);
+        return;
+    }
+#endif
+    m_bytes.reserve(expected);
+}
+
+void LargePageFileBuffer::touch(qsizetype size)
+{
+    const qsizetype written = m_bytes.size();
+    m_bytes.resize(std::min(m_bytes.capacity(), written + size));
+    touchPages(m_bytes.data() + written, std::size_t(m_bytes.size() - written));
+    m_bytes.resize(written);
+}
+
+QByteArray LargePageFileBuffer::take()
+{
+    // Removing from the front only moves the start of the array, past the reserved lead.
+    m_bytes.remove(0, m_lead);
+    m_lead = 0;
+    return std::exchange(m_bytes, QByteArray());
+}
+
+void LargePageFileBuffer::prepare(qsizetype expected)
+{
+    if (expected < qsizetype(2 * largePage))
+        return; // small files are quick to write anyway
+    LargePageFileBuffer buffer(expected, Fresh{});
+    buffer.touch(expected);
+    PreparedFileBuffer &prepared = PreparedFileBuffer::instance();
+    const std::lock_guard<std::mutex> lock(prepared.mutex);
+    prepared.buffer = std::move(buffer);
 }
 
 namespace {
@@ -59,7 +153,8 @@ public:
             }
         }
         if (!block) {
-            block = new char[capacity];
+            // On a large-page boundary, so that the system can back the whole block in large pages.
+            block = static_cast<char *>(::operator new(capacity, std::align_val_t(largePage)));
             adviseLargePages(block, capacity);
         }
         return std::shared_ptr<char[]>(block, [capacity](char *done) { instance().give(done, capacity); });
@@ -68,7 +163,6 @@ public:
 private:
     void give(char *block, std::size_t capacity)
     {
-        constexpr std::size_t keptAtMost = 64 * 1024 * 1024;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             if (m_kept + capacity <= keptAtMost) {
@@ -77,7 +171,7 @@ private:
                 return;
             }
         }
-        delete[] block;
+        ::operator delete(block, std::align_val_t(largePage));
     }
 
     std::mutex m_mutex;
@@ -87,9 +181,29 @@ private:
 
 } // namespace
 
+void PhotoArena::prepare(const std::vector<std::vector<std::size_t>> &arenas)
+{
+    // The blocks that documents of these pieces take, in the order they take them, backed as far as
+    // the pieces reach; handed back to the pool when the arenas go.
+    std::vector<PhotoArena> prepared(arenas.size());
+    std::size_t taken = 0;
+    for (std::size_t i = 0; i < arenas.size() && taken <= keptAtMost; ++i) {
+        PhotoArena &arena = prepared[i];
+        for (std::size_t size : arenas[i]) {
+            const std::size_t blocks = arena.m_blocks.size();
+            const Room room = arena.allocate(size);
+            if (arena.m_blocks.size() != blocks) {
+                taken += arena.m_capacity;
+                if (taken > keptAtMost)
+                    break; // the pool would not keep it
+            }
+            touchPages(room.data, size);
+        }
+    }
+}
+
 PhotoArena::Room PhotoArena::allocate(std::size_t size)
 {
-    constexpr std::size_t blockSize = 8 * 1024 * 1024;
     constexpr std::size_t alignment = 16;
     size = (size + alignment - 1) / alignment * alignment;
     if (m_blocks.empty() || m_capacity - m_used < size) {

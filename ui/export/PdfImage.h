@@ -42,6 +42,10 @@ ImageKind detectImageKind(const QByteArray &bytes);
 // no known kind are taken as JPEG.
 PreparedImage preparePhoto(const QByteArray &bytes);
 
+// Loads the image plug-ins that preparing a picture of this kind goes through, if any: the first use
+// of a plug-in in a process loads its library, milliseconds that a worker can spend ahead of time.
+void loadCodecsFor(ImageKind kind);
+
 // Reads a JPEG's frame header; an error text when there is none.
 PreparedImage jpegImage(const QByteArray &bytes);
 

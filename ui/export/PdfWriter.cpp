@@ -11,6 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace rq::exporting {
 
@@ -34,15 +35,40 @@ void recordError(HPDF_STATUS code, HPDF_STATUS detail, void *userData)
     }
 }
 
+// The writer's own objects and page contents, thousands of small pieces, come from pooled blocks that
+// the next document reuses (and that the export dialog gets ready) rather than from fresh heap pages.
+// The writer's allocation hooks carry no context, so they find the memory of the document being
+// written on this thread through a pointer; its pieces are all released together with the document.
+thread_local PhotoArena *documentMemory = nullptr;
+
+void *allocateForWriter(HPDF_UINT size)
+{
+    try {
+        return documentMemory->allocate(size).data;
+    } catch (...) {
+        return nullptr; // the writer reports it as a failed allocation
+    }
+}
+
+void releaseForWriter(void *)
+{
+}
+
 class Document
 {
 public:
-    Document() : m_pdf(HPDF_New(recordError, &m_errors))
+    Document() : m_outer(std::exchange(documentMemory, &m_memory)), m_pdf(HPDF_NewEx(recordError, allocateForWriter, releaseForWriter, 0, &m_errors))
     {
-        if (!m_pdf)
+        if (!m_pdf) {
+            documentMemory = m_outer;
             throw std::runtime_error("the PDF writer could not start");
+        }
     }
-    ~Document() { HPDF_Free(m_pdf); }
+    ~Document()
+    {
+        HPDF_Free(m_pdf);
+        documentMemory = m_outer;
+    }
     Document(const Document &) = delete;
     Document &operator=(const Document &) = delete;
 
@@ -59,6 +85,8 @@ public:
     }
 
 private:
+    PhotoArena m_memory;
+    PhotoArena *m_outer;
     WriterErrors m_errors;
     HPDF_Doc m_pdf;
 };
@@ -136,7 +164,7 @@ HPDF_Stream bytesReader(HPDF_MMgr mmgr, const QByteArray &bytes)
 
 HPDF_STATUS appendBytes(HPDF_Stream stream, const HPDF_BYTE *data, HPDF_UINT size)
 {
-    static_cast<QByteArray *>(stream->attr)->append(reinterpret_cast<const char *>(data), qsizetype(size));
+    static_cast<LargePageFileBuffer *>(stream->attr)->append(reinterpret_cast<const char *>(data), qsizetype(size));
     return HPDF_OK;
 }
 
@@ -372,16 +400,14 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
     pdf->pdf_version = HPDF_VER_13;
     document.check("finishing the document");
 
-    QByteArray bytes;
-    bytes.reserve(expectedFileSize(layout));
-    adviseLargePages(bytes.data(), std::size_t(bytes.capacity()));
+    LargePageFileBuffer bytes(expectedFileSize(layout));
     pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, appendBytes, &bytes);
     if (!pdf->stream)
         throw std::runtime_error("the PDF writer could not hand over the file");
     if (HPDF_SaveToStream(pdf) != HPDF_OK)
         document.check("writing the file");
     document.check("writing the file");
-    return bytes;
+    return bytes.take();
 }
 
 } // namespace rq::exporting
