@@ -68,7 +68,16 @@ QCoro::Task<core::Value> runHostCommand(QString command, core::Value arguments)
 QCoro::Task<QByteArray> readFileBytes(QString path)
 {
     BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, pathArgument(path)));
-    co_return answer.bytes;
+    // Lent pages are copied: the caller may keep these bytes as long as it likes.
+    if (answer.bytesOwner)
+        co_return QByteArray(answer.bytes.constData(), answer.bytes.size());
+    co_return std::move(answer.bytes);
+}
+
+QCoro::Task<FileBytes> readLargeFileBytes(QString path)
+{
+    BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, pathArgument(path)));
+    co_return FileBytes{std::move(answer.bytes), std::move(answer.bytesOwner)};
 }
 
 QCoro::Task<QString> readFileText(QString path)
