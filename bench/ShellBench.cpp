@@ -2,6 +2,7 @@
 // save, how long a view switch takes, and how opening compares with decoding the file alone.
 
 #include "bench/BenchScript.h"
+#include "host/FileSystemExtension.h"
 #include "host/context/EmbeddedAssetSource.h"
 #include "host/context/EmbeddedFileTable.h"
 #include "ui/core/Value.h"
@@ -63,7 +64,8 @@ using rq::core::Value;
 
 namespace {
 
-// A host that does its file work on a worker pool and answers on the GUI thread, as the real one.
+// A host that does its file work on a worker pool and answers on the GUI thread, as the real one;
+// files are read by the host's own whole-file read.
 class BenchHost : public rq::platform::BridgeTransport
 {
 public:
@@ -88,11 +90,9 @@ public:
         }
         if (request.command == Command::readFileBytes) {
             QThreadPool::globalInstance()->start([path, settle, context] {
-                QFile file(path);
-                const bool ok = file.open(QIODevice::ReadOnly);
-                QByteArray bytes = ok ? file.readAll() : QByteArray();
-                QMetaObject::invokeMethod(context, [settle, ok, bytes = std::move(bytes)] {
-                    settle(ok ? BridgeAnswer::fromBytes(bytes) : BridgeAnswer::fromError(QStringLiteral("read failed")));
+                BridgeAnswer answer = rq::host::readWholeFile(path, false);
+                QMetaObject::invokeMethod(context, [settle, answer = std::move(answer)]() mutable {
+                    settle(std::move(answer));
                 });
             });
             return;
@@ -324,12 +324,12 @@ void BM_SwitchViewsWithLargeProject(benchmark::State &state)
 }
 BENCHMARK(BM_SwitchViewsWithLargeProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// decodeProjectFile alone on the bytes of a file, the anchor of an open; milliseconds.
+// decodeProjectFile alone on the bytes of a file as the host reads them, the anchor of an open;
+// milliseconds.
 double decodeAloneMs(const QString &path)
 {
-    QFile in(path);
-    in.open(QIODevice::ReadOnly);
-    QByteArray bytes = in.readAll();
+    rq::platform::BridgeAnswer read = rq::host::readWholeFile(path, false);
+    rq::platform::FileBytes bytes{std::move(read.bytes), std::move(read.bytesOwner)};
     QElapsedTimer clock;
     clock.start();
     {
@@ -405,15 +405,31 @@ void reportOpen(benchmark::State &state, const OpenFigures &open, double decodeM
     state.counters["json_MB"] = jsonMB;
 }
 
-// The first open of a fresh process; the anchor, decoding the same file alone, is measured after it.
+// Keeps the event loop turning for `ms` milliseconds, as while the user looks at the screen.
+void idleFor(int ms)
+{
+    QElapsedTimer idle;
+    idle.start();
+    runEventLoopUntil([&] { return idle.elapsed() >= ms; });
+}
+
+// The first open of a fresh process, against decoding the same file alone afterwards. Memory that
+// a process gave back a moment ago is much quicker to take again than memory the system has had
+// time to reclaim (on a virtual machine, memory given back is soon returned to the host). A program
+// that has just started has given back nothing, so the open starts after a few quiet seconds (the
+// user looking at the home screen), and so does the decode after it: it does not get the memory
+// the open has just let go of.
 void BM_OpenLargeProject_FirstTime(benchmark::State &state)
 {
+    constexpr int quietMs = 3000;
     OpenBench bench;
     OpenFigures open;
     for (auto _ : state) {
+        idleFor(quietMs);
         open = openFromHomeScreen(bench.f, bench.app, bench.watch, bench.file);
         state.SetIterationTime(open.ms / 1e3);
     }
+    idleFor(quietMs);
     reportOpen(state, open, decodeAloneMs(bench.file));
 }
 BENCHMARK(BM_OpenLargeProject_FirstTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
