@@ -34,6 +34,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -413,24 +418,61 @@ void idleFor(int ms)
     runEventLoopUntil([&] { return idle.elapsed() >= ms; });
 }
 
-// The first open of a fresh process, against decoding the same file alone afterwards. Memory that
-// a process gave back a moment ago is much quicker to take again than memory the system has had
-// time to reclaim (on a virtual machine, memory given back is soon returned to the host). A program
-// that has just started has given back nothing, so the open starts after a few quiet seconds (the
-// user looking at the home screen), and so does the decode after it: it does not get the memory
-// the open has just let go of.
+// Memory that a process gave back a moment ago is much quicker to take again than memory the
+// system has had time to reclaim (on a virtual machine, memory given back is soon returned to the
+// host). A program that has just started has given back nothing, so a first open or decode is
+// measured after a few quiet seconds, the user looking at the home screen.
+constexpr int quietMs = 3000;
+
+// decodeProjectFile alone, the first time in a fresh process, on the same file written the same
+// way: the anchor of the first open, measured in a process of its own.
+void BM_DecodeLargeProjectFile_FirstTime(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = rq::bench::writeLargeProjectFile(dir.path());
+    double ms = 0;
+    for (auto _ : state) {
+        idleFor(quietMs);
+        ms = decodeAloneMs(file);
+        state.SetIterationTime(ms / 1e3);
+    }
+    state.SetLabel("ms");
+    state.counters["decode_ms"] = ms;
+}
+BENCHMARK(BM_DecodeLargeProjectFile_FirstTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Runs BM_DecodeLargeProjectFile_FirstTime in a fresh process of this program and yields its
+// milliseconds; 0 when it could not be run.
+double decodeAloneInFreshProcessMs()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=^BM_DecodeLargeProjectFile_FirstTime/"),
+                 QStringLiteral("--benchmark_format=json")});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return 0;
+    const QJsonDocument report = QJsonDocument::fromJson(child.readAllStandardOutput());
+    return report[QLatin1String("benchmarks")][0][QLatin1String("decode_ms")].toDouble();
+}
+
+// The first open of a fresh process, against the first decode of the same file alone in another
+// fresh process, run to its end before the open starts. Both begin after the same quiet pause. The
+// same decode in this process after the open is shown beside them.
 void BM_OpenLargeProject_FirstTime(benchmark::State &state)
 {
-    constexpr int quietMs = 3000;
     OpenBench bench;
     OpenFigures open;
+    double anchor = 0;
     for (auto _ : state) {
+        anchor = decodeAloneInFreshProcessMs();
         idleFor(quietMs);
         open = openFromHomeScreen(bench.f, bench.app, bench.watch, bench.file);
         state.SetIterationTime(open.ms / 1e3);
     }
     idleFor(quietMs);
-    reportOpen(state, open, decodeAloneMs(bench.file));
+    const double after = decodeAloneMs(bench.file);
+    state.counters["decode_after_open_ms"] = after;
+    reportOpen(state, open, anchor > 0 ? anchor : after);
 }
 BENCHMARK(BM_OpenLargeProject_FirstTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
