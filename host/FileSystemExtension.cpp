@@ -269,7 +269,7 @@ platform::BridgeAnswer readWholeFile(const QString &path, bool asText)
 #endif
     QByteArray bytes(size, Qt::Uninitialized);
     // Fresh memory for a large file comes in large pages: far fewer page faults while it is filled.
-    core::adviseLargePages(bytes.data(), std::size_t(size));
+    core::prepareLargeBuffer(bytes.data(), std::size_t(size));
     qint64 filled = 0;
     while (filled < size) {
         const qint64 got = file->read(bytes.data() + filled, size - filled);

@@ -481,9 +481,9 @@ private:
                 const auto length = std::size_t(runEnd - run);
                 m_at += length;
                 if (out.empty() && length > out.capacity()) {
-                    // A long string (a picture or a document) gets its memory whole, in large pages.
+                    // A long string (a picture or a document) gets its memory whole, and ready.
                     out.reserve(length);
-                    adviseLargePages(out.data(), out.capacity());
+                    prepareLargeBuffer(out.data(), out.capacity());
                 }
                 out.append(run, length);
                 releaseRead();
