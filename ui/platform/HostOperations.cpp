@@ -3,6 +3,10 @@
 #include "ui/platform/Bridge.h"
 #include "ui/platform/BridgeCall.h"
 
+#include "ui/core/LargePages.h"
+
+#include <cstring>
+
 
 namespace rq::platform {
 
@@ -69,8 +73,12 @@ QCoro::Task<QByteArray> readFileBytes(QString path)
 {
     BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, pathArgument(path)));
     // Lent pages are copied: the caller may keep these bytes as long as it likes.
-    if (answer.bytesOwner)
-        co_return QByteArray(answer.bytes.constData(), answer.bytes.size());
+    if (answer.bytesOwner) {
+        QByteArray copy(answer.bytes.size(), Qt::Uninitialized);
+        core::prepareLargeBuffer(copy.data(), std::size_t(copy.size()));
+        std::memcpy(copy.data(), answer.bytes.constData(), std::size_t(copy.size()));
+        co_return copy;
+    }
     co_return std::move(answer.bytes);
 }
 
