@@ -26,6 +26,7 @@
 #include <vector>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace rq::bench {
 
@@ -124,13 +125,18 @@ inline const LargeProjectFixture &largeProjectFixture()
     return fixture;
 }
 
-// Writes the fixture's file under `dir` and returns its path.
+// Writes the fixture's file under `dir` and returns its path. The file is on the disk when this
+// returns, as a project saved some time ago is: an open measured next does not share the disk with
+// the write-back of 78 MB.
 inline QString writeLargeProjectFile(const QString &dir)
 {
     const QString path = QDir(dir).filePath(QStringLiteral("large.reelquill"));
     QFile out(path);
-    if (out.open(QIODevice::WriteOnly))
+    if (out.open(QIODevice::WriteOnly)) {
         out.write(largeProjectFixture().file);
+        out.flush();
+        ::fsync(out.handle());
+    }
     return path;
 }
 

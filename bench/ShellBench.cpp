@@ -2,6 +2,7 @@
 // save, how long a view switch takes, and how opening compares with decoding the file alone.
 
 #include "bench/BenchScript.h"
+#include "host/FileSystemExtension.h"
 #include "host/context/EmbeddedAssetSource.h"
 #include "host/context/EmbeddedFileTable.h"
 #include "ui/core/Value.h"
@@ -33,6 +34,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QProcess>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -63,7 +69,8 @@ using rq::core::Value;
 
 namespace {
 
-// A host that does its file work on a worker pool and answers on the GUI thread, as the real one.
+// A host that does its file work on a worker pool and answers on the GUI thread, as the real one;
+// files are read by the host's own whole-file read.
 class BenchHost : public rq::platform::BridgeTransport
 {
 public:
@@ -88,11 +95,9 @@ public:
         }
         if (request.command == Command::readFileBytes) {
             QThreadPool::globalInstance()->start([path, settle, context] {
-                QFile file(path);
-                const bool ok = file.open(QIODevice::ReadOnly);
-                QByteArray bytes = ok ? file.readAll() : QByteArray();
-                QMetaObject::invokeMethod(context, [settle, ok, bytes = std::move(bytes)] {
-                    settle(ok ? BridgeAnswer::fromBytes(bytes) : BridgeAnswer::fromError(QStringLiteral("read failed")));
+                BridgeAnswer answer = rq::host::readWholeFile(path, false);
+                QMetaObject::invokeMethod(context, [settle, answer = std::move(answer)]() mutable {
+                    settle(std::move(answer));
                 });
             });
             return;
@@ -324,12 +329,12 @@ void BM_SwitchViewsWithLargeProject(benchmark::State &state)
 }
 BENCHMARK(BM_SwitchViewsWithLargeProject)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(40);
 
-// decodeProjectFile alone on the bytes of a file, the anchor of an open; milliseconds.
+// decodeProjectFile alone on the bytes of a file as the host reads them, the anchor of an open;
+// milliseconds.
 double decodeAloneMs(const QString &path)
 {
-    QFile in(path);
-    in.open(QIODevice::ReadOnly);
-    QByteArray bytes = in.readAll();
+    rq::platform::BridgeAnswer read = rq::host::readWholeFile(path, false);
+    rq::platform::FileBytes bytes{std::move(read.bytes), std::move(read.bytesOwner)};
     QElapsedTimer clock;
     clock.start();
     {
@@ -405,16 +410,69 @@ void reportOpen(benchmark::State &state, const OpenFigures &open, double decodeM
     state.counters["json_MB"] = jsonMB;
 }
 
-// The first open of a fresh process; the anchor, decoding the same file alone, is measured after it.
+// Keeps the event loop turning for `ms` milliseconds, as while the user looks at the screen.
+void idleFor(int ms)
+{
+    QElapsedTimer idle;
+    idle.start();
+    runEventLoopUntil([&] { return idle.elapsed() >= ms; });
+}
+
+// Memory that a process gave back a moment ago is much quicker to take again than memory the
+// system has had time to reclaim (on a virtual machine, memory given back is soon returned to the
+// host). A program that has just started has given back nothing, so a first open or decode is
+// measured after a few quiet seconds, the user looking at the home screen.
+constexpr int quietMs = 3000;
+
+// decodeProjectFile alone, the first time in a fresh process, on the same file written the same
+// way: the anchor of the first open, measured in a process of its own.
+void BM_DecodeLargeProjectFile_FirstTime(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = rq::bench::writeLargeProjectFile(dir.path());
+    double ms = 0;
+    for (auto _ : state) {
+        idleFor(quietMs);
+        ms = decodeAloneMs(file);
+        state.SetIterationTime(ms / 1e3);
+    }
+    state.SetLabel("ms");
+    state.counters["decode_ms"] = ms;
+}
+BENCHMARK(BM_DecodeLargeProjectFile_FirstTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Runs BM_DecodeLargeProjectFile_FirstTime in a fresh process of this program and yields its
+// milliseconds; 0 when it could not be run.
+double decodeAloneInFreshProcessMs()
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--benchmark_filter=^BM_DecodeLargeProjectFile_FirstTime/"),
+                 QStringLiteral("--benchmark_format=json")});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return 0;
+    const QJsonDocument report = QJsonDocument::fromJson(child.readAllStandardOutput());
+    return report[QLatin1String("benchmarks")][0][QLatin1String("decode_ms")].toDouble();
+}
+
+// The first open of a fresh process, against the first decode of the same file alone in another
+// fresh process, run to its end before the open starts. Both begin after the same quiet pause. The
+// same decode in this process after the open is shown beside them.
 void BM_OpenLargeProject_FirstTime(benchmark::State &state)
 {
     OpenBench bench;
     OpenFigures open;
+    double anchor = 0;
     for (auto _ : state) {
+        anchor = decodeAloneInFreshProcessMs();
+        idleFor(quietMs);
         open = openFromHomeScreen(bench.f, bench.app, bench.watch, bench.file);
         state.SetIterationTime(open.ms / 1e3);
     }
-    reportOpen(state, open, decodeAloneMs(bench.file));
+    idleFor(quietMs);
+    const double after = decodeAloneMs(bench.file);
+    state.counters["decode_after_open_ms"] = after;
+    reportOpen(state, open, anchor > 0 ? anchor : after);
 }
 BENCHMARK(BM_OpenLargeProject_FirstTime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -1,22 +1,31 @@
 #include "host/FileSystemExtension.h"
 
+#include "ui/core/LargePages.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <exception>
 #include <memory>
 #include <new>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/vfs.h>
 #endif
 
 namespace rq::host {
@@ -99,32 +108,101 @@ std::variant<std::pair<std::unique_ptr<QFile>, qint64>, QString> openRegularFile
 #endif
 }
 
-// Reads the whole file, but never more than the size it had when it was opened: a file that grows
-// while it is read is cut at that size, one that shrinks ends where it ends.
-platform::BridgeAnswer readFile(const QString &path, bool asText)
+#ifdef Q_OS_LINUX
+// Below this a file is copied: a copy is as quick, and holds the file for no time at all.
+constexpr qint64 smallestLentFile = qint64(8) * 1024 * 1024;
+
+// A large file's pages, mapped read-only, under a read lease on the file.
+class LeasedMapping
 {
-    auto opened = openRegularFile(path);
-    if (const QString *refusal = std::get_if<QString>(&opened))
-        return openFailure(path, *refusal);
-    auto &[file, size] = std::get<0>(opened);
-    if (size >= largestReadableFile)
-        return readFailure(path, QStringLiteral("the file is %1 bytes; files of 4 GiB or more cannot be read")
-                                     .arg(size));
-    QByteArray bytes(size, Qt::Uninitialized);
-    qint64 filled = 0;
-    while (filled < size) {
-        const qint64 got = file->read(bytes.data() + filled, size - filled);
-        if (got < 0)
-            return readFailure(path, file->errorString());
-        if (got == 0)
-            break;
-        filled += got;
+public:
+    LeasedMapping(int fd, const void *pages, std::size_t size) : m_fd(fd), m_pages(pages), m_size(size) {}
+    ~LeasedMapping()
+    {
+        ::munmap(const_cast<void *>(m_pages), m_size);
+        ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
+        ::close(m_fd);
     }
-    bytes.truncate(filled);
-    if (asText)
-        return platform::BridgeAnswer::fromJson(core::Value(QString::fromUtf8(bytes)));
-    return platform::BridgeAnswer::fromBytes(std::move(bytes));
+    LeasedMapping(const LeasedMapping &) = delete;
+    LeasedMapping &operator=(const LeasedMapping &) = delete;
+
+    QByteArray bytes() const { return QByteArray::fromRawData(static_cast<const char *>(m_pages), qsizetype(m_size)); }
+
+private:
+    int m_fd;
+    const void *m_pages;
+    std::size_t m_size;
+};
+
+// Disks of this machine, whose files change only through this system: a lease here holds off every
+// writer. Files elsewhere (network shares, user-space file systems) may change under a mapping.
+bool onLocalDisk(int fd)
+{
+    struct statfs disk = {};
+    if (::fstatfs(fd, &disk) != 0)
+        return false;
+    switch (static_cast<unsigned long>(disk.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // XFS
+    case 0x9123683E: // Btrfs
+    case 0xF2F52010: // F2FS
+    case 0x01021994: // tmpfs
+        return true;
+    default:
+        return false;
+    }
 }
+
+// Whether every page of the mapping is in memory: a page that could not be read from the disk is
+// not, and touching it later would end the program instead of failing the read.
+bool allPagesPresent(const void *pages, std::size_t size)
+{
+    const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
+    std::vector<unsigned char> present((size + page - 1) / page);
+    if (::mincore(const_cast<void *>(pages), size, present.data()) != 0)
+        return false;
+    return std::all_of(present.begin(), present.end(), [](unsigned char p) { return (p & 1) != 0; });
+}
+
+// Lends a large file's own pages instead of copying them into fresh memory, which on a 78 MB
+// project costs more than the rest of the read. The pages must stay readable while they are lent:
+// a read lease makes anyone who truncates the file or opens it for writing wait until the lease is
+// given back, when the mapping goes. The lease is only taken when nobody has the file open for
+// writing; when it or the mapping is refused (a file of another user, a file system without
+// leases, a file not on a local disk, a page that cannot be read), nullptr, and the file is copied
+// as usual. The size is the one the file had when opened, or less if it has shrunk since.
+std::shared_ptr<const LeasedMapping> lendFilePages(int openFd, qint64 openedSize)
+{
+    if (openedSize < smallestLentFile || !onLocalDisk(openFd))
+        return nullptr;
+    const int fd = ::fcntl(openFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    // A broken lease is announced by a signal; SIGURG is ignored unless asked for, and with no
+    // owner none is sent at all. The lease is given back soon in any case.
+    ::fcntl(fd, F_SETSIG, SIGURG);
+    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETOWN, 0);
+    struct stat status = {};
+    void *pages = MAP_FAILED;
+    std::size_t size = 0;
+    if (::fstat(fd, &status) == 0) {
+        size = std::size_t(std::min<qint64>(openedSize, qint64(status.st_size)));
+        if (qint64(size) >= smallestLentFile)
+            pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    }
+    if (pages == MAP_FAILED) {
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        ::close(fd);
+        return nullptr;
+    }
+    auto lent = std::make_shared<const LeasedMapping>(fd, pages, size);
+    return allPagesPresent(pages, size) ? lent : nullptr;
+}
+#endif
 
 // The file is replaced as a whole: the bytes go to a temporary file that takes the file's place only
 // when every byte is written, so a failure or a crash leaves the old file untouched.
@@ -141,9 +219,9 @@ platform::BridgeAnswer runOperation(Operation operation, const QString &path, co
 {
     switch (operation) {
     case Operation::ReadBytes:
-        return readFile(path, false);
+        return readWholeFile(path, false);
     case Operation::ReadText:
-        return readFile(path, true);
+        return readWholeFile(path, true);
     case Operation::WriteBytes:
     case Operation::WriteText:
         return writeFile(path, bytes);
@@ -169,6 +247,43 @@ platform::BridgeAnswer answerOrFailure(const QString &path, Work work)
 }
 
 } // namespace
+
+// Reads the whole file, but never more than the size it had when it was opened: a file that grows
+// while it is read is cut at that size, one that shrinks ends where it ends.
+platform::BridgeAnswer readWholeFile(const QString &path, bool asText)
+{
+    auto opened = openRegularFile(path);
+    if (const QString *refusal = std::get_if<QString>(&opened))
+        return openFailure(path, *refusal);
+    auto &[file, size] = std::get<0>(opened);
+    if (size >= largestReadableFile)
+        return readFailure(path, QStringLiteral("the file is %1 bytes; files of 4 GiB or more cannot be read")
+                                     .arg(size));
+#ifdef Q_OS_LINUX
+    if (!asText) {
+        if (auto lent = lendFilePages(file->handle(), size)) {
+            QByteArray bytes = lent->bytes();
+            return platform::BridgeAnswer::fromLentBytes(std::move(bytes), std::move(lent));
+        }
+    }
+#endif
+    QByteArray bytes(size, Qt::Uninitialized);
+    // Fresh memory for a large file comes in large pages: far fewer page faults while it is filled.
+    core::prepareLargeBuffer(bytes.data(), std::size_t(size));
+    qint64 filled = 0;
+    while (filled < size) {
+        const qint64 got = file->read(bytes.data() + filled, size - filled);
+        if (got < 0)
+            return readFailure(path, file->errorString());
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    bytes.truncate(filled);
+    if (asText)
+        return platform::BridgeAnswer::fromJson(core::Value(QString::fromUtf8(bytes)));
+    return platform::BridgeAnswer::fromBytes(std::move(bytes));
+}
 
 FileSystemExtension::FileSystemExtension()
 {

@@ -6,6 +6,10 @@
 
 namespace rq::host {
 
+// The whole-file read behind readFileBytes and readFileText: the file's bytes (a large file's may be
+// lent, see BridgeAnswer::bytesOwner) or its text decoded as UTF-8, or the failure with its message.
+platform::BridgeAnswer readWholeFile(const QString &path, bool asText);
+
 // Whole-file reads and writes as bytes and as text, and the existence test. The work runs on a pool
 // of worker threads; each path passes the capability set's path test there before the file is touched.
 class FileSystemExtension : public Extension

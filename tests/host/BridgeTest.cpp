@@ -16,6 +16,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -195,6 +196,57 @@ TEST_F(Bridge, FilesOf4GiBOrMoreAreRefusedBeforeTheyAreRead)
                                QStringLiteral(" with error: the file is %1 bytes; files of 4 GiB or more cannot be read")
                                    .arg(size));
     }
+}
+
+namespace {
+
+// Bytes that differ from page to page, so a page out of place shows.
+QByteArray patternOfSize(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + i / 4096) & 0xFF);
+    return bytes;
+}
+
+} // namespace
+
+// A large file may be handed over as its own pages instead of a copy; while they are held nobody
+// can open the file for writing, and once they are let go the file is free again. Either way the
+// bytes are the file's, and readFileBytes always yields a copy of its own.
+TEST_F(Bridge, LargeFilesAreLentUntilLetGoAndStayIntactEitherWay)
+{
+    const QByteArray bytes = patternOfSize(qsizetype(12) << 20);
+    const QString path = file("large.reelquill");
+    QCoro::waitFor(platform::writeFileBytes(path, bytes));
+
+    EXPECT_EQ(QCoro::waitFor(platform::readFileBytes(path)), bytes);
+    {
+        // Opened for writing elsewhere: copied, since its pages could change under a mapping.
+        QFile writer(path);
+        ASSERT_TRUE(writer.open(QIODevice::ReadWrite));
+        const platform::FileBytes copied = QCoro::waitFor(platform::readLargeFileBytes(path));
+        EXPECT_EQ(copied.bytes, bytes);
+        EXPECT_FALSE(copied.owner);
+    }
+
+    platform::FileBytes lent = QCoro::waitFor(platform::readLargeFileBytes(path));
+    EXPECT_EQ(lent.bytes, bytes);
+    if (!lent.owner)
+        GTEST_SKIP() << "the file system of the temporary folder lends no pages";
+    const QByteArray native = QFile::encodeName(path);
+    const int blocked = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+    EXPECT_EQ(blocked, -1);
+    EXPECT_EQ(errno, EWOULDBLOCK);
+    if (blocked >= 0)
+        ::close(blocked);
+    EXPECT_EQ(lent.bytes, bytes);
+
+    lent = platform::FileBytes();
+    const int writable = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
+    EXPECT_GE(writable, 0);
+    if (writable >= 0)
+        ::close(writable);
 }
 
 namespace {

@@ -1,4 +1,5 @@
 #include "ui/core/Json.h"
+#include "ui/core/LargePages.h"
 
 #include <simdjson.h>
 
@@ -477,8 +478,14 @@ private:
             if (c != '\\') {
                 const char *run = m_text.data() + m_at;
                 const char *runEnd = endOfPlainRun(run, m_text.data() + m_text.size());
-                m_at += std::size_t(runEnd - run);
-                out.append(run, std::size_t(runEnd - run));
+                const auto length = std::size_t(runEnd - run);
+                m_at += length;
+                if (out.empty() && length > out.capacity()) {
+                    // A long string (a picture or a document) gets its memory whole, and ready.
+                    out.reserve(length);
+                    prepareLargeBuffer(out.data(), out.capacity());
+                }
+                out.append(run, length);
                 releaseRead();
                 continue;
             }

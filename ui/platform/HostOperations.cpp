@@ -3,6 +3,10 @@
 #include "ui/platform/Bridge.h"
 #include "ui/platform/BridgeCall.h"
 
+#include "ui/core/LargePages.h"
+
+#include <cstring>
+
 
 namespace rq::platform {
 
@@ -68,7 +72,20 @@ QCoro::Task<core::Value> runHostCommand(QString command, core::Value arguments)
 QCoro::Task<QByteArray> readFileBytes(QString path)
 {
     BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, pathArgument(path)));
-    co_return answer.bytes;
+    // Lent pages are copied: the caller may keep these bytes as long as it likes.
+    if (answer.bytesOwner) {
+        QByteArray copy(answer.bytes.size(), Qt::Uninitialized);
+        core::prepareLargeBuffer(copy.data(), std::size_t(copy.size()));
+        std::memcpy(copy.data(), answer.bytes.constData(), std::size_t(copy.size()));
+        co_return copy;
+    }
+    co_return std::move(answer.bytes);
+}
+
+QCoro::Task<FileBytes> readLargeFileBytes(QString path)
+{
+    BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, pathArgument(path)));
+    co_return FileBytes{std::move(answer.bytes), std::move(answer.bytesOwner)};
 }
 
 QCoro::Task<QString> readFileText(QString path)

@@ -10,6 +10,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 namespace rq::platform {
@@ -40,6 +41,17 @@ inline const QString startDragging = QStringLiteral("plugin:window|startDragging
 QCoro::Task<core::Value> runHostCommand(QString command, core::Value arguments = core::Value::emptyObject());
 
 QCoro::Task<QByteArray> readFileBytes(QString path);
+
+// A file's bytes as the host read them. For a large file they may be the file's own pages, lent
+// read-only instead of copied; `owner` then keeps them readable, and while it lives the file cannot
+// be truncated or opened for writing (whoever tries waits until it is let go). For files that are
+// read whole and let go soon, such as a project file being decoded.
+struct FileBytes
+{
+    QByteArray bytes;
+    std::shared_ptr<const void> owner;
+};
+QCoro::Task<FileBytes> readLargeFileBytes(QString path);
 QCoro::Task<QString> readFileText(QString path);
 QCoro::Task<> writeFileBytes(QString path, QByteArray bytes);
 QCoro::Task<> writeFileText(QString path, QString text);

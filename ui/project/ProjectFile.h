@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/platform/HostOperations.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -37,5 +38,8 @@ using TextReader = std::function<QCoro::Task<QString>(QString path)>;
 // the same path is read again as text and parsed as plain JSON; a failure of that read or parse
 // is thrown (HostError from the reader, core::JsonParseError from the parse).
 QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, TextReader readText);
+// The same, on bytes the host may have lent (platform::readLargeFileBytes); they are let go as soon
+// as the entry is inflated.
+QCoro::Task<core::Value> decodeProjectFile(QString path, platform::FileBytes file, TextReader readText);
 
 } // namespace rq::project

@@ -1,5 +1,7 @@
 #include "ui/project/ZipArchive.h"
 
+#include "ui/core/LargePages.h"
+
 #include <libdeflate.h>
 
 #include <cstring>
@@ -305,6 +307,8 @@ std::optional<PaddedBytes> readZipEntry(QByteArrayView archive, std::string_view
             if (wanted) {
                 content.data.reset(new char[size + padding]);
                 content.size = std::size_t(size);
+                // Large pages, but nothing taken ahead: the size is only what the archive claims.
+                core::adviseLargePages(content.data.get(), content.size);
                 std::memset(content.data.get() + size, 0, padding);
                 target = content.data.get();
             } else if (entry.method == 8) {
