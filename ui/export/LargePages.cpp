@@ -1,5 +1,7 @@
 #include "ui/export/LargePages.h"
 
+#include "ui/core/LargePages.h"
+
 #include <QtGlobal>
 
 #ifdef Q_OS_LINUX
@@ -23,22 +25,6 @@ constexpr std::size_t largePage = 2 * 1024 * 1024;
 constexpr std::size_t blockSize = 8 * 1024 * 1024;
 constexpr std::size_t keptAtMost = 64 * 1024 * 1024;
 } // namespace
-
-void adviseLargePages(void *data, std::size_t size)
-{
-#ifdef Q_OS_LINUX
-    if (size < 2 * largePage)
-        return;
-    const auto pageSize = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const auto start = (std::uintptr_t(data) + pageSize - 1) & ~(pageSize - 1);
-    const auto end = (std::uintptr_t(data) + size) & ~(pageSize - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data)
-    Q_UNUSED(size)
-#endif
-}
 
 namespace {
 
@@ -90,7 +76,7 @@ LargePageFileBuffer::LargePageFileBuffer(qsizetype expected, Fresh)
         m_bytes.reserve(pages * qsizetype(largePage) - qsizetype(smallPage));
         const auto start = quintptr(m_bytes.constData());
         m_lead = qsizetype(((start + largePage - 1) & ~quintptr(largePage - 1)) - start);
-        adviseLargePages(m_bytes.data() + m_lead, std::size_t(m_bytes.capacity() - m_lead));
+        core::adviseLargePages(m_bytes.data() + m_lead, std::size_t(m_bytes.capacity() - m_lead));
         m_bytes.resize(m_lead);
         return;
     }
@@ -155,7 +141,7 @@ public:
         if (!block) {
             // On a large-page boundary, so that the system can back the whole block in large pages.
             block = static_cast<char *>(::operator new(capacity, std::align_val_t(largePage)));
-            adviseLargePages(block, capacity);
+            core::adviseLargePages(block, capacity);
         }
         return std::shared_ptr<char[]>(block, [capacity](char *done) { instance().give(done, capacity); });
     }

@@ -9,11 +9,6 @@
 
 namespace rq::exporting {
 
-// Asks the system to back a large buffer that is about to be filled with pages of 2 MiB: a few page
-// faults for megabytes of fresh memory instead of one every 4 KiB. Nothing happens for small buffers
-// or where the system has no such advice.
-void adviseLargePages(void *data, std::size_t size);
-
 // The bytes of a large file written from start to end and then handed over whole. They are laid in
 // memory fresh from the system on a large-page boundary, advised before anything touches it, so that
 // megabytes cost a few page faults. (The first large page of the allocation holds its bookkeeping,
