@@ -4,7 +4,6 @@
 #include "host/DragRegionFilter.h"
 #include "host/FontSystemWarmup.h"
 #include "host/HostWindow.h"
-#include "host/SessionBusWarmup.h"
 #include "host/WindowCommands.h"
 #include "host/context/EmbeddedAssetSource.h"
 
@@ -64,7 +63,6 @@ ApplicationBuilder &ApplicationBuilder::setInterfaceMount(Mount mount)
 std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationContext context, int &argc, char **argv)
 {
     QApplication app(argc, argv);
-    startSessionBusWarmup();
     QApplication::setApplicationName(context.configuration.productName);
     QApplication::setApplicationVersion(context.configuration.version);
     QApplication::setOrganizationName(context.configuration.productName);
@@ -85,16 +83,14 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationC
     int exitCode = 0;
     {
         HostWindow window(context);
+        if (!qEnvironmentVariableIsEmpty("REELQUILL_REPORT_FIRST_PAINT"))
+            window.reportFirstPaint();
         bridge.registerWindow(context.configuration.mainWindow.label, &window);
         finishFontSystemWarmup(); // the interface measures text from here on
         if (m_mount)
             m_mount(&window);
         else
             window.showStartPageContent();
-        // Installed after the interface's own filters, so the report is the first to see the paint:
-        // work the interface keeps for after the first frame comes after the report.
-        if (!qEnvironmentVariableIsEmpty("REELQUILL_REPORT_FIRST_PAINT"))
-            window.reportFirstPaint();
         window.setAttribute(Qt::WA_QuitOnClose);
         window.show();
         if (context.configuration.mainWindow.focus)
