@@ -1,9 +1,10 @@
 #include "host/HostWindow.h"
 
+#include "host/StartPage.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
-#include <QRegularExpression>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -11,16 +12,6 @@
 #include <cstdio>
 
 namespace rq::host {
-
-namespace {
-
-QString firstMatch(const QString &text, const QRegularExpression &pattern)
-{
-    const QRegularExpressionMatch match = pattern.match(text);
-    return match.hasMatch() ? match.captured(1).trimmed() : QString();
-}
-
-} // namespace
 
 QImage windowIconImage(const context::WindowIcon &icon)
 {
@@ -56,12 +47,8 @@ HostWindow::HostWindow(const context::ApplicationContext &context, QWidget *pare
 
     const context::ServedFile page = context::serveRequest(context.embedded.table, settings.startPage);
     const QString html = QString::fromUtf8(page.body);
-    m_pageTitle = firstMatch(html, QRegularExpression(QStringLiteral("<title>(.*?)</title>"),
-                                                      QRegularExpression::CaseInsensitiveOption |
-                                                          QRegularExpression::DotMatchesEverythingOption));
-    m_styleSheetPath = firstMatch(
-        html, QRegularExpression(QStringLiteral("<link\\b[^>]*\\brel=\"stylesheet\"[^>]*\\bhref=\"([^\"]+)\""),
-                                 QRegularExpression::CaseInsensitiveOption));
+    m_pageTitle = startPageTitle(html);
+    m_styleSheetPath = startPageStyleSheet(html);
     if (!m_styleSheetPath.isEmpty()) {
         const context::ServedFile sheet = context::serveRequest(context.embedded.table, m_styleSheetPath);
         const QString text = QString::fromUtf8(sheet.body);

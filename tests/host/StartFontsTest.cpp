@@ -1,5 +1,5 @@
-// The fonts the program carries, as start-up registers them: the logo face before the home screen
-// is built, the screenplay faces once it has been drawn.
+// The fonts the program carries, as start-up registers them: the faces of the family "Outfit" before
+// the home screen is built, the others once it has been drawn, without changing what it shows.
 #include "host/context/EmbeddedAssetSource.h"
 #include "host/context/EmbeddedFileTable.h"
 #include "ui/platform/AssetSource.h"
@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -22,7 +24,21 @@ bool installed(const char *family)
     return QFontDatabase::families().contains(QString::fromLatin1(family));
 }
 
-TEST(StartFonts, TheLogoFaceComesBeforeTheHomeScreenAndTheScreenplayFacesAfterItsFirstFrame)
+// The face each text of the window is drawn in.
+QStringList facesShown(const QWidget &window)
+{
+    QStringList faces;
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QFontInfo face(label->font());
+        faces << label->text() + QStringLiteral(": ") + face.family() + QLatin1Char(' ') + face.styleName() +
+                     QLatin1Char(' ') + QString::number(face.weight());
+    }
+    return faces;
+}
+
+TEST(StartFonts, TheHomeScreenFacesComeBeforeItAndTheOthersAfterItsFirstFrameWithoutChangingIt)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -36,16 +52,23 @@ TEST(StartFonts, TheLogoFaceComesBeforeTheHomeScreenAndTheScreenplayFacesAfterIt
         window.resize(1200, 800);
         rq::shell::mountInterface(&window);
         EXPECT_TRUE(installed("Outfit"));
+        EXPECT_FALSE(installed("Outfit SemiBold"));
+        EXPECT_FALSE(installed("Outfit ExtraBold"));
         EXPECT_FALSE(installed("Courier Prime"));
 
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QStringList firstFrame = facesShown(window);
+        EXPECT_TRUE(firstFrame.join(QLatin1Char('\n')).contains(QStringLiteral("ReelQuill: Outfit")));
         QElapsedTimer waited;
         waited.start();
         while (!installed("Courier Prime") && waited.elapsed() < 5000)
             QTest::qWait(10);
         EXPECT_TRUE(installed("Courier Prime"));
+        EXPECT_TRUE(installed("Outfit SemiBold"));
+        EXPECT_TRUE(installed("Outfit ExtraBold"));
         QCoreApplication::processEvents(); // the launch-argument query
+        EXPECT_EQ(facesShown(window), firstFrame);
     }
     rq::platform::installAssetSource(nullptr);
 }

@@ -108,7 +108,8 @@ void App::showCurrentView(const QString &view)
         }
         if (!m_home) {
             BuildScope scope("HomeScreen");
-            m_home = new HomeScreen(m_store, *m_lifecycle, this);
+            // Made inside the frame it is shown in: moving a built screen there would restyle all of it.
+            m_home = new HomeScreen(m_store, *m_lifecycle, m_frame);
             m_column->addWidget(m_home, 1);
         }
         m_shownView = view;
@@ -147,7 +148,7 @@ void App::showWorkspace()
     BuildScope scope("Workspace");
     // A project is open: the script view will want the spelling dictionary, read meanwhile.
     editor::startLoadingSpellingDictionary();
-    auto *workspace = new QWidget(this);
+    auto *workspace = new QWidget(m_frame);
     workspace->setObjectName(QStringLiteral("workspace"));
     auto *row = new QHBoxLayout(workspace);
     row->setContentsMargins(0, 0, 0, 0);
@@ -178,7 +179,7 @@ void App::showWorkspace()
     m_contentArea->setWidgetResizable(true);
     m_contentArea->setFrameShape(QFrame::NoFrame);
     m_contentArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    auto *holder = new QWidget(m_contentArea);
+    auto *holder = new QWidget(m_contentArea->viewport());
     holder->setProperty("class", QStringLiteral("content-area"));
     holder->setAttribute(Qt::WA_StyledBackground);
     auto *holderRow = new QHBoxLayout(holder);

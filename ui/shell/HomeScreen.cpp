@@ -140,7 +140,8 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
 
-    auto *page = new QWidget(scroll);
+    // Built where the scroll area shows it, so handing it over does not move (and restyle) it.
+    auto *page = new QWidget(scroll->viewport());
     page->setProperty("class", QStringLiteral("home-screen"));
     page->setAttribute(Qt::WA_StyledBackground);
     auto *pageRow = new QHBoxLayout(page);

@@ -95,8 +95,10 @@ void applyTheme(const QString &theme)
 
 namespace {
 
-const char *const logoFaces[] = {"fonts/outfit-400.ttf", "fonts/outfit-600.ttf", "fonts/outfit-700.ttf",
-                                 "fonts/outfit-800.ttf"};
+// The faces of the family "Outfit", which the title bar and the home screen show; the semi-bold and
+// extra-bold files name families of their own ("Outfit SemiBold", "Outfit ExtraBold").
+const char *const logoFaces[] = {"fonts/outfit-400.ttf", "fonts/outfit-700.ttf"};
+const char *const laterLogoFaces[] = {"fonts/outfit-600.ttf", "fonts/outfit-800.ttf"};
 const char *const screenplayFaces[] = {"fonts/courier-prime-400.ttf", "fonts/courier-prime-700.ttf",
                                        "fonts/courier-prime-400-italic.ttf", "fonts/courier-prime-700-italic.ttf"};
 
@@ -137,7 +139,7 @@ int addFonts(const std::vector<FontFile> &fonts)
 
 int registerEmbeddedFonts()
 {
-    return addFonts(fetchFonts({logoFaces, screenplayFaces}));
+    return addFonts(fetchFonts({logoFaces, laterLogoFaces, screenplayFaces}));
 }
 
 namespace {
@@ -175,9 +177,9 @@ void registerEmbeddedFontsAtStart()
 {
     addFonts(fetchFonts({logoFaces}));
     if (qApp)
-        new AfterFirstPaint([] { addFonts(fetchFonts({screenplayFaces})); });
+        new AfterFirstPaint([] { addFonts(fetchFonts({laterLogoFaces, screenplayFaces})); });
     else
-        addFonts(fetchFonts({screenplayFaces}));
+        addFonts(fetchFonts({laterLogoFaces, screenplayFaces}));
 }
 
 } // namespace rq::shell

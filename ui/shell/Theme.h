@@ -12,8 +12,8 @@ void applyTheme(const QString &theme);
 // Registers the embedded "Outfit" and "Courier Prime" fonts; returns how many faces were added.
 int registerEmbeddedFonts();
 
-// The same at start: the "Outfit" faces, which the title bar and the home screen show, at once; the
-// screenplay faces, which only the script and the budget use, once the first frame has been drawn.
+// The same at start: the faces of the family "Outfit", which the title bar and the home screen show,
+// at once; the other faces, which the first frame does not use, once it has been drawn.
 void registerEmbeddedFontsAtStart();
 
 } // namespace rq::shell
