@@ -3,7 +3,7 @@
 #   bench/run-benchmarks.sh [--benchmark_filter=REGEX] [other Google Benchmark options]
 # A benchmark whose name ends in _FirstTime runs alone in a fresh process of its own; the others run
 # together. The start-up time (bench/startup-time.sh) is one more row, StartUp_WindowShown_FirstTime.
-# Set STARTUP_RUNS to change its number of runs (default 15).
+# Set STARTUP_RUNS to change its number of runs (default 25).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -57,7 +57,7 @@ for name in ${first_time[@]+"${first_time[@]}"}; do
     --benchmark_out_format=json ${passed[@]+"${passed[@]}"}
 done
 if [ -z "$filter" ] || printf 'StartUp_WindowShown_FirstTime\n' | grep -Eq -- "$filter"; then
-  bench/startup-time.sh build "${STARTUP_RUNS:-15}" --json "$out/startup.json"
+  bench/startup-time.sh build "${STARTUP_RUNS:-25}" --json "$out/startup.json"
 fi
 
 python3 - "$out" <<'PY'

@@ -15,7 +15,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 build=${positional[0]:-build}
-runs=${positional[1]:-15}
+runs=${positional[1]:-25}
 program=$build/host/reelquill
 anchor=$build/bench/rq_minimal_window
 for p in "$program" "$anchor"; do

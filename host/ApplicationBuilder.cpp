@@ -83,14 +83,16 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationC
     int exitCode = 0;
     {
         HostWindow window(context);
-        if (!qEnvironmentVariableIsEmpty("REELQUILL_REPORT_FIRST_PAINT"))
-            window.reportFirstPaint();
         bridge.registerWindow(context.configuration.mainWindow.label, &window);
         finishFontSystemWarmup(); // the interface measures text from here on
         if (m_mount)
             m_mount(&window);
         else
             window.showStartPageContent();
+        // Installed after the interface, so the report comes as soon as the first frame is out, ahead of
+        // the work the interface keeps for after it.
+        if (!qEnvironmentVariableIsEmpty("REELQUILL_REPORT_FIRST_PAINT"))
+            window.reportFirstPaint();
         window.setAttribute(Qt::WA_QuitOnClose);
         window.show();
         if (context.configuration.mainWindow.focus)
