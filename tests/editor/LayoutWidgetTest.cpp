@@ -626,7 +626,9 @@ TEST(SpellChecking, MarksFollowWhenTheDictionaryHasBeenRead)
     QTextBlock last = f.editor()->document()->lastBlock().previous();
     QElapsedTimer clock;
     clock.start();
-    while (!underlined(last) && clock.elapsed() < 10000)
+    // The script and the title page are marked in turns of their own; wait for both.
+    const auto marked = [&] { return underlined(last) && underlined(page->authorField()->document()->firstBlock()); };
+    while (!marked() && clock.elapsed() < 10000)
         QTest::qWait(5);
     EXPECT_TRUE(underlined(f.editor()->document()->firstBlock()));
     EXPECT_TRUE(underlined(last));
