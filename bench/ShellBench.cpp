@@ -94,8 +94,9 @@ public:
             return;
         }
         if (request.command == Command::readFileBytes) {
-            QThreadPool::globalInstance()->start([path, settle, context] {
-                BridgeAnswer answer = rq::host::readWholeFile(path, false);
+            const bool mayLend = request.arguments["lend"].toBool();
+            QThreadPool::globalInstance()->start([path, mayLend, settle, context] {
+                BridgeAnswer answer = rq::host::readWholeFile(path, false, mayLend);
                 QMetaObject::invokeMethod(context, [settle, answer = std::move(answer)]() mutable {
                     settle(std::move(answer));
                 });
@@ -333,7 +334,7 @@ BENCHMARK(BM_SwitchViewsWithLargeProject)->UseManualTime()->Unit(benchmark::kMil
 // milliseconds.
 double decodeAloneMs(const QString &path)
 {
-    rq::platform::BridgeAnswer read = rq::host::readWholeFile(path, false);
+    rq::platform::BridgeAnswer read = rq::host::readWholeFile(path, false, true);
     rq::platform::FileBytes bytes{std::move(read.bytes), std::move(read.bytesOwner)};
     QElapsedTimer clock;
     clock.start();

@@ -215,11 +215,11 @@ platform::BridgeAnswer writeFile(const QString &path, const QByteArray &bytes)
     return platform::BridgeAnswer::fromJson(core::Value(nullptr));
 }
 
-platform::BridgeAnswer runOperation(Operation operation, const QString &path, const QByteArray &bytes)
+platform::BridgeAnswer runOperation(Operation operation, const QString &path, const QByteArray &bytes, bool mayLend)
 {
     switch (operation) {
     case Operation::ReadBytes:
-        return readWholeFile(path, false);
+        return readWholeFile(path, false, mayLend);
     case Operation::ReadText:
         return readWholeFile(path, true);
     case Operation::WriteBytes:
@@ -250,7 +250,7 @@ platform::BridgeAnswer answerOrFailure(const QString &path, Work work)
 
 // Reads the whole file, but never more than the size it had when it was opened: a file that grows
 // while it is read is cut at that size, one that shrinks ends where it ends.
-platform::BridgeAnswer readWholeFile(const QString &path, bool asText)
+platform::BridgeAnswer readWholeFile(const QString &path, bool asText, bool mayLend)
 {
     auto opened = openRegularFile(path);
     if (const QString *refusal = std::get_if<QString>(&opened))
@@ -260,7 +260,7 @@ platform::BridgeAnswer readWholeFile(const QString &path, bool asText)
         return readFailure(path, QStringLiteral("the file is %1 bytes; files of 4 GiB or more cannot be read")
                                      .arg(size));
 #ifdef Q_OS_LINUX
-    if (!asText) {
+    if (!asText && mayLend) {
         if (auto lent = lendFilePages(file->handle(), size)) {
             QByteArray bytes = lent->bytes();
             return platform::BridgeAnswer::fromLentBytes(std::move(bytes), std::move(lent));
@@ -304,6 +304,7 @@ bool FileSystemExtension::run(const platform::BridgeRequest &request, const cont
     const context::CapabilitySet *capabilities = environment().capabilities;
     const context::PickedPathGrants *picked = environment().pickedPaths;
     const QString path = request.arguments["path"].toQString();
+    const bool mayLend = request.arguments["lend"].toBool();
     QByteArray bytes = *operation == Operation::WriteText ? request.arguments["contents"].toQString().toUtf8()
                                                           : request.body;
 
@@ -314,7 +315,7 @@ bool FileSystemExtension::run(const platform::BridgeRequest &request, const cont
             respond.error(checked.refusal);
             return;
         }
-        respond(answerOrFailure(path, [&] { return runOperation(*operation, *checked.value, bytes); }));
+        respond(answerOrFailure(path, [&] { return runOperation(*operation, *checked.value, bytes, mayLend); }));
     });
     return true;
 }

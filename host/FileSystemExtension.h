@@ -6,9 +6,10 @@
 
 namespace rq::host {
 
-// The whole-file read behind readFileBytes and readFileText: the file's bytes (a large file's may be
-// lent, see BridgeAnswer::bytesOwner) or its text decoded as UTF-8, or the failure with its message.
-platform::BridgeAnswer readWholeFile(const QString &path, bool asText);
+// The whole-file read behind readFileBytes and readFileText: the file's bytes or its text decoded as
+// UTF-8, or the failure with its message. When the caller may be lent a large file's own pages
+// instead of a copy (a request with "lend": true, see BridgeAnswer::bytesOwner), they may be.
+platform::BridgeAnswer readWholeFile(const QString &path, bool asText, bool mayLend = false);
 
 // Whole-file reads and writes as bytes and as text, and the existence test. The work runs on a pool
 // of worker threads; each path passes the capability set's path test there before the file is touched.

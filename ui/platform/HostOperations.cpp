@@ -3,11 +3,6 @@
 #include "ui/platform/Bridge.h"
 #include "ui/platform/BridgeCall.h"
 
-#include "ui/core/LargePages.h"
-
-#include <cstring>
-
-
 namespace rq::platform {
 
 namespace {
@@ -35,6 +30,12 @@ core::Value filtersValue(const FileFilters &filters)
 core::Value pathArgument(const QString &path)
 {
     return core::Value::object({{"path", path}});
+}
+
+// A read whose caller lets go of the bytes soon, so the host may lend it a large file's own pages.
+core::Value lendingPathArgument(const QString &path)
+{
+    return core::Value::object({{"path", path}, {"lend", true}});
 }
 
 core::Value openDialogArguments(const OpenDialogOptions &options)
@@ -72,19 +73,12 @@ QCoro::Task<core::Value> runHostCommand(QString command, core::Value arguments)
 QCoro::Task<QByteArray> readFileBytes(QString path)
 {
     BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, pathArgument(path)));
-    // Lent pages are copied: the caller may keep these bytes as long as it likes.
-    if (answer.bytesOwner) {
-        QByteArray copy(answer.bytes.size(), Qt::Uninitialized);
-        core::prepareLargeBuffer(copy.data(), std::size_t(copy.size()));
-        std::memcpy(copy.data(), answer.bytes.constData(), std::size_t(copy.size()));
-        co_return copy;
-    }
     co_return std::move(answer.bytes);
 }
 
 QCoro::Task<FileBytes> readLargeFileBytes(QString path)
 {
-    BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, pathArgument(path)));
+    BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, lendingPathArgument(path)));
     co_return FileBytes{std::move(answer.bytes), std::move(answer.bytesOwner)};
 }
 
