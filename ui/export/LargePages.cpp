@@ -4,11 +4,6 @@
 
 #include <QtGlobal>
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cstdint>
 #include <mutex>

@@ -7,6 +7,7 @@
 #include "ui/export/PdfWriter.h"
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/PageServices.h"
+#include "ui/script/ScriptBlocks.h"
 
 #include <QThreadPool>
 
@@ -68,12 +69,12 @@ PhotoSummary summarizePhotos(const core::Value &projectData)
 qsizetype pagesAtMost(const core::Value &projectData)
 {
     qsizetype lines = 0;
-    for (const core::Value &block : projectData["scriptContent"]["content"].items()) {
+    script::forEachBlock(projectData["scriptContent"], [&](const script::ScriptBlock &block) {
         qsizetype characters = 0;
-        for (const core::Value &node : block["content"].items())
+        for (const core::Value &node : block.node["content"].items())
             characters += qsizetype(node["text"].toStdString().size());
         lines += 4 + characters / 25;
-    }
+    });
     qsizetype records = 0;
     for (const char *list : {"characters", "locations", "props"})
         records += qsizetype(projectData[list].size());
