@@ -27,7 +27,10 @@ for n in $(seq 300 400); do
   [ -e /tmp/.X$n-lock ] || [ -e /tmp/.X11-unix/X$n ] || { display=:$n; break; }
 done
 [ -n "$display" ] || { echo "no free display number" >&2; exit 1; }
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+# -noreset: by default the virtual server starts itself over whenever its last client leaves (it reloads
+# its GL driver and keymaps), so every run would first wait for that, as no desktop's server ever makes
+# a program wait. The first client, xdpyinfo below, warms it once.
+Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 xvfb=$!
 home=$(mktemp -d)
 trap 'kill $xvfb 2>/dev/null; rm -rf "$home"' EXIT

@@ -4,6 +4,8 @@
 #include "host/DragRegionFilter.h"
 #include "host/FontSystemWarmup.h"
 #include "host/HostWindow.h"
+#include "host/SessionBusWarmup.h"
+#include "host/SurfaceWarmup.h"
 #include "host/WindowCommands.h"
 #include "host/context/EmbeddedAssetSource.h"
 
@@ -56,13 +58,26 @@ ApplicationBuilder &ApplicationBuilder::setCommandHandler(CommandHandler handler
 
 ApplicationBuilder &ApplicationBuilder::setInterfaceMount(Mount mount)
 {
-    m_mount = std::move(mount);
+    m_prepareMount = [mount = std::move(mount)] { return mount; };
+    return *this;
+}
+
+ApplicationBuilder &ApplicationBuilder::setInterfaceMount(PrepareMount prepare)
+{
+    m_prepareMount = std::move(prepare);
     return *this;
 }
 
 std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationContext context, int &argc, char **argv)
 {
+    return buildAndRun([&context] { return std::move(context); }, argc, argv);
+}
+
+std::variant<int, QString> ApplicationBuilder::buildAndRun(const ContextSource &awaitContext, int &argc, char **argv)
+{
     QApplication app(argc, argv);
+    startSessionBusWarmup();
+    context::ApplicationContext context = awaitContext();
     QApplication::setApplicationName(context.configuration.productName);
     QApplication::setApplicationVersion(context.configuration.version);
     QApplication::setOrganizationName(context.configuration.productName);
@@ -85,8 +100,10 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationC
         HostWindow window(context);
         bridge.registerWindow(context.configuration.mainWindow.label, &window);
         finishFontSystemWarmup(); // the interface measures text from here on
-        if (m_mount)
-            m_mount(&window);
+        const Mount mount = m_prepareMount ? m_prepareMount() : Mount();
+        const SurfaceWarmup surface(&window);
+        if (mount)
+            mount(&window);
         else
             window.showStartPageContent();
         // Installed after the interface, so the report comes as soon as the first frame is out, ahead of

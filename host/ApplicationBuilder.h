@@ -19,6 +19,10 @@ class ApplicationBuilder
 {
 public:
     using Mount = std::function<void(QWidget *window)>;
+    // Loads what the interface needs before any widget exists and returns the step that builds it.
+    using PrepareMount = std::function<Mount()>;
+    // Hands over the context, waiting for it if it is still being built.
+    using ContextSource = std::function<context::ApplicationContext()>;
 
     static ApplicationBuilder createDefault();
 
@@ -26,17 +30,23 @@ public:
     ApplicationBuilder &setCommandHandler(CommandHandler handler);
     // Puts the interface into the main window; without one, the start page's empty content is shown.
     ApplicationBuilder &setInterfaceMount(Mount mount);
+    // The same in two steps: `prepare` runs before the window's surface is created, the step it
+    // returns after, so the surface is made while the interface loads.
+    ApplicationBuilder &setInterfaceMount(PrepareMount prepare);
 
     // Runs until the last window closes and yields the event loop's exit code, or an error text when
     // the application cannot be built. `argc` and `argv` go to QApplication.
     std::variant<int, QString> buildAndRun(context::ApplicationContext context, int &argc, char **argv);
+    // The same with a context that may still be being built: it is asked for once the application
+    // object exists, so the two are made side by side.
+    std::variant<int, QString> buildAndRun(const ContextSource &awaitContext, int &argc, char **argv);
 
 private:
     ApplicationBuilder() = default;
 
     std::vector<std::unique_ptr<Extension>> m_extensions;
     CommandHandler m_handler;
-    Mount m_mount;
+    PrepareMount m_prepareMount;
 };
 
 } // namespace rq::host

@@ -1,6 +1,7 @@
 #include "host/StartApplication.h"
 
 #include "host/ApplicationBuilder.h"
+#include "host/CodePrefetch.h"
 #include "host/CommandHandler.h"
 #include "host/DialogExtension.h"
 #include "host/FileSystemExtension.h"
@@ -93,44 +94,76 @@ void buildContextOnThread(ContextTask *task)
     }
 }
 
-// Builds the context on a thread of its own with an 8 MiB stack and waits for it.
-context::ApplicationContext buildContextOnItsThread(context::EmbeddedFiles embedded)
+// Builds the context on a thread of its own with an 8 MiB stack, while the main thread goes on;
+// `take` waits for it.
+class ContextBuild
 {
-    ContextTask task{std::move(embedded), std::nullopt};
+public:
+    explicit ContextBuild(context::EmbeddedFiles embedded) : m_task{std::move(embedded), std::nullopt}
+    {
 #ifdef Q_OS_WIN
-    std::unique_ptr<QThread> thread(QThread::create([&task] { buildContextOnThread(&task); }));
-    thread->setObjectName(QString::fromLatin1(contextThreadName));
-    thread->setStackSize(uint(contextStackSize));
-    thread->start();
-    if (!thread->isRunning() && !thread->isFinished())
-        fatal(QStringLiteral("unable to create thread with 8MiB stack: ") + qt_error_string());
-    thread->wait();
+        m_thread.reset(QThread::create([this] { buildContextOnThread(&m_task); }));
+        m_thread->setObjectName(QString::fromLatin1(contextThreadName));
+        m_thread->setStackSize(uint(contextStackSize));
+        m_thread->start();
+        if (!m_thread->isRunning() && !m_thread->isFinished())
+            fatal(QStringLiteral("unable to create thread with 8MiB stack: ") + qt_error_string());
 #else
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    int rc = pthread_attr_setstacksize(&attributes, contextStackSize);
-    pthread_t thread;
-    if (rc == 0)
-        rc = pthread_create(
-            &thread, &attributes,
-            [](void *argument) -> void * {
-                pthread_setname_np(pthread_self(), contextThreadName);
-                buildContextOnThread(static_cast<ContextTask *>(argument));
-                return nullptr;
-            },
-            &task);
-    pthread_attr_destroy(&attributes);
-    if (rc != 0)
-        fatal(QStringLiteral("unable to create thread with 8MiB stack: ") + QString::fromLocal8Bit(std::strerror(rc)));
-    pthread_join(thread, nullptr);
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        int rc = pthread_attr_setstacksize(&attributes, contextStackSize);
+        if (rc == 0)
+            rc = pthread_create(
+                &m_thread, &attributes,
+                [](void *argument) -> void * {
+                    pthread_setname_np(pthread_self(), contextThreadName);
+                    buildContextOnThread(static_cast<ContextTask *>(argument));
+                    return nullptr;
+                },
+                &m_task);
+        pthread_attr_destroy(&attributes);
+        if (rc != 0)
+            fatal(QStringLiteral("unable to create thread with 8MiB stack: ") + QString::fromLocal8Bit(std::strerror(rc)));
 #endif
-    if (!task.output) {
-        std::fputs("reelquill: the generated application context failed during its creation\n", stderr);
-        std::fflush(stderr);
-        std::_Exit(startupFailure);
     }
-    return std::move(*task.output);
-}
+
+    ~ContextBuild() { join(); }
+
+    ContextBuild(const ContextBuild &) = delete;
+    ContextBuild &operator=(const ContextBuild &) = delete;
+
+    context::ApplicationContext take()
+    {
+        join();
+        if (!m_task.output) {
+            std::fputs("reelquill: the generated application context failed during its creation\n", stderr);
+            std::fflush(stderr);
+            std::_Exit(startupFailure);
+        }
+        return std::move(*m_task.output);
+    }
+
+private:
+    void join()
+    {
+        if (m_joined)
+            return;
+        m_joined = true;
+#ifdef Q_OS_WIN
+        m_thread->wait();
+#else
+        pthread_join(m_thread, nullptr);
+#endif
+    }
+
+    ContextTask m_task;
+#ifdef Q_OS_WIN
+    std::unique_ptr<QThread> m_thread;
+#else
+    pthread_t m_thread{};
+#endif
+    bool m_joined = false;
+};
 
 } // namespace
 
@@ -145,6 +178,7 @@ int start_application(int argc, char **argv)
     int qtArgc = 1;
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
 
+    startCodePrefetch();
     startFontSystemWarmup();
     try {
         ApplicationBuilder builder = ApplicationBuilder::createDefault();
@@ -152,15 +186,15 @@ int start_application(int argc, char **argv)
         builder.addExtension(std::make_unique<FileSystemExtension>());
         builder.addExtension(std::make_unique<OpenerExtension>(/*openLinksOnClick=*/true));
         builder.setCommandHandler(handle_command);
-        builder.setInterfaceMount([](QWidget *window) { shell::mountInterface(window); });
-
-        context::EmbeddedFiles embedded = context::embeddedFiles();
-        context::ApplicationContext appContext = buildContextOnItsThread(std::move(embedded));
+        builder.setInterfaceMount(ApplicationBuilder::PrepareMount(shell::prepareInterface));
 
         if (const std::optional<QString> display = missingDisplay())
             fatal(QStringLiteral("error while running application: ") + *display);
 
-        const std::variant<int, QString> result = builder.buildAndRun(std::move(appContext), qtArgc, qtArgv);
+        // The context is built while the application object connects to the display.
+        ContextBuild contextBuild(context::embeddedFiles());
+        const std::variant<int, QString> result =
+            builder.buildAndRun([&contextBuild] { return contextBuild.take(); }, qtArgc, qtArgv);
         if (const QString *error = std::get_if<QString>(&result))
             fatal(QStringLiteral("error while running application: ") + *error);
         return std::get<int>(result);

@@ -14,15 +14,11 @@
 
 namespace rq::shell {
 
-void mountInterface(QWidget *window)
+namespace {
+
+void buildInterface(std::unique_ptr<store::AppStore> created, QWidget *window)
 {
-    std::unique_ptr<store::AppStore> created = project::createAppStore(platform::keyValueStore());
     store::AppStore *store = created.get();
-
-    registerEmbeddedFontsAtStart();
-    // The stored theme is in force from the first frame, so the program opens as it was left.
-    applyTheme(store->state().globalSettings["theme"].toQString());
-
     auto *boundary = new ErrorBoundary(window);
     if (auto *mainWindow = qobject_cast<QMainWindow *>(window)) {
         mainWindow->setCentralWidget(boundary);
@@ -43,6 +39,26 @@ void mountInterface(QWidget *window)
     });
     if (app)
         app->start();
+}
+
+} // namespace
+
+std::function<void(QWidget *window)> prepareInterface()
+{
+    auto created = std::make_shared<std::unique_ptr<store::AppStore>>(
+        project::createAppStore(platform::keyValueStore()));
+    registerEmbeddedFontsAtStart();
+    // The stored theme is in force from the first frame, so the program opens as it was left.
+    applyTheme((*created)->state().globalSettings["theme"].toQString());
+    return [created](QWidget *window) {
+        if (*created)
+            buildInterface(std::move(*created), window);
+    };
+}
+
+void mountInterface(QWidget *window)
+{
+    prepareInterface()(window);
 }
 
 } // namespace rq::shell
