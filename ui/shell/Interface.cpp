@@ -45,9 +45,11 @@ void buildInterface(std::unique_ptr<store::AppStore> created, QWidget *window)
 
 std::function<void(QWidget *window)> prepareInterface()
 {
+    // The fonts are registered while the store reads the settings.
+    const std::function<void()> finishFonts = startRegisteringEmbeddedFonts();
     auto created = std::make_shared<std::unique_ptr<store::AppStore>>(
         project::createAppStore(platform::keyValueStore()));
-    registerEmbeddedFontsAtStart();
+    finishFonts();
     // The stored theme is in force from the first frame, so the program opens as it was left.
     applyTheme((*created)->state().globalSettings["theme"].toQString());
     return [created](QWidget *window) {

@@ -14,6 +14,9 @@
 #include <QTimer>
 
 #include <functional>
+#include <future>
+#include <memory>
+#include <system_error>
 #include <utility>
 
 #include <initializer_list>
@@ -175,11 +178,34 @@ private:
 
 void registerEmbeddedFontsAtStart()
 {
-    addFonts(fetchFonts({logoFaces}));
-    if (qApp)
-        new AfterFirstPaint([] { addFonts(fetchFonts({laterLogoFaces, screenplayFaces})); });
-    else
-        addFonts(fetchFonts({laterLogoFaces, screenplayFaces}));
+    startRegisteringEmbeddedFonts()();
+}
+
+std::function<void()> startRegisteringEmbeddedFonts()
+{
+    const auto addLater = [] {
+        if (qApp)
+            new AfterFirstPaint([] { addFonts(fetchFonts({laterLogoFaces, screenplayFaces})); });
+        else
+            addFonts(fetchFonts({laterLogoFaces, screenplayFaces}));
+    };
+    const auto addStartFaces = [] {
+        addFonts(fetchFonts({logoFaces}));
+        // Every added face has the database read the system's fonts again at its next use; that
+        // happens here, once, rather than at the first text.
+        QFontDatabase::families();
+    };
+    auto work = std::make_shared<std::future<void>>();
+    try {
+        *work = std::async(std::launch::async, addStartFaces);
+    } catch (const std::system_error &) {
+        addStartFaces();
+    }
+    return [work, addLater] {
+        if (work->valid())
+            work->get();
+        addLater();
+    };
 }
 
 } // namespace rq::shell
