@@ -63,6 +63,9 @@ protected:
 
     Value storedSettings() const { return rq::project::loadGlobalSettings(rq::platform::keyValueStore()); }
 
+    // A view taken off the screen goes at once and is deleted once the event that led there is over.
+    static void finishTheEvent() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
     template<typename T>
     T *find(const QString &name = {}) const
     {
@@ -100,8 +103,11 @@ TEST_F(ShellTest, HomeShowsNeitherSidebarNorToolbarButTheSettingsOpenOverIt)
 TEST_F(ShellTest, OnlyTheCurrentViewExistsAndTheSidebarMarksIt)
 {
     build();
+    QPointer<QWidget> home = find<shell::HomeScreen>();
     QTest::mouseClick(find<QWidget>(QStringLiteral("newProjectCard")), Qt::LeftButton);
     ASSERT_EQ(store->state().currentView, QStringLiteral("dashboard"));
+    EXPECT_FALSE(home && home->isVisible());
+    finishTheEvent();
     EXPECT_EQ(find<shell::HomeScreen>(), nullptr);
     ASSERT_NE(find<shell::Sidebar>(), nullptr);
     EXPECT_NE(find<QWidget>(QStringLiteral("toolbar")), nullptr);
@@ -120,6 +126,8 @@ TEST_F(ShellTest, OnlyTheCurrentViewExistsAndTheSidebarMarksIt)
     QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_characters")), Qt::LeftButton);
     EXPECT_EQ(store->state().currentView, QStringLiteral("characters"));
     EXPECT_EQ(activeEntries(), QStringList{QStringLiteral("characters")});
+    EXPECT_FALSE(dashboard && dashboard->isVisible());
+    finishTheEvent();
     EXPECT_FALSE(dashboard && app->isAncestorOf(dashboard));
 
     QPointer<QWidget> characters = app->currentViewWidget();
@@ -154,6 +162,8 @@ TEST_F(ShellTest, ThePdfDialogOpensOverTheWindowWhileItsFlagIsSet)
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_EQ(dialog->geometry(), app->rect());
     app->rootState().setPdfDialogOpen(false);
+    EXPECT_FALSE(dialog->isVisible());
+    finishTheEvent();
     EXPECT_EQ(find<QWidget>(QStringLiteral("pdfExportDialog")), nullptr);
 }
 
@@ -167,6 +177,7 @@ TEST_F(ShellTest, CloseProjectGoesHomeAndKeepsTheProject)
     EXPECT_EQ(store->state().currentView, QStringLiteral("home"));
     EXPECT_TRUE(store->state().projectData.isSameAs(held));
     EXPECT_TRUE(store->state().isDirty);
+    finishTheEvent();
     EXPECT_EQ(find<shell::Sidebar>(), nullptr);
 }
 

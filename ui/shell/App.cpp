@@ -90,10 +90,13 @@ void App::start()
 
 void App::discard(QWidget *widget)
 {
-    // Gone from the screen at once; deleted once the event that led here has been handled, since
-    // the press that switched views may come from inside the widget itself.
+    // Gone from the screen and from the layout at once; deleted once the event that led here has
+    // been handled, since the press that switched views may come from inside the widget itself. It
+    // stays where it is until then: under a style sheet, a widget taken out of its parent is styled
+    // whole again, for a screen it never reaches.
     widget->hide();
-    widget->setParent(nullptr);
+    if (QWidget *parent = widget->parentWidget(); parent && parent->layout())
+        parent->layout()->removeWidget(widget);
     widget->deleteLater();
 }
 
