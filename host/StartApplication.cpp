@@ -1,7 +1,6 @@
 #include "host/StartApplication.h"
 
 #include "host/ApplicationBuilder.h"
-#include "host/CodePrefetch.h"
 #include "host/CommandHandler.h"
 #include "host/DialogExtension.h"
 #include "host/FileSystemExtension.h"
@@ -178,7 +177,6 @@ int start_application(int argc, char **argv)
     int qtArgc = 1;
     char *qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
 
-    startCodePrefetch();
     startFontSystemWarmup();
     try {
         ApplicationBuilder builder = ApplicationBuilder::createDefault();
