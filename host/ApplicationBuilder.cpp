@@ -56,21 +56,10 @@ ApplicationBuilder &ApplicationBuilder::setCommandHandler(CommandHandler handler
     return *this;
 }
 
-ApplicationBuilder &ApplicationBuilder::setInterfaceMount(Mount mount)
-{
-    m_prepareMount = [mount = std::move(mount)] { return mount; };
-    return *this;
-}
-
 ApplicationBuilder &ApplicationBuilder::setInterfaceMount(PrepareMount prepare)
 {
     m_prepareMount = std::move(prepare);
     return *this;
-}
-
-std::variant<int, QString> ApplicationBuilder::buildAndRun(context::ApplicationContext context, int &argc, char **argv)
-{
-    return buildAndRun([&context] { return std::move(context); }, argc, argv);
 }
 
 std::variant<int, QString> ApplicationBuilder::buildAndRun(const ContextSource &awaitContext, int &argc, char **argv)

@@ -28,17 +28,14 @@ public:
 
     ApplicationBuilder &addExtension(std::unique_ptr<Extension> extension);
     ApplicationBuilder &setCommandHandler(CommandHandler handler);
-    // Puts the interface into the main window; without one, the start page's empty content is shown.
-    ApplicationBuilder &setInterfaceMount(Mount mount);
-    // The same in two steps: `prepare` runs before the window's surface is created, the step it
-    // returns after, so the surface is made while the interface loads.
+    // Puts the interface into the main window in two steps: `prepare` runs before the window's
+    // surface is created, the step it returns after, so the surface is made while the interface
+    // loads. Without one, the start page's empty content is shown.
     ApplicationBuilder &setInterfaceMount(PrepareMount prepare);
 
     // Runs until the last window closes and yields the event loop's exit code, or an error text when
-    // the application cannot be built. `argc` and `argv` go to QApplication.
-    std::variant<int, QString> buildAndRun(context::ApplicationContext context, int &argc, char **argv);
-    // The same with a context that may still be being built: it is asked for once the application
-    // object exists, so the two are made side by side.
+    // the application cannot be built. `argc` and `argv` go to QApplication. The context may still be
+    // being built: it is asked for once the application object exists, so the two are made side by side.
     std::variant<int, QString> buildAndRun(const ContextSource &awaitContext, int &argc, char **argv);
 
 private:

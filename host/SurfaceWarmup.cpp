@@ -1,36 +1,18 @@
 #include "host/SurfaceWarmup.h"
 
+#include "ui/core/LargePages.h"
+
 #include <QBackingStore>
 #include <QImage>
 #include <QWidget>
 
-#include <cstdint>
 #include <system_error>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace rq::host {
-
-namespace {
-
-#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-
-// Backs the pages of [bytes, bytes + size). Should the window be resized before this is done, Qt
-// unmaps the image and the call fails or backs memory that took its place; neither changes content.
-void backPages(const uchar *bytes, std::size_t size)
-{
-    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const auto first = reinterpret_cast<std::uintptr_t>(bytes) & ~(page - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(bytes) + size + page - 1) & ~(page - 1);
-    madvise(reinterpret_cast<void *>(first), end - first, MADV_POPULATE_WRITE);
-}
-
-#endif
-
-} // namespace
 
 SurfaceWarmup::SurfaceWarmup(QWidget *window)
 {
@@ -49,7 +31,10 @@ SurfaceWarmup::SurfaceWarmup(QWidget *window)
     if (!bytes || size == 0)
         return;
     try {
-        m_thread = std::thread(backPages, bytes, size);
+        // Backing the pages does not change them, so the bits are taken without a detach. Should the
+        // window be resized before this is done, Qt unmaps the image and the call fails or backs the
+        // memory that took its place; neither changes content.
+        m_thread = std::thread(core::prepareLargeBuffer, const_cast<uchar *>(bytes), size);
     } catch (const std::system_error &) {
         // The first paint backs the pages itself.
     }

@@ -176,11 +176,6 @@ private:
 
 } // namespace
 
-void registerEmbeddedFontsAtStart()
-{
-    startRegisteringEmbeddedFonts()();
-}
-
 std::function<void()> startRegisteringEmbeddedFonts()
 {
     const auto addLater = [] {

@@ -14,13 +14,10 @@ void applyTheme(const QString &theme);
 // Registers the embedded "Outfit" and "Courier Prime" fonts; returns how many faces were added.
 int registerEmbeddedFonts();
 
-// The same at start: the faces of the family "Outfit", which the title bar and the home screen show,
-// at once; the other faces, which the first frame does not use, once it has been drawn.
-void registerEmbeddedFontsAtStart();
-
-// The start's registration begun on a thread of its own: the "Outfit" faces are added and the font
-// database then reads the system's fonts once, with them among them, while the caller goes on with
-// work that measures no text. The returned step waits for it and schedules the other faces for after
+// The same at start, begun on a thread of its own: the faces of the family "Outfit", which the title
+// bar and the home screen show, are added and the font database then reads the system's fonts once,
+// with them among them, while the caller goes on with work that measures no text; the other faces,
+// which the first frame does not use, come once it has been drawn. The returned step waits for it and schedules the other faces for after
 // the first frame; call it once, before any text is measured.
 std::function<void()> startRegisteringEmbeddedFonts();
 
