@@ -49,4 +49,19 @@ void prepareLargeBuffer(void *data, std::size_t size)
 #endif
 }
 
+void prepareBufferAhead(void *data, std::size_t size)
+{
+    prepareLargeBuffer(data, size);
+#if defined(__linux__)
+    if (!data || size < smallestPrepared)
+        return;
+    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
+    const volatile unsigned char *bytes = static_cast<const unsigned char *>(data);
+    unsigned char sum = 0;
+    for (std::size_t at = 0; at < size; at += page)
+        sum += bytes[at];
+    (void)sum;
+#endif
+}
+
 } // namespace rq::core
