@@ -5,6 +5,7 @@
 #include "host/FontSystemWarmup.h"
 #include "host/HostWindow.h"
 #include "host/SessionBusWarmup.h"
+#include "host/StartHeapReserve.h"
 #include "host/SurfaceWarmup.h"
 #include "host/WindowCommands.h"
 #include "host/context/EmbeddedAssetSource.h"
@@ -65,7 +66,7 @@ ApplicationBuilder &ApplicationBuilder::setInterfaceMount(PrepareMount prepare)
 std::variant<int, QString> ApplicationBuilder::buildAndRun(const ContextSource &awaitContext, int &argc, char **argv)
 {
     QApplication app(argc, argv);
-    startSessionBusWarmup();
+    startSessionBusWarmup(backStartHeap);
     context::ApplicationContext context = awaitContext();
     QApplication::setApplicationName(context.configuration.productName);
     QApplication::setApplicationVersion(context.configuration.version);
@@ -99,6 +100,7 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(const ContextSource &
         // the work the interface keeps for after it.
         if (!qEnvironmentVariableIsEmpty("REELQUILL_REPORT_FIRST_PAINT"))
             window.reportFirstPaint();
+        window.afterFirstPaint(releaseStartHeap);
         window.setAttribute(Qt::WA_QuitOnClose);
         window.show();
         if (context.configuration.mainWindow.focus)

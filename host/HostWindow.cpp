@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <utility>
 
 namespace rq::host {
 
@@ -71,20 +72,28 @@ void HostWindow::showStartPageContent()
 
 void HostWindow::reportFirstPaint()
 {
-    m_reportFirstPaint = true;
-    qApp->installEventFilter(this);
+    afterFirstPaint([] {
+        std::fputs("reelquill: first paint\n", stderr);
+        std::fflush(stderr);
+    });
+}
+
+void HostWindow::afterFirstPaint(std::function<void()> work)
+{
+    if (m_afterFirstPaint.empty())
+        qApp->installEventFilter(this);
+    m_afterFirstPaint.push_back(std::move(work));
 }
 
 bool HostWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_reportFirstPaint && event->type() == QEvent::Paint && watched->isWidgetType() &&
+    if (!m_afterFirstPaint.empty() && event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->window() == this) {
-        m_reportFirstPaint = false;
         qApp->removeEventFilter(this);
-        // Reported once the paint cycle that began here is over.
-        QTimer::singleShot(0, this, [] {
-            std::fputs("reelquill: first paint\n", stderr);
-            std::fflush(stderr);
+        // Run once the paint cycle that began here is over.
+        QTimer::singleShot(0, this, [work = std::exchange(m_afterFirstPaint, {})] {
+            for (const std::function<void()> &step : work)
+                step();
         });
     }
     return false;

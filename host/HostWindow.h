@@ -4,6 +4,9 @@
 
 #include <QWidget>
 
+#include <functional>
+#include <vector>
+
 namespace rq::host {
 
 // The main window: frameless, sized, titled and centred as the configuration says, with the start
@@ -23,6 +26,9 @@ public:
     void showStartPageContent();
     // Writes a line to standard error at the first paint (start-up measurement).
     void reportFirstPaint();
+    // Runs `work` once the paint cycle of the window's first frame is over, after the work given
+    // before it.
+    void afterFirstPaint(std::function<void()> work);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -30,7 +36,7 @@ protected:
 private:
     QString m_pageTitle;
     QString m_styleSheetPath;
-    bool m_reportFirstPaint = false;
+    std::vector<std::function<void()>> m_afterFirstPaint;
 };
 
 // Centres `window` on the screen it will appear on.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace rq::host {
 
 // On a Linux desktop the first widget that carries text asks whether assistive technology is
@@ -9,6 +11,8 @@ namespace rq::host {
 // the interface loads its store, its fonts and its theme, and the main thread finds it ready when the
 // window is created. Call once the application object exists, as early as possible; does nothing on
 // platforms without a session bus or without a display of their own (offscreen, minimal).
-void startSessionBusWarmup();
+// `afterwards`, when given, runs on the same thread once the attempt is over, when any fork it made
+// is done with; not at all where no attempt is made.
+void startSessionBusWarmup(std::function<void()> afterwards = {});
 
 } // namespace rq::host

@@ -34,7 +34,7 @@ SurfaceWarmup::SurfaceWarmup(QWidget *window)
         // Backing the pages does not change them, so the bits are taken without a detach. Should the
         // window be resized before this is done, Qt unmaps the image and the call fails or backs the
         // memory that took its place; neither changes content.
-        m_thread = std::thread(core::prepareBufferAhead, const_cast<uchar *>(bytes), size);
+        m_thread = std::thread(core::backPagesAhead, const_cast<uchar *>(bytes), size);
     } catch (const std::system_error &) {
         // The first paint backs the pages itself.
     }

@@ -20,7 +20,7 @@ struct FreeDeleter
 TEST(LargePagesTest, PreparingABufferLeavesItsBytesAsTheyAre)
 {
     using Prepare = void (*)(void *, std::size_t);
-    for (const Prepare prepare : {Prepare(prepareLargeBuffer), Prepare(prepareBufferAhead)}) {
+    for (const Prepare prepare : {Prepare(prepareLargeBuffer), Prepare(backPagesAhead)}) {
         for (const std::size_t size : {std::size_t(0), std::size_t(100), std::size_t(300) << 10, std::size_t(5) << 20}) {
             SCOPED_TRACE(testing::Message() << "size " << size);
             const std::size_t offset = 123; // not on a page boundary
@@ -33,7 +33,7 @@ TEST(LargePagesTest, PreparingABufferLeavesItsBytesAsTheyAre)
             EXPECT_EQ(std::vector<unsigned char>(block.get(), block.get() + expected.size()), expected);
         }
     }
-    prepareBufferAhead(nullptr, std::size_t(1) << 20);
+    backPagesAhead(nullptr, std::size_t(1) << 20);
 }
 
 } // namespace

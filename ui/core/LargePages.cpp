@@ -14,19 +14,40 @@ namespace {
 // Below this the faults saved do not pay for the calls.
 constexpr std::size_t smallestPrepared = std::size_t(256) << 10;
 
+#if defined(__linux__)
+struct PageRange
+{
+    std::uintptr_t from = 0;
+    std::uintptr_t to = 0;
+    bool empty() const { return to <= from; }
+};
+
+// Only the pages wholly inside the range: the ones it shares belong to others as well.
+PageRange wholePagesIn(const void *data, std::size_t size, std::uintptr_t page)
+{
+    if (!data)
+        return {};
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    return {(start + page - 1) & ~(page - 1), (start + size) & ~(page - 1)};
+}
+
+std::uintptr_t pageSize()
+{
+    return std::uintptr_t(sysconf(_SC_PAGESIZE));
+}
+#endif
+
 } // namespace
 
 void adviseLargePages(void *data, std::size_t size)
 {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
-    if (!data || size < smallestPrepared)
+    if (size < smallestPrepared)
         return;
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t from = (start + largePage - 1) & ~(largePage - 1);
-    const std::uintptr_t to = (start + size) & ~(largePage - 1);
-    if (to > from)
-        (void)madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+    const PageRange pages = wholePagesIn(data, size, largePage);
+    if (!pages.empty())
+        (void)madvise(reinterpret_cast<void *>(pages.from), pages.to - pages.from, MADV_HUGEPAGE);
 #else
     (void)data;
     (void)size;
@@ -37,30 +58,30 @@ void prepareLargeBuffer(void *data, std::size_t size)
 {
     adviseLargePages(data, size);
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    if (!data || size < smallestPrepared)
+    if (size < smallestPrepared)
         return;
-    // Only the pages wholly inside the buffer: the ones it shares belong to others as well.
-    const auto start = reinterpret_cast<std::uintptr_t>(data);
-    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = (start + page - 1) & ~(page - 1);
-    const std::uintptr_t to = (start + size) & ~(page - 1);
-    if (to > from)
-        (void)madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
+    const PageRange pages = wholePagesIn(data, size, pageSize());
+    if (!pages.empty())
+        (void)madvise(reinterpret_cast<void *>(pages.from), pages.to - pages.from, MADV_POPULATE_WRITE);
 #endif
 }
 
-void prepareBufferAhead(void *data, std::size_t size)
+void backPagesAhead(void *data, std::size_t size)
 {
-    prepareLargeBuffer(data, size);
-#if defined(__linux__)
-    if (!data || size < smallestPrepared)
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    const std::uintptr_t page = pageSize();
+    const PageRange pages = wholePagesIn(data, size, page);
+    if (pages.empty())
         return;
-    const auto page = std::size_t(sysconf(_SC_PAGESIZE));
-    const volatile unsigned char *bytes = static_cast<const unsigned char *>(data);
+    (void)madvise(reinterpret_cast<void *>(pages.from), pages.to - pages.from, MADV_POPULATE_WRITE);
+    const volatile unsigned char *bytes = reinterpret_cast<const unsigned char *>(pages.from);
     unsigned char sum = 0;
-    for (std::size_t at = 0; at < size; at += page)
+    for (std::uintptr_t at = 0; at < pages.to - pages.from; at += page)
         sum += bytes[at];
     (void)sum;
+#else
+    (void)data;
+    (void)size;
 #endif
 }
 

@@ -17,10 +17,11 @@ void adviseLargePages(void *data, std::size_t size);
 // copied out of a text): large pages as above, and the rest faulted in with one call, at once.
 void prepareLargeBuffer(void *data, std::size_t size);
 
-// For a buffer that another thread is about to fill, called on a thread of its own: prepared as
-// above, then one byte of each page read. On some systems, virtual machines among them, the first
-// access to a freshly backed page is as slow again as the fault was; the read takes that here as
-// well, so the filling thread finds every page ready. The bytes are left as they are.
-void prepareBufferAhead(void *data, std::size_t size);
+// For memory that another thread is about to use, called on a thread of its own: every whole page
+// in the range faulted in with one call, then one byte of each read. On some systems, virtual
+// machines among them, the first access to a freshly backed page is as slow again as its fault was;
+// the read takes that here as well, so the other thread finds every page ready. A page that the
+// process shared with a child it forked becomes its own again. Nothing is written; no large pages.
+void backPagesAhead(void *data, std::size_t size);
 
 } // namespace rq::core
