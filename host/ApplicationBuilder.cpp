@@ -79,7 +79,7 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(const ContextSource &
     m_extensions.push_back(std::make_unique<AppCommands>(context.configuration));
     HostBridge bridge(context.capabilities, std::move(m_extensions), std::move(m_handler));
     platform::installBridgeTransport(&bridge);
-    context::EmbeddedAssetSource assets(context.embedded.table);
+    context::EmbeddedAssetSource assets(context.embedded.table, std::move(context.embedded.servedAhead));
     platform::installAssetSource(&assets);
 
     DragRegionFilter dragRegion(bridge);

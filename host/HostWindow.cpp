@@ -23,7 +23,11 @@ QImage windowIconImage(const context::WindowIcon &icon)
 
 void centreOnScreen(QWidget *window)
 {
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
+    // The pointer's place picks the screen among several; asking the display for it waits for an
+    // answer, so it is not asked where there is one screen only.
+    QScreen *screen = nullptr;
+    if (QGuiApplication::screens().size() > 1)
+        screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     if (!screen)

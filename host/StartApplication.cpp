@@ -10,6 +10,7 @@
 #include "host/context/ApplicationContext.h"
 
 #include "ui/shell/Interface.h"
+#include "ui/shell/Theme.h"
 
 #include <QByteArray>
 #include <QString>
@@ -80,6 +81,7 @@ std::optional<QString> missingDisplay()
 struct ContextTask
 {
     context::EmbeddedFiles input;
+    QStringList servedAhead;
     std::optional<context::ApplicationContext> output;
 };
 
@@ -87,6 +89,8 @@ void buildContextOnThread(ContextTask *task)
 {
     try {
         task->output = context::build_context(std::move(task->input));
+        // The interface's first files, decompressed here rather than while the interface waits.
+        task->output->embedded.servedAhead = context::serveAhead(task->output->embedded.table, task->servedAhead);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "thread '%s' failed: %s\n", contextThreadName, error.what());
     } catch (...) {
@@ -94,12 +98,13 @@ void buildContextOnThread(ContextTask *task)
     }
 }
 
-// Builds the context on a thread of its own with an 8 MiB stack, while the main thread goes on;
-// `take` waits for it.
+// Builds the context on a thread of its own with an 8 MiB stack, while the main thread goes on, and
+// serves the files named ahead; `take` waits for it.
 class ContextBuild
 {
 public:
-    explicit ContextBuild(context::EmbeddedFiles embedded) : m_task{std::move(embedded), std::nullopt}
+    ContextBuild(context::EmbeddedFiles embedded, QStringList servedAhead)
+        : m_task{std::move(embedded), std::move(servedAhead), std::nullopt}
     {
 #ifdef Q_OS_WIN
         m_thread.reset(QThread::create([this] { buildContextOnThread(&m_task); }));
@@ -192,7 +197,7 @@ int start_application(int argc, char **argv)
             fatal(QStringLiteral("error while running application: ") + *display);
 
         // The context is built while the application object connects to the display.
-        ContextBuild contextBuild(context::embeddedFiles());
+        ContextBuild contextBuild(context::embeddedFiles(), shell::startFontFiles());
         const std::variant<int, QString> result =
             builder.buildAndRun([&contextBuild] { return contextBuild.take(); }, qtArgc, qtArgv);
         if (const QString *error = std::get_if<QString>(&result))

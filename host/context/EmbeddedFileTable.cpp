@@ -197,4 +197,15 @@ ServedFile serveRequest(const EmbeddedFileTable &table, const QString &requestPa
     return served;
 }
 
+std::map<QString, ServedFile> serveAhead(const EmbeddedFileTable &table, const QStringList &requestPaths)
+{
+    std::map<QString, ServedFile> answers;
+    for (const QString &path : requestPaths) {
+        ServedFile served = serveRequest(table, path);
+        if (served.status == 200 && !served.startPageFallback)
+            answers.emplace(path, std::move(served));
+    }
+    return answers;
+}
+
 } // namespace rq::context

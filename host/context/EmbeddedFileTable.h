@@ -40,22 +40,6 @@ private:
     std::unordered_map<std::string_view, std::size_t> m_index;
 };
 
-// The table with what travels beside it: one content-security hash per script file, and the (empty)
-// hashes of inline scripts per page.
-struct EmbeddedFiles
-{
-    EmbeddedFileTable table;
-    QStringList scriptHashes;
-    std::map<QString, QStringList> pageScriptHashes;
-};
-
-// The table compiled into this executable.
-EmbeddedFiles embeddedFiles();
-// The PNG of the 32 x 32 application icon, compiled into this executable.
-QByteArray applicationIconPng();
-// The same icon's 4,096 bytes of straight RGBA, decoded when the program was built.
-QByteArray applicationIconRgba();
-
 // An answer to a request of the interface for one of its files.
 struct ServedFile
 {
@@ -66,10 +50,34 @@ struct ServedFile
     bool startPageFallback = false; // the request matched nothing and got the start page
 };
 
+// The table with what travels beside it: one content-security hash per script file, the (empty)
+// hashes of inline scripts per page, and answers decompressed ahead by request path (see
+// `serveAhead`).
+struct EmbeddedFiles
+{
+    EmbeddedFileTable table;
+    QStringList scriptHashes;
+    std::map<QString, QStringList> pageScriptHashes;
+    std::map<QString, ServedFile> servedAhead;
+};
+
+// The table compiled into this executable.
+EmbeddedFiles embeddedFiles();
+// The PNG of the 32 x 32 application icon, compiled into this executable.
+QByteArray applicationIconPng();
+// The same icon's 4,096 bytes of straight RGBA, decoded when the program was built.
+QByteArray applicationIconRgba();
+
+
+
 // Answers a request path ("", "/", "index.html", "/icons/x.svg", ...) from the table: trailing "/"
 // dropped, percent-decoded, the key built from its parts, the ".html", "/index.html" and start-page
 // fallbacks, and the content type by the file's leading bytes or the path's extension.
 ServedFile serveRequest(const EmbeddedFileTable &table, const QString &requestPath);
+
+// The answers to `requestPaths` that name a file, for serving later without decompressing on the
+// way: a thread that would otherwise wait for them can have them made where it does not wait.
+std::map<QString, ServedFile> serveAhead(const EmbeddedFileTable &table, const QStringList &requestPaths);
 
 // The key for a request path as `serveRequest` looks it up (without fallbacks).
 QString keyForPath(const QString &path);

@@ -180,6 +180,23 @@ TEST(EmbeddedFiles, AssetSourceGivesNothingForAPathOutsideTheTable)
     EXPECT_TRUE(source.fetch(QStringLiteral("index.html")).has_value());
 }
 
+TEST(EmbeddedFiles, AnswersServedAheadAreTheSameAndHandedOutOnce)
+{
+    const EmbeddedFiles files = embeddedFiles();
+    std::map<QString, ServedFile> ahead =
+        serveAhead(files.table, {QStringLiteral("fonts/outfit-400.ttf"), QStringLiteral("icons/no-such-icon.svg")});
+    ASSERT_EQ(ahead.size(), 1u); // a path that names no file is not served ahead
+    const QByteArray bytes = ahead.begin()->second.body;
+    const EmbeddedAssetSource source(files.table, std::move(ahead));
+    for (int fetch = 0; fetch < 2; ++fetch) { // the first from the answers ahead, the second afresh
+        const auto font = source.fetch(QStringLiteral("fonts/outfit-400.ttf"));
+        ASSERT_TRUE(font.has_value());
+        EXPECT_EQ(font->bytes, bytes);
+        EXPECT_EQ(font->contentType, QStringLiteral("font/ttf"));
+    }
+    EXPECT_FALSE(source.fetch(QStringLiteral("icons/no-such-icon.svg")).has_value());
+}
+
 TEST(ApplicationContext, HoldsTheConfigurationAndTheDecodedWindowIcon)
 {
     const ApplicationContext context = build_context(embeddedFiles());

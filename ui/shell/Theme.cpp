@@ -176,6 +176,14 @@ private:
 
 } // namespace
 
+QStringList startFontFiles()
+{
+    QStringList files;
+    for (const char *file : logoFaces)
+        files.append(QString::fromLatin1(file));
+    return files;
+}
+
 std::function<void()> startRegisteringEmbeddedFonts()
 {
     const auto addLater = [] {

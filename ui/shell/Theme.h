@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -20,5 +21,7 @@ int registerEmbeddedFonts();
 // which the first frame does not use, come once it has been drawn. The returned step waits for it and schedules the other faces for after
 // the first frame; call it once, before any text is measured.
 std::function<void()> startRegisteringEmbeddedFonts();
+// The embedded files of the faces added at start, for a host that can have them at hand by then.
+QStringList startFontFiles();
 
 } // namespace rq::shell
