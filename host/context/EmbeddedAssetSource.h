@@ -29,8 +29,4 @@ private:
     mutable std::map<QString, ServedFile> m_servedAhead;
 };
 
-// Makes the fonts of the table ("/fonts/*.woff") known to the application; call once the
-// application object exists. Returns how many were registered.
-int registerEmbeddedFonts(const EmbeddedFileTable &table);
-
 } // namespace rq::context

@@ -17,9 +17,9 @@ int registerEmbeddedFonts();
 
 // The same at start, begun on a thread of its own: the faces of the family "Outfit", which the title
 // bar and the home screen show, are added and the font database then reads the system's fonts once,
-// with them among them, while the caller goes on with work that measures no text; the other faces,
-// which the first frame does not use, come once it has been drawn. The returned step waits for it and schedules the other faces for after
-// the first frame; call it once, before any text is measured.
+// with them among them, while the caller goes on with work that measures no text. The returned step
+// waits for that and schedules the other faces, which the first frame does not use, for after it has
+// been drawn; call it once, before any text is measured.
 std::function<void()> startRegisteringEmbeddedFonts();
 // The embedded files of the faces added at start, for a host that can have them at hand by then.
 QStringList startFontFiles();
