@@ -46,6 +46,11 @@ exact() {
   printf '^(%s)$' "$joined"
 }
 
+# Start-up runs first, on a machine that is not still handing back the memory and writing out the
+# files of the large-project benchmarks; both of its programs are timed in the same runs either way.
+if [ -z "$filter" ] || printf 'StartUp_WindowShown_FirstTime\n' | grep -Eq -- "$filter"; then
+  bench/startup-time.sh build "${STARTUP_RUNS:-25}" --json "$out/startup.json"
+fi
 if [ ${#together[@]} -gt 0 ]; then
   "$bench" "--benchmark_filter=$(exact "${together[@]}")" --benchmark_out="$out/together.json" \
     --benchmark_out_format=json ${passed[@]+"${passed[@]}"}
@@ -56,9 +61,6 @@ for name in ${first_time[@]+"${first_time[@]}"}; do
   "$bench" "--benchmark_filter=$(exact "$name")" --benchmark_out="$out/first-$i.json" \
     --benchmark_out_format=json ${passed[@]+"${passed[@]}"}
 done
-if [ -z "$filter" ] || printf 'StartUp_WindowShown_FirstTime\n' | grep -Eq -- "$filter"; then
-  bench/startup-time.sh build "${STARTUP_RUNS:-25}" --json "$out/startup.json"
-fi
 
 python3 - "$out" <<'PY'
 import glob, json, math, os, sys
