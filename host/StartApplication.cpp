@@ -6,6 +6,7 @@
 #include "host/FileSystemExtension.h"
 #include "host/FontSystemWarmup.h"
 #include "host/OpenerExtension.h"
+#include "host/SessionBusAddress.h"
 #include "host/StartHeapReserve.h"
 #include "host/context/ApplicationContext.h"
 
@@ -174,6 +175,7 @@ private:
 
 int start_application(int argc, char **argv)
 {
+    avoidFutileSessionBusLaunch(); // reads and sets the environment while there is one thread
     reserveStartHeap();
     previousHandler = qInstallMessageHandler(messageHandler);
     // The arguments are the interface's, relative project paths made absolute against the working
