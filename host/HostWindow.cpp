@@ -58,7 +58,7 @@ HostWindow::HostWindow(const context::ApplicationContext &context, QWidget *pare
         const context::ServedFile sheet = context::serveRequest(context.embedded.table, m_styleSheetPath);
         const QString text = QString::fromUtf8(sheet.body);
         // The theme template carries var(--name) tokens that only the interface's theme can resolve.
-        if (sheet.status == 200 && !sheet.startPageFallback && !text.contains(QLatin1String("var(--")))
+        if (sheet.namesFile() && !text.contains(QLatin1String("var(--")))
             qApp->setStyleSheet(text);
     }
 }

@@ -8,8 +8,8 @@ namespace rq::host {
 // SessionBusWarmup), every page the heap holds is shared with the child until it is written, and
 // the main thread's next write to each takes another fault. These move that work to another thread:
 // the heap grows by a reserve at once, held free, and a thread backs the heap up to the reserve's
-// end after the attempt, while the main thread builds the interface into it. Only with the GNU C library on Linux;
-// elsewhere they do nothing.
+// end after the attempt, while the main thread builds the interface into it. Only with the GNU C
+// library on Linux; elsewhere they do nothing.
 
 // On the main thread, before anything else: grows the heap by the reserve and keeps it free for the
 // allocations that follow.

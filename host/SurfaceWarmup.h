@@ -11,8 +11,8 @@ namespace rq::host {
 // first time it is written, about a thousand of them for a window of 1200 x 800, which the first paint
 // would wait for. Built before the interface, this creates the window's native surface and backing
 // store at the window's size, and a thread of its own backs the image's pages and reads a byte of
-// each while the main thread builds the interface. The pages' contents are not changed. Nothing happens where the
-// surface is not an image in this process's memory.
+// each while the main thread builds the interface. The pages' contents are not changed. Nothing
+// happens where the surface is not an image in this process's memory.
 class SurfaceWarmup
 {
 public:

@@ -17,7 +17,7 @@ std::optional<platform::Asset> EmbeddedAssetSource::fetch(const QString &path) c
 {
     std::optional<ServedFile> ahead = takeServedAhead(path);
     ServedFile served = ahead ? std::move(*ahead) : serveRequest(m_table, path);
-    if (served.status != 200 || served.startPageFallback)
+    if (!served.namesFile())
         return std::nullopt;
     return platform::Asset{std::move(served.body), std::move(served.contentType)};
 }

@@ -202,7 +202,7 @@ std::map<QString, ServedFile> serveAhead(const EmbeddedFileTable &table, const Q
     std::map<QString, ServedFile> answers;
     for (const QString &path : requestPaths) {
         ServedFile served = serveRequest(table, path);
-        if (served.status == 200 && !served.startPageFallback)
+        if (served.namesFile())
             answers.emplace(path, std::move(served));
     }
     return answers;

@@ -48,6 +48,9 @@ struct ServedFile
     QByteArray body;
     QString key;               // the key that was served; empty for an error
     bool startPageFallback = false; // the request matched nothing and got the start page
+
+    // Whether the answer is the file the request named, not an error or the start page instead.
+    bool namesFile() const { return status == 200 && !startPageFallback; }
 };
 
 // The table with what travels beside it: one content-security hash per script file, the (empty)
@@ -67,8 +70,6 @@ EmbeddedFiles embeddedFiles();
 QByteArray applicationIconPng();
 // The same icon's 4,096 bytes of straight RGBA, decoded when the program was built.
 QByteArray applicationIconRgba();
-
-
 
 // Answers a request path ("", "/", "index.html", "/icons/x.svg", ...) from the table: trailing "/"
 // dropped, percent-decoded, the key built from its parts, the ".html", "/index.html" and start-page
