@@ -41,6 +41,12 @@ TEST(ThemeTokens, ResolveToTheValuesOfTheTheme)
         // Qt reads alpha as 0 to 255; the sheet's own colours are left as they are written.
         {"background: var(--accent-soft); color: rgba(0, 0, 0, 0.02);", "dark",
          "background: rgba(212, 175, 55, 38); color: rgba(0, 0, 0, 0.02);"},
+        // The colours that stay the same in both themes resolve the same way.
+        {"color: var(--danger); background: var(--danger-soft);", "light",
+         "color: #ef4444; background: rgba(239, 68, 68, 26);"},
+        {"color: var(--danger); background: var(--danger-soft);", "dark",
+         "color: #ef4444; background: rgba(239, 68, 68, 26);"},
+        {"QLabel[tone=\"positive\"] { color: var(--positive); }", "dark", "QLabel[tone=\"positive\"] { color: #10b981; }"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(resolveThemeTokens(QString::fromLatin1(c.sheet), QString::fromLatin1(c.theme)),

@@ -8,6 +8,7 @@
 #include "ui/project/RecentProjects.h"
 #include "ui/shell/Logo.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/IconLabel.h"
 #include "ui/theme/Icons.h"
@@ -293,7 +294,7 @@ void HomeScreen::showRecentProjects()
         }
         rowLayout->addLayout(texts, 1);
         auto *remove = new theme::IconButton(QStringLiteral("x"), 18,
-                theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("#ef4444")), row);
+                theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), theme::dangerColor().name()), row);
         remove->setObjectName(QStringLiteral("removeRecentButton"));
         remove->setProperty("class", QStringLiteral("timeline-delete-btn icon-button"));
         remove->setToolTip(QStringLiteral("Remove from recent projects"));

@@ -1,6 +1,7 @@
 #include "ui/theme/ThemeTokens.h"
 
 #include "ui/platform/PageServices.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
@@ -99,10 +100,11 @@ QString resolveThemeTokens(const QString &styleSheet, const QString &theme)
         resolved += QStringView(styleSheet).mid(last, match.capturedStart() - last);
         const QString name = match.captured(1);
         const auto found = properties.constFind(name);
-        if (found != properties.cend()) {
+        const QString fixed = found == properties.cend() ? fixedColorValue(name) : QString();
+        if (found != properties.cend() || !fixed.isEmpty()) {
             auto value = resolvedValues.constFind(name);
             if (value == resolvedValues.cend())
-                value = resolvedValues.insert(name, qtValue(name, *found));
+                value = resolvedValues.insert(name, qtValue(name, fixed.isEmpty() ? *found : fixed));
             resolved += *value;
         } else {
             platform::logError(QStringLiteral("Unknown theme property ") + name);

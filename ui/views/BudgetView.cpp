@@ -2,6 +2,7 @@
 
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/ListEdits.h"
@@ -28,8 +29,8 @@ namespace rq::views {
 
 namespace {
 
-const QColor positiveColor(0x10, 0xb9, 0x81);
-const QColor negativeColor(0xef, 0x44, 0x44);
+const QColor positiveColor = theme::positiveColor();
+const QColor negativeColor = theme::dangerColor();
 
 // The cells of the heading row and of every expense row: 2 : 3 : 1 : 1 : 1 and a fixed 40 px.
 void addCells(QHBoxLayout *layout, std::initializer_list<QWidget *> cells)
@@ -53,8 +54,8 @@ const char *const budgetStyle = R"(
 QFrame#totalCard { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 12px; }
 QLabel#totalLabel { font-size: 14px; color: var(--text-secondary); }
 QLabel#totalValue { font-size: 32px; font-weight: bold; color: var(--text-primary); }
-QLabel#totalValue[tone="positive"] { color: #10b981; }
-QLabel#totalValue[tone="negative"] { color: #ef4444; }
+QLabel#totalValue[tone="positive"] { color: var(--positive); }
+QLabel#totalValue[tone="negative"] { color: var(--danger); }
 QFrame#budgetTable { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 12px; }
 QFrame#budgetHead { background: rgba(0, 0, 0, 0.02); border: none; border-bottom: 1px solid var(--border);
                     border-top-left-radius: 11px; border-top-right-radius: 11px; }

@@ -3,6 +3,7 @@
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
@@ -91,7 +92,7 @@ public:
         text->setObjectName(QStringLiteral("taskText"));
         text->setPlaceholderText(QStringLiteral("Task description..."));
         remove = new theme::IconButton(QStringLiteral("trash-2"), 16,
-                theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("#ef4444"))
+                theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), theme::dangerColor().name())
                     .withFocus(Qt::StrongFocus)
                     .flat(),
                 this);
@@ -244,7 +245,7 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
     m_delete->setToolTip(QStringLiteral("Delete Checklist"));
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setIconSize(QSize(20, 20));
-    QColor faintRed(0xef, 0x44, 0x44);
+    QColor faintRed = theme::dangerColor();
     faintRed.setAlphaF(0.7);
     m_delete->setIcon(QIcon(theme::iconPixmap(QStringLiteral("trash-2"), 20, faintRed, devicePixelRatioF())));
     titleRow->addWidget(m_title, 1, Qt::AlignVCenter);

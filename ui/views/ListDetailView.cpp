@@ -2,6 +2,7 @@
 
 #include "ui/platform/PageServices.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
@@ -121,7 +122,7 @@ QComboBox[class~="dashboard-input"]::drop-down { border: none; width: 20px; }
 QLineEdit#addressField { padding: 12px; }
 QPlainTextEdit#largeField { padding: 12px; border-radius: 8px; border: 1px solid var(--border);
     background: var(--bg-primary); color: var(--text-primary); font-size: 15px; }
-#deleteRecord { background: rgba(239, 68, 68, 0.1); color: #ef4444; border: none; border-radius: 4px;
+#deleteRecord { background: var(--danger-soft); color: var(--danger); border: none; border-radius: 4px;
                 padding: 8px 16px; }
 )";
 
@@ -287,7 +288,7 @@ QWidget *ListDetailView::buildForm()
     m_delete = new QPushButton(m_member.deleteLabel, form);
     m_delete->setObjectName(QStringLiteral("deleteRecord"));
     m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setIcon(QIcon(theme::iconPixmap(QStringLiteral("trash-2"), 16, QColor(0xef, 0x44, 0x44), devicePixelRatioF())));
+    m_delete->setIcon(QIcon(theme::iconPixmap(QStringLiteral("trash-2"), 16, theme::dangerColor(), devicePixelRatioF())));
     m_delete->setIconSize(QSize(16, 16));
     connect(m_delete, &QPushButton::clicked, this, [this] {
         if (m_selected && showsRecord())
