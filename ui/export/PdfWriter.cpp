@@ -286,6 +286,66 @@ HPDF_Font fontFor(HPDF_Doc pdf, PdfFont font)
     return HPDF_GetFont(pdf, pdfFontName(font), "WinAnsiEncoding");
 }
 
+// The document's fonts, each asked of the writer when a page first uses it.
+class PageFonts
+{
+public:
+    explicit PageFonts(HPDF_Doc pdf) : m_pdf(pdf) {}
+
+    HPDF_Font get(PdfFont which)
+    {
+        HPDF_Font &slot = m_fonts[int(which)];
+        if (!slot)
+            slot = fontFor(m_pdf, which);
+        return slot;
+    }
+
+private:
+    HPDF_Doc m_pdf;
+    HPDF_Font m_fonts[5] = {};
+};
+
+// A page's text runs and pictures in their order. Runs in a row share one text object, which sets
+// the font, size and colour only where they change.
+void drawPage(HPDF_Page page, const PdfPageLayout &pageLayout, const std::vector<HPDF_Dict> &images, PageFonts &fonts)
+{
+    bool inText = false;
+    std::optional<PdfFont> currentFont;
+    double currentSize = 0;
+    std::optional<PdfColor> currentColor;
+    for (const PdfPageItem &item : pageLayout.items) {
+        if (const auto *run = std::get_if<PdfTextRun>(&item)) {
+            if (!inText) {
+                HPDF_Page_BeginText(page);
+                inText = true;
+                currentFont.reset(); // fonts are page resources, set again on every text object
+            }
+            if (currentFont != run->font || currentSize != run->size) {
+                HPDF_Page_SetFontAndSize(page, fonts.get(run->font), HPDF_REAL(run->size));
+                currentFont = run->font;
+                currentSize = run->size;
+            }
+            if (currentColor != run->color) {
+                HPDF_Page_SetRGBFill(page, HPDF_REAL(run->color.red / 255.0), HPDF_REAL(run->color.green / 255.0),
+                                     HPDF_REAL(run->color.blue / 255.0));
+                currentColor = run->color;
+            }
+            showRun(page, *run);
+        } else {
+            const auto &placement = std::get<PdfImagePlacement>(item);
+            if (inText) {
+                HPDF_Page_EndText(page);
+                inText = false;
+            }
+            HPDF_Page_DrawImage(page, images[std::size_t(placement.image)], HPDF_REAL(placement.x * 72),
+                                HPDF_REAL(pageHeightPoints - (placement.y + placement.height) * 72),
+                                HPDF_REAL(placement.width * 72), HPDF_REAL(placement.height * 72));
+        }
+    }
+    if (inText)
+        HPDF_Page_EndText(page);
+}
+
 void addFileId(HPDF_Doc pdf, QByteArray id)
 {
     if (id.size() != 16) {
@@ -338,14 +398,7 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
         images.push_back(imageObject(pdf, *image));
     document.check("embedding the pictures");
 
-    HPDF_Font fonts[5] = {};
-    auto font = [&](PdfFont which) {
-        HPDF_Font &slot = fonts[int(which)];
-        if (!slot)
-            slot = fontFor(pdf, which);
-        return slot;
-    };
-
+    PageFonts fonts(pdf);
     HPDF_Page firstPage = nullptr;
     for (const PdfPageLayout &pageLayout : layout.pages) {
         HPDF_Page page = HPDF_AddPage(pdf);
@@ -353,41 +406,7 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
         HPDF_Page_SetHeight(page, HPDF_REAL(pageHeightPoints));
         if (!firstPage)
             firstPage = page;
-        bool inText = false;
-        std::optional<PdfFont> currentFont;
-        double currentSize = 0;
-        std::optional<PdfColor> currentColor;
-        for (const PdfPageItem &item : pageLayout.items) {
-            if (const auto *run = std::get_if<PdfTextRun>(&item)) {
-                if (!inText) {
-                    HPDF_Page_BeginText(page);
-                    inText = true;
-                    currentFont.reset(); // fonts are page resources, set again on every text object
-                }
-                if (currentFont != run->font || currentSize != run->size) {
-                    HPDF_Page_SetFontAndSize(page, font(run->font), HPDF_REAL(run->size));
-                    currentFont = run->font;
-                    currentSize = run->size;
-                }
-                if (currentColor != run->color) {
-                    HPDF_Page_SetRGBFill(page, HPDF_REAL(run->color.red / 255.0), HPDF_REAL(run->color.green / 255.0),
-                                         HPDF_REAL(run->color.blue / 255.0));
-                    currentColor = run->color;
-                }
-                showRun(page, *run);
-            } else {
-                const auto &placement = std::get<PdfImagePlacement>(item);
-                if (inText) {
-                    HPDF_Page_EndText(page);
-                    inText = false;
-                }
-                HPDF_Page_DrawImage(page, images[std::size_t(placement.image)], HPDF_REAL(placement.x * 72),
-                                    HPDF_REAL(pageHeightPoints - (placement.y + placement.height) * 72),
-                                    HPDF_REAL(placement.width * 72), HPDF_REAL(placement.height * 72));
-            }
-        }
-        if (inText)
-            HPDF_Page_EndText(page);
+        drawPage(page, pageLayout, images, fonts);
         document.check("drawing a page");
     }
 
