@@ -447,7 +447,7 @@ PreparedImage decodePng(const QByteArray &bytes)
     QByteArray filtered;
     if (Problem problem = inflatePixelData(chunks.compressed, filteredSize, filtered); !problem.isEmpty())
         return failure(problem);
-    chunks.compressed = {};
+    chunks.compressed = {}; // each stage's input goes as soon as the next stage has its bytes
     QByteArray samples(qsizetype(sampleBytes), '\0');
     if (!reconstructSamples(header, filtered, samples))
         return failure(QStringLiteral("unknown row filter"));
