@@ -3,6 +3,7 @@
 #include "ui/platform/PageServices.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/Icons.h"
+#include "ui/theme/KeyboardActivation.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/ThemeTokens.h"
@@ -81,7 +82,13 @@ class PhotoBox : public QFrame
 public:
     std::function<void()> onClick;
 
-    using QFrame::QFrame;
+    explicit PhotoBox(QWidget *parent) : QFrame(parent)
+    {
+        theme::pressOnKeys(this, [this] {
+            if (onClick)
+                onClick();
+        });
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -139,6 +146,7 @@ ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidge
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("detailPane"));
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
