@@ -460,6 +460,24 @@ TEST_F(KeyboardTest, TheWorkspaceAndAListFormAreReachedInReadingOrderWithoutDead
               store->state().projectData["characters"].at(0)["name"].toQString());
 }
 
+TEST_F(KeyboardTest, TheThemeToggleKeepsTheFocusAsItsIconChanges)
+{
+    build();
+    app->lifecycle().startNewProject();
+    showView(QStringLiteral("dashboard"));
+    auto *toggle = find<QWidget>(QStringLiteral("toggleThemeButton"));
+    ASSERT_TRUE(toggle && toggle->isVisible());
+    toggle->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Space);
+    ASSERT_EQ(app->rootState().toggledTheme(), QStringLiteral("dark"));
+    QWidget *focus = QApplication::focusWidget();
+    ASSERT_NE(focus, toggle); // the sun stands in for the moon
+    EXPECT_EQ(nameOf(focus), QStringLiteral("toggleThemeButton"));
+    EXPECT_TRUE(ringAround(focus));
+    press(Qt::Key_Tab);
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("settingsButton"));
+}
+
 TEST_F(KeyboardTest, AClickLeavesNoFocusFrameOnTheAddButton)
 {
     build();

@@ -222,6 +222,7 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     for (const Card &spec : cardSpecs) {
         auto *card = new PressableBlock(QString::fromLatin1(spec.styleClass), spec.press, content);
         card->setObjectName(QString::fromLatin1(spec.name));
+        card->setProperty("focusRingRadius", 18);
         auto *cardLayout = new QVBoxLayout(card);
         cardLayout->setContentsMargins(32, 32, 32, 32);
         cardLayout->setSpacing(16);
@@ -289,6 +290,7 @@ void HomeScreen::showRecentProjects()
         auto *row = new PressableBlock(QStringLiteral("timeline-row"), [path] { project::ProjectLifecycle::requestOpenProject(path); },
                                        content);
         row->setObjectName(QStringLiteral("recentRow"));
+        row->setProperty("focusRingRadius", 14);
         row->setProperty("path", path);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(20, 16, 20, 16);

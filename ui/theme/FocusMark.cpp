@@ -23,6 +23,8 @@ constexpr qreal ringRadius = 6;
 class Ring : public QWidget
 {
 public:
+    qreal radius = ringRadius;
+
     explicit Ring(QWidget *parent) : QWidget(parent)
     {
         setObjectName(QStringLiteral("focusMark"));
@@ -39,7 +41,7 @@ protected:
         painter.setPen(QPen(themeColor(QStringLiteral("--accent")), ringWidth));
         painter.setBrush(Qt::NoBrush);
         const qreal inset = ringWidth / 2.0;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), ringRadius, ringRadius);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
     }
 };
 
@@ -139,6 +141,9 @@ void FocusMark::place()
     QWidget *parent = m_target->parentWidget();
     const QRect around = m_target->geometry().adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
     m_ring->setGeometry(around.intersected(parent->rect()));
+    // A control with round corners of its own says how round its ring is.
+    const QVariant radius = m_target->property("focusRingRadius");
+    static_cast<Ring *>(m_ring.data())->radius = radius.isValid() ? radius.toReal() : ringRadius;
     if (!m_target->isVisible() || !m_target->hasFocus())
         return;
     m_ring->raise();

@@ -11,6 +11,7 @@ namespace rq::theme {
 // keyboard focus, drawn over that control's parent without taking room in a layout or a press of the
 // pointer. A control that took the focus by a press of the pointer shows none, and neither do the
 // fields, which show their focus themselves (their edge turns the accent), nor the script editor.
+// A control with corners rounder than a button's sets the property "focusRingRadius" for its ring.
 class FocusMark : public QObject
 {
     Q_OBJECT
