@@ -69,7 +69,7 @@ TEST_F(IconButtonTest, AStyledButtonFollowsThePointerAndTheTheme)
     IconButton button(QStringLiteral("x"), 18,
                       rq::theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("#ef4444")));
     EXPECT_EQ(iconColour(button), QColor(0x5C, 0x5C, 0x60));
-    EXPECT_EQ(button.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(button.focusPolicy(), Qt::TabFocus);
 
     ThemeSignals::instance().setTheme(QStringLiteral("dark"));
     EXPECT_EQ(iconColour(button), QColor(0x9E, 0x9E, 0x9E));

@@ -2,6 +2,7 @@
 
 #include "ui/script/ElementType.h"
 #include "ui/editor/ScriptEditor.h"
+#include "ui/theme/MenuKeys.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -44,7 +45,10 @@ private:
 
 } // namespace
 
-ScriptContextMenu::ScriptContextMenu(ScriptEditor *editor) : QFrame(nullptr), m_editor(editor)
+ScriptContextMenu::ScriptContextMenu(ScriptEditor *editor)
+    : QFrame(nullptr), m_editor(editor),
+      m_keys(new theme::MenuKeys(this, [this](QWidget *entry) { activate(static_cast<QLabel *>(entry)->text()); },
+                                 [this] { closeMenu(); }))
 {
     setObjectName(QStringLiteral("scriptContextMenu"));
     setProperty("class", "context-menu");
@@ -56,7 +60,8 @@ ScriptContextMenu::ScriptContextMenu(ScriptEditor *editor) : QFrame(nullptr), m_
         " padding: 4px 12px; }"
         "QLabel[class=\"context-menu-item\"] { font-size: 13px; color: palette(text); padding: 6px 12px;"
         " border-radius: 4px; background: transparent; }"
-        "QLabel[class=\"context-menu-item\"]:hover { background: palette(highlight); color: white; }"
+        "QLabel[class=\"context-menu-item\"]:hover, QLabel[class=\"context-menu-item\"][current=\"true\"]"
+        " { background: palette(highlight); color: white; }"
         "QFrame[class=\"context-menu-divider\"] { border: none; border-top: 1px solid palette(mid); margin: 4px 0; }"));
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(12);
@@ -72,18 +77,23 @@ ScriptContextMenu::ScriptContextMenu(ScriptEditor *editor) : QFrame(nullptr), m_
         label->setProperty("class", "context-menu-header");
         layout->addWidget(label);
     };
+    QList<QWidget *> entries;
+    auto entry = [&](const QString &label) {
+        auto *item = new MenuEntry(label, [this, label] { activate(label); }, this);
+        layout->addWidget(item);
+        entries.append(item);
+    };
     header(QStringLiteral("FORMAT"));
-    for (const QString &type : elementTypeNames()) {
-        const QString label = elementTypeLabel(type);
-        layout->addWidget(new MenuEntry(label, [this, label] { activate(label); }, this));
-    }
+    for (const QString &type : elementTypeNames())
+        entry(elementTypeLabel(type));
     auto *divider = new QFrame(this);
     divider->setProperty("class", "context-menu-divider");
     divider->setFixedHeight(9);
     layout->addWidget(divider);
     header(QStringLiteral("ACTIONS"));
-    layout->addWidget(new MenuEntry(QStringLiteral("Copy"), [this] { activate(QStringLiteral("Copy")); }, this));
-    layout->addWidget(new MenuEntry(QStringLiteral("Paste"), [this] { activate(QStringLiteral("Paste")); }, this));
+    entry(QStringLiteral("Copy"));
+    entry(QStringLiteral("Paste"));
+    m_keys->setEntries(entries);
     hide();
 }
 
@@ -116,13 +126,21 @@ void ScriptContextMenu::openAt(const QPoint &windowPos)
     raise();
     show();
     qApp->installEventFilter(this);
+    m_keys->start();
 }
 
 void ScriptContextMenu::closeMenu()
 {
     m_show = false;
+    m_keys->stop();
     qApp->removeEventFilter(this);
     hide();
+}
+
+QString ScriptContextMenu::highlightedEntry() const
+{
+    const auto *entry = qobject_cast<const QLabel *>(m_keys->current());
+    return entry ? entry->text() : QString();
 }
 
 bool ScriptContextMenu::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 #include "ui/export/PdfExport.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/Icons.h"
+#include "ui/theme/ModalLayer.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
@@ -14,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace rq::exporting {
@@ -38,7 +40,7 @@ constexpr OptionRow optionRows[] = {
 } // namespace
 
 PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &options, QWidget *parent)
-    : QWidget(parent), m_store(store), m_options(options)
+    : QWidget(parent), m_store(store), m_options(options), m_keyboard(new theme::ModalLayer(this))
 {
     setObjectName(QStringLiteral("pdfExportOverlay"));
     auto *centre = new QVBoxLayout(this);
@@ -64,6 +66,7 @@ PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &optio
     column->addWidget(heading);
     column->addSpacing(24);
 
+    QList<QWidget *> tabOrder;
     for (std::size_t i = 0; i < std::size(optionRows); ++i) {
         const OptionRow &row = optionRows[i];
         auto *box = new QCheckBox(QString::fromLatin1(row.label), m_box);
@@ -76,6 +79,9 @@ PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &optio
             m_options = next;
         });
         column->addWidget(box);
+        tabOrder.append(box);
+        if (!m_firstOption)
+            m_firstOption = box;
         if (i + 1 < std::size(optionRows))
             column->addSpacing(16);
     }
@@ -104,6 +110,12 @@ PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &optio
     m_closeButton->setIconSize(QSize(20, 20));
     m_closeButton->setFixedSize(20, 20);
     connect(m_closeButton, &QPushButton::clicked, this, [this] { close(); });
+
+    // Tab goes in reading order: the close cross in the top corner, the options, then the buttons.
+    tabOrder.prepend(m_closeButton);
+    tabOrder << cancel << confirm;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     m_box->installEventFilter(this);
     applyStyle();
@@ -167,6 +179,19 @@ void PdfExportDialog::mousePressEvent(QMouseEvent *event)
 {
     // A press on the darkened layer outside the box does nothing.
     event->accept();
+}
+
+void PdfExportDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys go to the box's controls from the moment it shows, starting at the first option.
+    if (!event->spontaneous())
+        m_keyboard->takeFocus(m_firstOption);
+}
+
+bool PdfExportDialog::focusNextPrevChild(bool next)
+{
+    return theme::ModalLayer::moveFocus(this, next);
 }
 
 } // namespace rq::exporting

@@ -10,6 +10,10 @@
 class QCheckBox;
 class QPushButton;
 
+namespace rq::theme {
+class ModalLayer;
+}
+
 namespace rq::store {
 class AppStore;
 }
@@ -36,6 +40,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void applyStyle();
@@ -47,6 +53,8 @@ private:
     core::Value m_editorContent;
     QWidget *m_box;
     QPushButton *m_closeButton;
+    QCheckBox *m_firstOption = nullptr;
+    theme::ModalLayer *m_keyboard;
 };
 
 } // namespace rq::exporting

@@ -11,6 +11,8 @@
 #include "ui/shell/ViewFactory.h"
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
+#include "ui/theme/FocusMark.h"
+#include "ui/theme/KeyboardActivation.h"
 
 #include "ui/export/PdfExportDialog.h"
 #include "ui/shell/Toolbar.h"
@@ -74,6 +76,13 @@ App::App(store::AppStore &store, QWidget *parent)
                     [this](bool open) { ErrorBoundary::guard(this, "App", [&] { showSettings(open); }); });
     connect(m_state, &RootViewState::pdfDialogOpenChanged, this, &App::showPdfExportDialog);
 
+    // The keyboard: the focused control shows the accent ring and Enter presses a focused button.
+    // The root itself holds the focus where no control does, as a page does: the first Tab goes to
+    // the first control, and Space or Enter act on nothing.
+    new theme::FocusMark(this);
+    theme::installKeyboardActivation(this);
+    setFocus(Qt::OtherFocusReason);
+
     showCurrentView(store.state().currentView);
     showSettings(store.state().isSettingsOpen);
 }
@@ -100,11 +109,21 @@ void App::discard(QWidget *widget)
     widget->deleteLater();
 }
 
+void App::discardScreen(QWidget *widget)
+{
+    // The focus inside a screen that goes comes back to the root, not to the next control that Tab
+    // would reach (the title bar's buttons), where Enter would act on what nobody chose.
+    QWidget *focus = window()->focusWidget();
+    if (focus && widget->isAncestorOf(focus))
+        setFocus(Qt::OtherFocusReason);
+    discard(widget);
+}
+
 void App::showCurrentView(const QString &view)
 {
     if (view == store::ViewId::home) {
         if (m_workspace) {
-            discard(m_workspace);
+            discardScreen(m_workspace);
             m_workspace = nullptr;
             m_view = nullptr;
             m_contentArea = nullptr;
@@ -120,7 +139,7 @@ void App::showCurrentView(const QString &view)
     }
 
     if (m_home) {
-        discard(m_home);
+        discardScreen(m_home);
         m_home = nullptr;
     }
     if (!m_workspace)
@@ -128,7 +147,7 @@ void App::showCurrentView(const QString &view)
     if (m_view && m_shownView == view)
         return;
     if (m_view) {
-        discard(m_view);
+        discardScreen(m_view);
         m_view = nullptr;
     }
     m_shownView = view;
@@ -178,6 +197,7 @@ void App::showWorkspace()
 
     m_contentArea = new QScrollArea(main);
     m_contentArea->setObjectName(QStringLiteral("contentArea"));
+    m_contentArea->setFocusPolicy(Qt::NoFocus); // Tab goes to the view's controls, not to the area
     m_contentArea->setProperty("class", QStringLiteral("content-area"));
     m_contentArea->setWidgetResizable(true);
     m_contentArea->setFrameShape(QFrame::NoFrame);

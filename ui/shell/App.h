@@ -53,6 +53,7 @@ private:
     void showSettings(bool open);
     void showPdfExportDialog(bool open);
     void discard(QWidget *widget);
+    void discardScreen(QWidget *widget);
 
     store::AppStore &m_store;
     RootViewState *m_state;

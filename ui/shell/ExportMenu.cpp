@@ -5,6 +5,7 @@
 #include "ui/shell/RootViewState.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
+#include "ui/theme/MenuKeys.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
@@ -17,7 +18,9 @@
 namespace rq::shell {
 
 ExportMenu::ExportMenu(store::AppStore &store, RootViewState &state, QWidget *parent)
-    : QWidget(parent), m_store(store), m_state(state)
+    : QWidget(parent), m_store(store), m_state(state),
+      m_keys(new theme::MenuKeys(this, [](QWidget *entry) { static_cast<QPushButton *>(entry)->click(); },
+                                 [this] { m_state.setExportMenuOpen(false); }))
 {
     setObjectName(QStringLiteral("exportMenu"));
     auto *row = new QHBoxLayout(this);
@@ -81,9 +84,15 @@ void ExportMenu::closeExportMenuOnOutsideClick(const QWidget *pressed)
         m_state.setExportMenuOpen(false);
 }
 
+QWidget *ExportMenu::highlightedEntry() const
+{
+    return m_keys->current();
+}
+
 void ExportMenu::showMenu(bool open)
 {
     if (!open) {
+        m_keys->stop();
         if (m_dropDown) {
             m_dropDown->hide();
             m_dropDown->deleteLater();
@@ -102,7 +111,7 @@ void ExportMenu::showMenu(bool open)
     menu->setStyleSheet(QStringLiteral("QWidget#exportDropDown { background: %1; border: 1px solid %2; border-radius: 8px; }"
                                        "QPushButton { background: transparent; border: none; border-radius: 7px; color: %3;"
                                        " font-size: 13px; text-align: left; padding: 10px 16px; }"
-                                       "QPushButton:hover { background: %4; }")
+                                       "QPushButton:hover, QPushButton[current=\"true\"] { background: %4; }")
                             .arg(theme::themeValue(QStringLiteral("--bg-primary")), theme::themeValue(QStringLiteral("--border")),
                                  theme::themeValue(QStringLiteral("--text-primary")), theme::themeValue(QStringLiteral("--bg-secondary"))));
     auto *shadow = new QGraphicsDropShadowEffect(menu);
@@ -132,6 +141,11 @@ void ExportMenu::showMenu(bool open)
     });
     column->addWidget(pdf);
     column->addWidget(txt);
+    // The entries take no focus: the keys reach them through the menu's own handling.
+    for (QPushButton *entry : {pdf, txt})
+        entry->setFocusPolicy(Qt::NoFocus);
+    m_keys->setEntries({pdf, txt});
+    m_keys->start();
     m_dropDown = menu;
     menu->adjustSize();
     placeDropDown();

@@ -9,6 +9,7 @@ class AppStore;
 
 namespace rq::theme {
 class IconButton;
+class MenuKeys;
 }
 
 namespace rq::shell {
@@ -17,7 +18,8 @@ class RootViewState;
 
 // The export area: the "Export Options" button and, while the root's export menu is open, its
 // drop-down right below it. A mouse press anywhere outside the area closes the menu before the
-// press takes effect.
+// press takes effect. While the drop-down is open, Up and Down move through its entries, Enter
+// chooses, Escape closes it, and no other key reaches the view.
 class ExportMenu : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,8 @@ public:
 
     // The drop-down while it is shown, or nullptr.
     QWidget *dropDown() const { return m_dropDown; }
+    // The entry the keys have reached (or the pointer is over), or nullptr.
+    QWidget *highlightedEntry() const;
 
     // Whether a widget lies inside the export area (the button, the drop-down or their children).
     bool contains(const QWidget *widget) const;
@@ -47,6 +51,7 @@ private:
     RootViewState &m_state;
     theme::IconButton *m_button;
     QPointer<QWidget> m_dropDown;
+    theme::MenuKeys *m_keys;
 };
 
 } // namespace rq::shell

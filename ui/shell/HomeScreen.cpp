@@ -11,12 +11,14 @@
 #include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/IconLabel.h"
+#include "ui/theme/KeyboardActivation.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,7 +41,8 @@ void repolish(QWidget *widget)
     widget->update();
 }
 
-// A block that reacts to the pointer and to presses: the two cards and the recent rows.
+// A block that reacts to the pointer and to presses: the two cards and the recent rows. Tab reaches
+// it, and Space or Enter press it as a click does.
 class PressableBlock : public QWidget
 {
 public:
@@ -51,9 +54,14 @@ public:
         setAttribute(Qt::WA_StyledBackground);
         setAttribute(Qt::WA_Hover);
         setCursor(Qt::PointingHandCursor);
+        theme::pressOnKeys(this, [this] {
+            if (m_onPress)
+                m_onPress();
+        });
     }
 
     std::function<void(bool)> onHover;
+    bool isHovered() const { return property("hovered").toBool(); }
 
 protected:
     void enterEvent(QEnterEvent *event) override
@@ -137,6 +145,7 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the screen's controls, not to the area
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     outer->addWidget(scroll);
@@ -214,6 +223,7 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     for (const Card &spec : cardSpecs) {
         auto *card = new PressableBlock(QString::fromLatin1(spec.styleClass), spec.press, content);
         card->setObjectName(QString::fromLatin1(spec.name));
+        card->setProperty("focusRingRadius", 18);
         auto *cardLayout = new QVBoxLayout(card);
         cardLayout->setContentsMargins(32, 32, 32, 32);
         cardLayout->setSpacing(16);
@@ -281,6 +291,7 @@ void HomeScreen::showRecentProjects()
         auto *row = new PressableBlock(QStringLiteral("timeline-row"), [path] { project::ProjectLifecycle::requestOpenProject(path); },
                                        content);
         row->setObjectName(QStringLiteral("recentRow"));
+        row->setProperty("focusRingRadius", 14);
         row->setProperty("path", path);
         auto *rowLayout = new QHBoxLayout(row);
         rowLayout->setContentsMargins(20, 16, 20, 16);
@@ -298,11 +309,16 @@ void HomeScreen::showRecentProjects()
         remove->setObjectName(QStringLiteral("removeRecentButton"));
         remove->setProperty("class", QStringLiteral("timeline-delete-btn icon-button"));
         remove->setToolTip(QStringLiteral("Remove from recent projects"));
-        QSizePolicy keepSpace = remove->sizePolicy();
-        keepSpace.setRetainSizeWhenHidden(true);
-        remove->setSizePolicy(keepSpace);
-        remove->setVisible(false);
-        row->onHover = [remove](bool hovered) { remove->setVisible(hovered); };
+        // Shown while the pointer is over the row or the focus is on the row or on the button, and
+        // fully transparent otherwise: it stays a Tab stop both ways round.
+        auto showRemove = [row, remove] {
+            const bool shown = row->isHovered() || row->hasFocus() || remove->hasFocus();
+            remove->setIconColors(shown ? QStringLiteral("--text-secondary") : QStringLiteral("transparent"),
+                                  shown ? QStringLiteral("#ef4444") : QStringLiteral("transparent"));
+        };
+        showRemove();
+        row->onHover = [showRemove](bool) { showRemove(); };
+        connect(qApp, &QApplication::focusChanged, remove, showRemove);
         connect(remove, &QPushButton::clicked, this, [this, path] { removeRecent(path); });
         rowLayout->addWidget(remove);
         m_recentList->addWidget(row);

@@ -4,6 +4,7 @@
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
+#include "ui/theme/ModalLayer.h"
 #include "ui/theme/ThemeTable.h"
 
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShowEvent>
 #include <QSlider>
 #include <QStyleOption>
 #include <QVBoxLayout>
@@ -97,7 +99,8 @@ void showOption(QComboBox *box, const QVariant &value)
 
 } // namespace
 
-SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent)
+    : QWidget(parent), m_store(store), m_keyboard(new theme::ModalLayer(this))
 {
     setObjectName(QStringLiteral("settingsOverlay"));
     setProperty("class", QStringLiteral("modal-overlay"));
@@ -307,6 +310,19 @@ void SettingsDialog::keyPressEvent(QKeyEvent *event)
 {
     // No key closes the dialog.
     event->accept();
+}
+
+void SettingsDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The keys go to the dialog's controls from the moment it shows, starting at the first field.
+    if (!event->spontaneous())
+        m_keyboard->takeFocus(m_autoSave);
+}
+
+bool SettingsDialog::focusNextPrevChild(bool next)
+{
+    return theme::ModalLayer::moveFocus(this, next);
 }
 
 } // namespace rq::shell

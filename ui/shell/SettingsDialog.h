@@ -12,6 +12,9 @@ class QSlider;
 namespace rq::store {
 class AppStore;
 }
+namespace rq::theme {
+class ModalLayer;
+}
 
 namespace rq::shell {
 
@@ -29,6 +32,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showSettings(const core::Value &settings);
@@ -42,6 +47,7 @@ private:
     QLabel *m_fontSizeText;
     QCheckBox *m_spellcheck;
     QComboBox *m_currency;
+    theme::ModalLayer *m_keyboard;
     bool m_showing = false;
 };
 

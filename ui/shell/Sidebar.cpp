@@ -38,6 +38,7 @@ Sidebar::Sidebar(store::AppStore &store, QWidget *parent) : QWidget(parent), m_s
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 1, 0); // the right border line
     auto *scroll = new QScrollArea(this);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the entries, not to the column
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setFrameShape(QFrame::NoFrame);

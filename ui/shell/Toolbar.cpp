@@ -111,8 +111,14 @@ void Toolbar::showSelector()
 void Toolbar::showThemeIcon()
 {
     const bool light = m_state.toggledTheme() == QLatin1String("light");
-    m_moon->setVisible(light);
-    m_sun->setVisible(!light);
+    theme::IconButton *shown = light ? m_moon : m_sun;
+    theme::IconButton *gone = light ? m_sun : m_moon;
+    // The toggle pressed from the keyboard keeps the focus as its icon changes.
+    const bool focused = gone->hasFocus();
+    shown->setVisible(true);
+    if (focused)
+        shown->setFocus(Qt::TabFocusReason);
+    gone->setVisible(false);
 }
 
 void Toolbar::toggleTheme()

@@ -6,6 +6,8 @@
 
 #include <QEnterEvent>
 #include <QPainter>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVariantAnimation>
 
 #include <algorithm>
@@ -26,7 +28,6 @@ IconButtonOptions IconButtonOptions::painted(const QString &color, QSize size)
     options.drawing = IconButtonDrawing::Painted;
     options.color = color;
     options.size = size;
-    options.focus = Qt::TabFocus;
     return options;
 }
 
@@ -171,18 +172,16 @@ bool IconButton::hitButton(const QPoint &pos) const
 void IconButton::paintEvent(QPaintEvent *event)
 {
     if (!painted()) {
-        QPushButton::paintEvent(event);
+        // As QPushButton draws itself, less the style's focus frame: the window's focus mark shows it.
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.state &= ~QStyle::State_HasFocus;
+        painter.drawControl(QStyle::CE_PushButton, option);
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hasFocus()) {
-        QPen ring(themeColor(QStringLiteral("--accent")), 1);
-        ring.setCosmetic(true);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-    }
     if (m_opacity <= 0.0)
         return;
     painter.setOpacity(m_opacity);

@@ -16,8 +16,7 @@ enum class IconButtonDrawing {
     // rule, with the icon as its QIcon.
     StyleSheet,
     // By the button itself at a fixed size: the icon (and a label after it) at the button's own
-    // opacity, which can ease to a new value, optionally on a filled circle, with a thin ring in the
-    // accent while it has the keyboard focus.
+    // opacity, which can ease to a new value, optionally on a filled circle.
     Painted,
 };
 
@@ -26,10 +25,10 @@ enum class IconButtonDrawing {
 // while the pointer is over the button; empty, the icon keeps its colour.
 struct IconButtonOptions
 {
-    // Drawn by the style sheet; takes no keyboard focus.
+    // Drawn by the style sheet. Either kind is reached with Tab, while a click leaves the focus where
+    // it was; the window's focus mark shows it, never the style's own button frame.
     static IconButtonOptions styled(const QString &color, const QString &hoverColor = QString());
-    // Painted by the button at `size` (with a label, the width follows the label); reached with Tab,
-    // while a click leaves the focus where it was.
+    // Painted by the button at `size` (with a label, the width follows the label).
     static IconButtonOptions painted(const QString &color, QSize size);
 
     IconButtonOptions withFocus(Qt::FocusPolicy policy) const;
@@ -40,7 +39,7 @@ struct IconButtonOptions
     QString color;
     QString hoverColor;
     QSize size;
-    Qt::FocusPolicy focus = Qt::NoFocus;
+    Qt::FocusPolicy focus = Qt::TabFocus;
     bool isFlat = false;
 };
 

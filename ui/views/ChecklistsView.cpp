@@ -39,7 +39,8 @@ public:
     {
         setFixedSize(24, 24);
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::NoFocus);
+        // Reached by Tab and ticked by Space or Enter; a click leaves the focus where it was.
+        setFocusPolicy(Qt::TabFocus);
     }
 
     void setDone(bool done)
@@ -93,7 +94,6 @@ public:
         text->setPlaceholderText(QStringLiteral("Task description..."));
         remove = new theme::IconButton(QStringLiteral("trash-2"), 16,
                 theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), theme::dangerColor().name())
-                    .withFocus(Qt::StrongFocus)
                     .flat(),
                 this);
         remove->setObjectName(QStringLiteral("taskDelete"));
@@ -210,6 +210,7 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("detailPane"));
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

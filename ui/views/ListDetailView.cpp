@@ -4,6 +4,7 @@
 #include "ui/store/AppStore.h"
 #include "ui/theme/FixedColors.h"
 #include "ui/theme/Icons.h"
+#include "ui/theme/KeyboardActivation.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/ThemeTokens.h"
@@ -82,7 +83,13 @@ class PhotoBox : public QFrame
 public:
     std::function<void()> onClick;
 
-    using QFrame::QFrame;
+    explicit PhotoBox(QWidget *parent) : QFrame(parent)
+    {
+        theme::pressOnKeys(this, [this] {
+            if (onClick)
+                onClick();
+        });
+    }
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -140,6 +147,7 @@ ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidge
 
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("detailPane"));
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

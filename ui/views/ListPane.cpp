@@ -10,6 +10,7 @@
 #include <QAbstractListModel>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPointer>
 #include <QPainter>
@@ -251,6 +252,14 @@ public:
         painter->drawText(QRect(x, top + titleMetrics.height(), m_look.elideDetail ? textWidth : r.right() - x,
                                 detailMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, detailText);
+        // The row the keys have reached while the list holds the keyboard focus: the window's focus
+        // ring, in white on the selected row's accent.
+        if (m_list && m_list->hasFocus() && m_list->currentIndex() == index) {
+            painter->setOpacity(1.0);
+            painter->setPen(QPen(selected ? QColor(Qt::white) : theme.accent, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(r).adjusted(2, 2, -2, -3), 6, 6);
+        }
         painter->restore();
     }
 
@@ -292,7 +301,6 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     title->setObjectName(QStringLiteral("listPaneHeading"));
     m_add = new theme::IconButton(QStringLiteral("plus"), 16,
             theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), QStringLiteral("--text-primary"))
-                .withFocus(Qt::StrongFocus)
                 .flat(),
             header);
     m_add->setProperty("class", QStringLiteral("icon-button"));
@@ -312,7 +320,11 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the rows one by one (and leaves after the last), and Space or Enter select the row
+    // reached, as a click does.
+    m_list->setFocusPolicy(Qt::TabFocus);
+    m_list->setTabKeyNavigation(true);
+    m_list->installEventFilter(this);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_list->viewport()->setAutoFillBackground(false);
@@ -340,6 +352,21 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
         if (const auto &id = m_model->row(index.row()).id)
             Q_EMIT rowClicked(*id);
     });
+}
+
+bool ListPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool presses = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        const QModelIndex current = m_list->currentIndex();
+        if (presses && !(key->modifiers() & ~Qt::KeypadModifier) && current.isValid()) {
+            if (const auto &id = m_model->row(current.row()).id)
+                Q_EMIT rowClicked(*id);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 ListPane::~ListPane() = default;

@@ -77,6 +77,9 @@ Q_SIGNALS:
     void addClicked();
     void rowClicked(const QString &id);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void repaintChangedRows();
 

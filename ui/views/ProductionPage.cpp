@@ -45,6 +45,7 @@ ProductionPage::ProductionPage(const QString &heading, const QString &line, cons
     : QScrollArea(parent)
 {
     setObjectName(QStringLiteral("productionPage"));
+    setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside, not to the page
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

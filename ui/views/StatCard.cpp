@@ -1,6 +1,7 @@
 #include "ui/views/StatCard.h"
 
 #include "ui/theme/Icons.h"
+#include "ui/theme/KeyboardActivation.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
@@ -19,6 +20,8 @@ StatCard::StatCard(const QString &icon, const QString &label, double value, std:
     setProperty("class", QStringLiteral("stat-card"));
     setCursor(Qt::PointingHandCursor);
     setMinimumWidth(200);
+    if (m_onClick)
+        theme::pressOnKeys(this, [this] { m_onClick(); });
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(20, 20, 20, 20);
