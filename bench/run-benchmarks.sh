@@ -2,7 +2,8 @@
 # Builds and runs every benchmark and prints one table of their figures against their goals.
 #   bench/run-benchmarks.sh [--benchmark_filter=REGEX] [other Google Benchmark options]
 # A benchmark whose name ends in _FirstTime runs alone in a fresh process of its own; the others run
-# together. The start-up time (bench/startup-time.sh) is one more row, StartUp_WindowShown_FirstTime.
+# together. The start-up figures (bench/startup-time.sh) are two more rows, StartUp_WindowShown_FirstTime
+# and StartUp_MainThreadInstructions_FirstTime.
 # Set STARTUP_RUNS to change its number of runs (default 25).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -48,7 +49,7 @@ exact() {
 
 # Start-up runs first, on a machine that is not still handing back the memory and writing out the
 # files of the large-project benchmarks; both of its programs are timed in the same runs either way.
-if [ -z "$filter" ] || printf 'StartUp_WindowShown_FirstTime\n' | grep -Eq -- "$filter"; then
+if [ -z "$filter" ] || printf 'StartUp_WindowShown_FirstTime\nStartUp_MainThreadInstructions_FirstTime\n' | grep -Eq -- "$filter"; then
   bench/startup-time.sh build "${STARTUP_RUNS:-25}" --json "$out/startup.json"
 fi
 if [ ${#together[@]} -gt 0 ]; then

@@ -3,18 +3,18 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Test Concurrent)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 find_package(simdjson REQUIRED)
 find_package(PkgConfig REQUIRED)
-# Compression, HTML and spelling are linked into the program from their archives where the system has
-# them, so that the start maps and relocates five libraries fewer; the shared libraries serve where it
-# has none. Brotli's common part is named for the archives, which do not bring it along themselves.
-set(rq_library_suffixes ${CMAKE_FIND_LIBRARY_SUFFIXES})
-if(UNIX AND NOT APPLE)
-  list(PREPEND CMAKE_FIND_LIBRARY_SUFFIXES .a)
-endif()
+# A build folder configured when compression, HTML and spelling came from their static archives still
+# holds the archives' paths in its cache; they are looked up again, for the shared libraries.
+get_cmake_property(rq_cached_variables CACHE_VARIABLES)
+foreach(variable IN LISTS rq_cached_variables)
+  if(variable MATCHES "^pkgcfg_lib_(LIBDEFLATE|GUMBO|BROTLI|HUNSPELL)_" AND "${${variable}}" MATCHES "\\.a$")
+    unset(${variable} CACHE)
+  endif()
+endforeach()
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
-pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec libbrotlicommon)
+pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
-set(CMAKE_FIND_LIBRARY_SUFFIXES ${rq_library_suffixes})
 if(UNIX AND NOT APPLE)
   find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

@@ -42,21 +42,3 @@ function(rq_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS "${ARG_LABELS}" ${lock})
 endfunction()
-
-# rq_name_runtime_libraries_first(<executable> <Qt target>...)
-# At start the dynamic loader looks each symbol that a library needs up in the program's libraries one
-# after another, in the order the program names them. Nearly every symbol lives in Qt or in the C++
-# and C runtimes, so the program names those first, in the compiler's own order, and the libraries
-# used for single features (PDF, spelling, HTML, compression) after them: each lookup then ends after
-# a few libraries instead of passing all of those first.
-function(rq_name_runtime_libraries_first target)
-  if(NOT CMAKE_SYSTEM_NAME STREQUAL "Linux" OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    return()
-  endif()
-  set(libraries "")
-  foreach(qt_target IN LISTS ARGN)
-    list(APPEND libraries "$<TARGET_LINKER_FILE:${qt_target}>")
-  endforeach()
-  list(APPEND libraries -l:libstdc++.so.6 -l:libm.so.6 -l:libgcc_s.so.1 -l:libc.so.6)
-  target_link_options(${target} PRIVATE "LINKER:--push-state,--no-as-needed" ${libraries} "LINKER:--pop-state")
-endfunction()

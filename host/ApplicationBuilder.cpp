@@ -5,8 +5,6 @@
 #include "host/FontSystemWarmup.h"
 #include "host/HostWindow.h"
 #include "host/SessionBusWarmup.h"
-#include "host/StartHeapReserve.h"
-#include "host/SurfaceWarmup.h"
 #include "host/WindowCommands.h"
 #include "host/context/EmbeddedAssetSource.h"
 
@@ -66,7 +64,7 @@ ApplicationBuilder &ApplicationBuilder::setInterfaceMount(PrepareMount prepare)
 std::variant<int, QString> ApplicationBuilder::buildAndRun(const ContextSource &awaitContext, int &argc, char **argv)
 {
     QApplication app(argc, argv);
-    startSessionBusWarmup(backStartHeap);
+    startSessionBusWarmup();
     context::ApplicationContext context = awaitContext();
     QApplication::setApplicationName(context.configuration.productName);
     QApplication::setApplicationVersion(context.configuration.version);
@@ -91,7 +89,6 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(const ContextSource &
         bridge.registerWindow(context.configuration.mainWindow.label, &window);
         finishFontSystemWarmup(); // the interface measures text from here on
         const Mount mount = m_prepareMount ? m_prepareMount() : Mount();
-        const SurfaceWarmup surface(&window);
         if (mount)
             mount(&window);
         else
@@ -100,7 +97,6 @@ std::variant<int, QString> ApplicationBuilder::buildAndRun(const ContextSource &
         // the work the interface keeps for after it.
         if (!qEnvironmentVariableIsEmpty("REELQUILL_REPORT_FIRST_PAINT"))
             window.reportFirstPaint();
-        window.afterFirstPaint(releaseStartHeap);
         window.setAttribute(Qt::WA_QuitOnClose);
         window.show();
         if (context.configuration.mainWindow.focus)

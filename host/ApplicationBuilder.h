@@ -28,9 +28,9 @@ public:
 
     ApplicationBuilder &addExtension(std::unique_ptr<Extension> extension);
     ApplicationBuilder &setCommandHandler(CommandHandler handler);
-    // Puts the interface into the main window in two steps: `prepare` runs before the window's
-    // surface is created, the step it returns after, so the surface is made while the interface
-    // loads. Without one, the start page's empty content is shown.
+    // Puts the interface into the main window in two steps: `prepare` loads what the interface needs,
+    // the step it returns builds it in the window before the window is shown. Without one, the start
+    // page's empty content is shown.
     ApplicationBuilder &setInterfaceMount(PrepareMount prepare);
 
     // Runs until the last window closes and yields the event loop's exit code, or an error text when

@@ -9,20 +9,14 @@
 
 namespace rq::host {
 
-void startSessionBusWarmup(std::function<void()> afterwards)
+void startSessionBusWarmup()
 {
 #ifdef RQ_HAS_SESSION_BUS
     const QString platform = QGuiApplication::platformName();
     if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland")))
         return;
     // The global pool is waited for when the application object goes, so the work never outlives it.
-    QThreadPool::globalInstance()->start([afterwards = std::move(afterwards)] {
-        QDBusConnection::sessionBus();
-        if (afterwards)
-            afterwards();
-    });
-#else
-    (void)afterwards;
+    QThreadPool::globalInstance()->start([] { QDBusConnection::sessionBus(); });
 #endif
 }
 

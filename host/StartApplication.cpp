@@ -6,8 +6,6 @@
 #include "host/FileSystemExtension.h"
 #include "host/FontSystemWarmup.h"
 #include "host/OpenerExtension.h"
-#include "host/SessionBusAddress.h"
-#include "host/StartHeapReserve.h"
 #include "host/context/ApplicationContext.h"
 
 #include "ui/shell/Interface.h"
@@ -175,8 +173,6 @@ private:
 
 int start_application(int argc, char **argv)
 {
-    avoidFutileSessionBusLaunch(); // reads and sets the environment while there is one thread
-    reserveStartHeap();
     previousHandler = qInstallMessageHandler(messageHandler);
     // The arguments are the interface's, relative project paths made absolute against the working
     // folder. Qt sees only the program's name, so none of its own options (a window title, a style

@@ -12,6 +12,9 @@
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 
+#include "tests/support/EventLoopIdle.h"
+#include "tests/support/FakeHost.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <tuple>
 
 using namespace rq::editor;
 using rq::core::parseJson;
@@ -85,8 +90,7 @@ struct Fixture
 void settle(PagedLayout *pages)
 {
     // The furniture follows the page count in the next frame.
-    for (int i = 0; i < 5 && pages->pageCount() != pages->neededPageCount(); ++i)
-        QTest::qWait(1);
+    EXPECT_TRUE(rq::testing::FakeHost::waitUntil([pages] { return pages->pageCount() == pages->neededPageCount(); }));
 }
 
 // The top of every line box of a block, in document coordinates.
@@ -403,6 +407,70 @@ TEST(PagedLayout, EditsLeaveTheLinesWhereAFreshLayoutPutsThem)
 }
 
 // A click on any caret's place puts the caret there, on every page.
+// Every line of every block: where its text starts, how long it is, and the top of its box.
+std::vector<std::tuple<int, int, int, double>> allLines(const QTextDocument *document)
+{
+    std::vector<std::tuple<int, int, int, double>> lines;
+    const auto *layout = qobject_cast<const ScriptDocumentLayout *>(document->documentLayout());
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+        for (int i = 0; i < block.layout()->lineCount(); ++i) {
+            const QTextLine line = block.layout()->lineAt(i);
+            lines.emplace_back(block.blockNumber(), line.textStart(), line.textLength(), layout->lineBox(block, i).top());
+        }
+    return lines;
+}
+
+// A change that ends where a block begins leaves that block's lines only when the block is as it was:
+// the text layout against a fresh layout of the same document after changes of that shape.
+TEST(PagedLayout, AChangeEndingAtABlockStartLaysOutThatBlockWhenItChanged)
+{
+    const auto laidOut = [](QTextDocument &document) {
+        document.setDocumentLayout(new ScriptDocumentLayout(&document, 160));
+        document.setPageSize({400, 1e6});
+    };
+    QTextBlockFormat spaced;
+    spaced.setTopMargin(30);
+    const struct Change
+    {
+        const char *what;
+        std::function<void(QTextDocument &)> run;
+    } changes[] = {
+        {"a replacement of the same length ending in a break, across a break", [](QTextDocument &d) {
+             QTextCursor c(&d);
+             c.setPosition(4);
+             c.setPosition(d.findBlockByNumber(1).position() + 2, QTextCursor::KeepAnchor);
+             c.beginEditBlock();
+             c.insertText(QString(c.selectedText().size() - 1, u'x'));
+             c.insertBlock();
+             c.endEditBlock();
+         }},
+        {"a break with a format of its own in place of the one before", [spaced](QTextDocument &d) {
+             QTextCursor c(&d);
+             c.setPosition(4);
+             c.setPosition(d.findBlockByNumber(1).position(), QTextCursor::KeepAnchor);
+             c.beginEditBlock();
+             c.insertText(QString(c.selectedText().size() - 1, u'y'));
+             c.insertBlock(spaced);
+             c.endEditBlock();
+         }},
+        {"a break at a block's start", [](QTextDocument &d) { QTextCursor(d.findBlockByNumber(2)).insertBlock(); }},
+        {"new formats of a block", [](QTextDocument &d) {
+             const QTextBlock block = d.findBlockByNumber(1);
+             d.markContentsDirty(block.position(), block.length());
+         }},
+    };
+    for (const Change &change : changes) {
+        QTextDocument document;
+        document.setPlainText(QStringLiteral("The keeper climbs\nthe stairs to the lamp room at the top\n"
+                                             "and lights it\nas the storm comes in over the rocks"));
+        laidOut(document);
+        change.run(document);
+        std::unique_ptr<QTextDocument> fresh(document.clone());
+        laidOut(*fresh);
+        EXPECT_EQ(allLines(&document), allLines(fresh.get())) << change.what;
+    }
+}
+
 TEST(PagedLayout, AClickFindsThePositionOfEveryCaret)
 {
     Fixture f(doc(scenes(14)));
@@ -608,31 +676,32 @@ TEST(SpellChecking, FollowsTheSettingInTheTitlePageAndTheScript)
 }
 
 // The dictionary is read in the background: a script view opened before it is ready shows its text
-// at once, and the marks follow in the script and on the title page without counting as an edit.
+// at once, and the marks follow in the whole script and on the title page without counting as an edit.
 TEST(SpellChecking, MarksFollowWhenTheDictionaryHasBeenRead)
 {
+    // The dictionary is taken over by the event loop, so it stays unread until the test lets the loop
+    // run, however fast it is read; once taken over it stays for the process.
+    if (isSpellingDictionaryReady())
+        GTEST_SKIP() << "the dictionary was read earlier in this process; the test needs a process of its own";
     rq::core::Array blocks;
     for (int i = 0; i < 3000; ++i)
         blocks.push_back(parseJson(R"({"type":"action","content":[{"type":"text","text":"The keeper climbs the stairz"}]})"));
     const Value script = Value::object({{"type", "doc"}, {"content", Value(std::move(blocks))}});
     Fixture f(script, people(0));
-    const bool readBefore = isSpellingDictionaryReady();
     auto *page = f.view.findChild<TitlePage *>();
     QTest::keyClicks(page->authorField(), "Wrtten");
     const Value reported = f.store.state().projectData["scriptContent"];
     const bool dirtyBefore = f.store.state().isDirty;
-    if (!readBefore)
-        EXPECT_FALSE(underlined(f.editor()->document()->firstBlock())) << "no marks before the dictionary";
-    QTextBlock last = f.editor()->document()->lastBlock().previous();
-    QElapsedTimer clock;
-    clock.start();
-    // The script and the title page are marked in turns of their own; wait for both.
-    const auto marked = [&] { return underlined(last) && underlined(page->authorField()->document()->firstBlock()); };
-    while (!marked() && clock.elapsed() < 10000)
-        QTest::qWait(5);
-    EXPECT_TRUE(underlined(f.editor()->document()->firstBlock()));
-    EXPECT_TRUE(underlined(last));
-    EXPECT_TRUE(underlined(page->authorField()->document()->firstBlock()));
+    ASSERT_FALSE(isSpellingDictionaryReady());
+    const QTextBlock first = f.editor()->document()->firstBlock();
+    const QTextBlock last = f.editor()->document()->lastBlock().previous();
+    const QTextBlock author = page->authorField()->document()->firstBlock();
+    EXPECT_FALSE(underlined(first) || underlined(last) || underlined(author)) << "no marks before the dictionary";
+
+    const auto marked = [&] { return underlined(first) && underlined(last) && underlined(author); };
+    EXPECT_TRUE(rq::testing::FakeHost::waitUntil(marked, 10000))
+        << "first " << underlined(first) << ", last " << underlined(last) << ", title page " << underlined(author);
+    EXPECT_TRUE(isSpellingDictionaryReady());
     EXPECT_TRUE(f.store.state().projectData["scriptContent"].isSameAs(reported)) << "marks are no edit";
     EXPECT_EQ(f.store.state().isDirty, dirtyBefore);
 }
@@ -654,7 +723,7 @@ TEST(ScriptEditorPainting, AKeystrokeRepaintsItsLinesOnce)
     f.view.resize(1000, 2300);
     f.view.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.view));
-    QTest::qWait(50);
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     struct PaintLog : QObject
     {
         std::vector<QRect> rects;
@@ -668,7 +737,7 @@ TEST(ScriptEditorPainting, AKeystrokeRepaintsItsLinesOnce)
     QTextCursor atDialogueEnd(f.editor()->document()->findBlockByNumber(2));
     atDialogueEnd.movePosition(QTextCursor::EndOfBlock);
     f.editor()->setTextCursor(atDialogueEnd);
-    QTest::qWait(20);
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     QWidget *viewport = f.editor()->viewport();
     const int lineHeight = f.editor()->cursorRect().height();
     for (const char *typed : {"a", "\b", " word", "z"}) {
@@ -678,7 +747,8 @@ TEST(ScriptEditorPainting, AKeystrokeRepaintsItsLinesOnce)
             f.key(Qt::Key_Backspace);
         else
             QCoreApplication::postEvent(f.editor(), new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, keys));
-        QTest::qWait(150);
+        // Every paint the key asks for, also one that a later turn of the event loop would make.
+        ASSERT_TRUE(rq::testing::runUntilIdle()) << typed;
         viewport->removeEventFilter(&log);
         ASSERT_EQ(log.rects.size(), 1u) << typed;
         EXPECT_LT(log.rects.front().height(), 5 * lineHeight) << typed;

@@ -2,6 +2,9 @@
 #include "ui/editor/ScriptContextMenu.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
+#include "ui/editor/UndoHistory.h"
+
+#include "tests/support/FakeHost.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -304,8 +307,10 @@ TEST(KeyboardFlow, UndoJoinsQuickChanges)
 {
     Harness h(R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})");
     h.caret(0);
+    qint64 now = 0;
+    h.editor.undoHistory()->setClock([&now] { return now; });
     QTest::keyClicks(&h.editor, "ab");
-    QTest::qWait(600);
+    now += 600;
     QTest::keyClicks(&h.editor, "cd");
     press(&h.editor, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(writeJson(h.reports.back()["content"].at(0)), R"({"type":"action","content":[{"type":"text","text":"ab"}]})");
@@ -400,8 +405,7 @@ TEST(ContextMenu, FormatEntryPasteAndCopy)
     h->select(0, 0, 0, 5);
     h->editor.openContextMenuAt({10, 10});
     h->editor.contextMenu()->pressEntry("Paste");
-    QTest::qWait(20);
-    EXPECT_FALSE(h->editor.contextMenu()->isOpen());
+    EXPECT_TRUE(rq::testing::FakeHost::waitUntil([h] { return !h->editor.contextMenu()->isOpen(); }));
     EXPECT_EQ(writeJson(h->reports.back()["content"].at(0)), R"({"type":"dialogue","content":[{"type":"text","text":"world there"}]})");
 
     // Copy with nothing selected copies nothing and still closes.

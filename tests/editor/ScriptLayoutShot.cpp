@@ -2,6 +2,7 @@
 //   editor_layout_screenshot OUT.png light|dark [SCENES]
 // and the name suggestions opened after an at sign typed in the first action line, into OUT-popup.png.
 #include "tests/support/EmbeddedAssets.h"
+#include "tests/support/EventLoopIdle.h"
 #include "ui/core/Json.h"
 #include "ui/editor/MentionPopup.h"
 #include "ui/editor/NameSuggestions.h"
@@ -74,9 +75,9 @@ int main(int argc, char **argv)
     frame.show();
     if (!QTest::qWaitForWindowExposed(&frame))
         return 1;
-    QTest::qWait(50);
+    rq::testing::runUntilIdle();
     frame.resize(1000, view->sizeHint().height());
-    QTest::qWait(100);
+    rq::testing::runUntilIdle();
     if (!frame.grab().save(args.at(1)))
         return 1;
     rq::editor::ScriptEditor *editor = view->editor();
@@ -85,7 +86,7 @@ int main(int argc, char **argv)
     editor->setTextCursor(c);
     QTest::keyClicks(editor, QStringLiteral(" @"));
     QTest::keyClick(editor, Qt::Key_Down);
-    QTest::qWait(50);
+    rq::testing::runUntilIdle();
     auto *popup = editor->findChild<rq::editor::NameSuggestions *>()->popup();
     QString popupFile = args.at(1);
     popupFile.replace(QLatin1String(".png"), QLatin1String("-popup.png"));

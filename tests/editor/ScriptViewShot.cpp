@@ -6,6 +6,8 @@
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 
+#include "tests/support/EventLoopIdle.h"
+
 #include <QApplication>
 #include <QFontDatabase>
 #include <QScrollArea>
@@ -46,6 +48,6 @@ int main(int argc, char **argv)
     QTest::keyClick(view.editor(), Qt::Key_Tab);
     QTest::keyClick(view.editor(), Qt::Key_Tab);
     QTest::keyClick(view.editor(), Qt::Key_Return);
-    QTest::qWait(100);
+    rq::testing::runUntilIdle();
     return area.grab().save(args.at(1)) ? 0 : 1;
 }

@@ -4,6 +4,8 @@
 #include "host/context/ApplicationContext.h"
 #include "host/context/EmbeddedFileTable.h"
 
+#include "tests/support/EventLoopIdle.h"
+
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,6 @@ TEST(HostWindow, WorkForAfterTheFirstFrameRunsOnceInOrder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_TRUE(QTest::qWaitFor([&ran] { return ran.size() == 2; }));
     window.update();
-    QTest::qWait(50);
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(ran, (std::vector<int>{1, 2}));
 }

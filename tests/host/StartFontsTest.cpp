@@ -6,8 +6,9 @@
 #include "ui/platform/KeyValueStore.h"
 #include "ui/shell/Interface.h"
 
+#include "tests/support/FakeHost.h"
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -60,11 +61,7 @@ TEST(StartFonts, TheHomeScreenFacesComeBeforeItAndTheOthersAfterItsFirstFrameWit
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
         const QStringList firstFrame = facesShown(window);
         EXPECT_TRUE(firstFrame.join(QLatin1Char('\n')).contains(QStringLiteral("ReelQuill: Outfit")));
-        QElapsedTimer waited;
-        waited.start();
-        while (!installed("Courier Prime") && waited.elapsed() < 5000)
-            QTest::qWait(10);
-        EXPECT_TRUE(installed("Courier Prime"));
+        EXPECT_TRUE(rq::testing::FakeHost::waitUntil([] { return installed("Courier Prime"); }));
         EXPECT_TRUE(installed("Outfit SemiBold"));
         EXPECT_TRUE(installed("Outfit ExtraBold"));
         QCoreApplication::processEvents(); // the launch-argument query

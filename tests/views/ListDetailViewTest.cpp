@@ -351,10 +351,14 @@ TEST(PhotoCacheTest, DecodesOnAWorkerOnceAndHoldsNoDataUrlAlive)
 
     // A caller gone before the decode ends is not called.
     bool called = false;
+    bool witnessCalled = false;
+    const Value green = pngDataUrl({8, 8}, Qt::green);
     {
         QObject gone;
-        cache.coverSoon(pngDataUrl({8, 8}, Qt::green), {4, 4}, &gone, [&] { called = true; });
+        cache.coverSoon(green, {4, 4}, &gone, [&] { called = true; });
     }
-    QTest::qWait(200);
+    // A caller still there, told with it when the same decode ends.
+    cache.coverSoon(green, {4, 4}, &context, [&] { witnessCalled = true; });
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return witnessCalled; }));
     EXPECT_FALSE(called);
 }

@@ -1,6 +1,7 @@
 // Renders one production view with sample content in one theme:
 //   views_production_screenshot OUT.png light|dark moodboard|budget|timeline|documents|checklists [WIDTH HEIGHT]
 #include "tests/support/EmbeddedAssets.h"
+#include "tests/support/EventLoopIdle.h"
 #include "ui/core/Base64.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
@@ -16,6 +17,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QTest>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 using rq::core::Value;
@@ -128,6 +130,9 @@ int main(int argc, char **argv)
     frame.resize(w, h);
     frame.show();
     QTest::qWaitForWindowExposed(&frame);
-    QTest::qWait(400);
+    // Pictures are decoded on workers once they are painted, and shown when their decode is done.
+    do
+        rq::testing::runUntilIdle();
+    while (QThreadPool::globalInstance()->activeThreadCount() > 0 && QThreadPool::globalInstance()->waitForDone(5000));
     return frame.grab().save(args.at(1)) ? 0 : 1;
 }

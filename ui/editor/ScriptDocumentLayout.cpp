@@ -141,8 +141,14 @@ void ScriptDocumentLayout::noteChange(int from, int charsRemoved, int charsAdded
     // The changed blocks, in the new numbering; the blocks before and after them are those of old.
     const int first = std::max(0, doc->findBlock(from).blockNumber());
     const QTextBlock lastBlock = doc->findBlock(from + charsAdded);
-    const int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
+    int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
     const int oldCount = int(m_boxes.size());
+    // A change that ends where a block begins reaches that block only when the change moved the
+    // block's start or gave it other formats. A block's new formats are announced so, up to the start
+    // of the block after it: a keystroke that changes a block's spelling marks lays out that block
+    // alone.
+    if (last > first && lastBlock.position() == from + charsAdded && keepsItsLines(lastBlock, last - (count - oldCount)))
+        --last;
     const int oldLast = last - (count - oldCount);
     if (first > oldCount || oldLast < first - 1 || oldLast >= oldCount || last < first) {
         m_boxes.assign(std::size_t(count), Box{});
@@ -165,6 +171,18 @@ void ScriptDocumentLayout::noteChange(int from, int charsRemoved, int charsAdded
         // A change that waited for a page size came before: its numbers may have moved.
         m_placeAll = true;
     }
+}
+
+// Whether the block's lines are still those of the box it had at `oldIndex`: the box ended at the
+// block's end, and so held the same characters when it had the same length, in the same formats.
+bool ScriptDocumentLayout::keepsItsLines(const QTextBlock &block, int oldIndex) const
+{
+    if (oldIndex < 0 || oldIndex >= int(m_boxes.size()))
+        return false;
+    const Box &box = m_boxes[std::size_t(oldIndex)];
+    return box.broken && box.length == block.length() && box.blockFormat == block.blockFormatIndex()
+           && box.charFormat == block.charFormatIndex() && block.layout()->lineCount() == int(box.lines.size())
+           && block.isVisible() != box.lines.empty();
 }
 
 void ScriptDocumentLayout::relayOut()
@@ -232,6 +250,9 @@ void ScriptDocumentLayout::breakLines(const QTextBlock &block, Box &box) const
     box.topMargin = onLineGrid(format.topMargin());
     box.bottomMargin = onLineGrid(format.bottomMargin());
     box.lines.clear();
+    box.length = block.length();
+    box.blockFormat = block.blockFormatIndex();
+    box.charFormat = block.charFormatIndex();
     box.broken = true;
     box.placed = false;
     if (!block.isVisible()) {

@@ -68,6 +68,10 @@ private:
         double topMargin = 0;
         double bottomMargin = 0;
         std::vector<Line> lines;
+        // What the lines were broken from, beside the text's own characters.
+        int length = 0;
+        int blockFormat = -1;
+        int charFormat = -1;
         bool broken = false;   // the lines follow the block's text and format
         bool placed = false;   // the layout and its lines stand at `top` and the offsets
         double bottom() const { return lines.empty() ? top : top + lines.back().offset + lines.back().advance; }
@@ -88,6 +92,7 @@ private:
     // The bottom of the last line of the text.
     double contentBottom() const;
     void noteChange(int from, int charsRemoved, int charsAdded);
+    bool keepsItsLines(const QTextBlock &block, int oldIndex) const;
     void relayOut();
     void breakLines(const QTextBlock &block, Box &box) const;
     void place(const QTextBlock &block, Box &box, PageFlow &flow, double marginAbove);

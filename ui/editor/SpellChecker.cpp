@@ -38,7 +38,10 @@ std::unique_ptr<Hunspell> readDictionary()
 }
 
 // The dictionary and the words looked up in it. It is read on a worker thread and taken over by the
-// GUI thread, which alone uses it from then on.
+// GUI thread in one place, the announcement that the worker queues when it is done: every word counts
+// as known until then, and from then on the spell checkers are told to mark their whole text. Taking
+// it over anywhere else (while a document is being highlighted) would mark part of a text at once
+// and leave the rest to the announcement.
 class Dictionary
 {
 public:
@@ -60,30 +63,26 @@ public:
         });
     }
 
-    // The dictionary once it is read and installed; null before, and when it is not installed.
+    // The dictionary once it is read and announced; null before, and when it is not installed.
     Hunspell *available()
     {
-        if (!m_adopted) {
-            if (!m_loading.valid())
-                startLoading();
-            else if (m_loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-                adopt();
-        }
+        startLoading();
         return m_hunspell.get();
     }
 
     bool isReady()
     {
-        available();
+        startLoading();
         return m_adopted;
     }
 
+    // Takes the dictionary over at once, and tells the spell checkers as the announcement would.
     void waitUntilReady()
     {
         startLoading();
         if (m_loading.valid())
             m_loading.wait();
-        adopt();
+        announce();
     }
 
     void whenReady(QObject *context, std::function<void()> onReady)
@@ -105,22 +104,13 @@ public:
     }
 
 private:
-    void adopt()
+    // Runs on the GUI thread, outside any formatting.
+    void announce()
     {
-        if (m_adopted || !m_loading.valid())
+        if (m_adopted)
             return;
         m_hunspell = m_loading.get();
         m_adopted = true;
-    }
-
-    // Tells the spell checkers, on the GUI thread and outside any formatting, that words can be
-    // checked now.
-    void announce()
-    {
-        adopt();
-        if (m_announced || !m_adopted)
-            return;
-        m_announced = true;
         if (!m_hunspell)
             return;
         const std::vector<Listener> listeners = std::move(m_listeners);
@@ -145,7 +135,6 @@ private:
     QObject m_notifier;
     std::future<std::unique_ptr<Hunspell>> m_loading;
     bool m_adopted = false;
-    bool m_announced = false;
     std::unique_ptr<Hunspell> m_hunspell;
     std::vector<Listener> m_listeners;
     std::unordered_map<std::u16string, bool, WordHash, std::equal_to<>> m_known;
