@@ -178,6 +178,55 @@ std::string widenLongIntegers(std::string_view text)
     return out;
 }
 
+// Appends bytes as UTF-8 text, every invalid byte sequence as U+FFFD. A sequence cut off at the
+// end of `bytes` counts as invalid, so bytes that end at an ASCII byte decode alike whether they
+// are given whole or in pieces split there.
+void appendUtf8Lossy(std::string &out, std::string_view bytes)
+{
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    auto isContinuation = [&](std::size_t k) { return k < n && (byteAt(k) & 0xC0) == 0x80; };
+    while (i < n) {
+        const unsigned char c = byteAt(i);
+        std::size_t length = 0;
+        if (c < 0x80) {
+            out.push_back(char(c));
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length = 3;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = 4;
+        // Take the longest valid prefix of a sequence, as the WHATWG decoder does: one U+FFFD for
+        // each maximal invalid subpart.
+        std::size_t valid = length ? 1 : 0;
+        if (length) {
+            unsigned char lower = 0x80, upper = 0xBF;
+            if (c == 0xE0) lower = 0xA0;
+            if (c == 0xED) upper = 0x9F;
+            if (c == 0xF0) lower = 0x90;
+            if (c == 0xF4) upper = 0x8F;
+            if (i + 1 < n && byteAt(i + 1) >= lower && byteAt(i + 1) <= upper) {
+                valid = 2;
+                while (valid < length && isContinuation(i + valid))
+                    ++valid;
+            }
+        }
+        if (length && valid == length) {
+            out.append(bytes.substr(i, length));
+            i += length;
+        } else {
+            out.append(replacement);
+            i += valid ? valid : 1;
+        }
+    }
+}
+
 // The first quotation mark, backslash or control character from `at` on, or `end`: the end of the
 // plain run of a string. Sixteen bytes at a time where the processor allows.
 const char *endOfPlainRun(const char *at, const char *end)
@@ -207,12 +256,22 @@ const char *endOfPlainRun(const char *at, const char *end)
 // turns back into the same escape.
 //
 // When asked, it gives the pages of the text that it has read back to the system as it moves on,
-// so a large project is not held twice while it is parsed.
+// so a large project is not held twice while it is parsed; it takes text that is not valid UTF-8
+// as decodeUtf8Lossy would turn it, decoding string by string (outside strings only ASCII is
+// JSON, and an invalid byte is an unexpected token either way); and it refuses a text of more
+// than `valueLimit` values before their tree takes the memory.
+struct ParserOptions
+{
+    bool releaseRead = false;
+    bool lossy = false;
+    std::size_t valueLimit = SIZE_MAX;
+};
+
 class SurrogateTolerantParser
 {
 public:
-    explicit SurrogateTolerantParser(std::string_view text, bool releaseRead = false)
-        : m_text(text), m_releaseRead(releaseRead)
+    explicit SurrogateTolerantParser(std::string_view text, ParserOptions options = {})
+        : m_text(text), m_options(options)
     {
     }
 
@@ -231,14 +290,15 @@ private:
     static constexpr std::size_t releaseStep = 4 << 20;
     std::string_view m_text;
     std::size_t m_at = 0;
-    bool m_releaseRead = false;
+    ParserOptions m_options;
+    std::size_t m_values = 0;
     std::size_t m_released = 0; // bytes from the start of the text already given back
 
     // Gives back the whole pages of the text before the reading position.
     void releaseRead()
     {
 #if defined(__unix__)
-        if (!m_releaseRead || m_at < m_released + releaseStep)
+        if (!m_options.releaseRead || m_at < m_released + releaseStep)
             return;
         const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
         const auto start = reinterpret_cast<std::uintptr_t>(m_text.data());
@@ -272,6 +332,9 @@ private:
     {
         if (depth > maximumDepth)
             throw JsonParseError("JSON text is nested too deeply");
+        if (++m_values > m_options.valueLimit)
+            throw JsonTooLargeError("the file holds more than " + std::to_string(m_options.valueLimit)
+                                    + " values, far more than any project");
         switch (peek()) {
         case '{': return parseObject(depth);
         case '[': return parseArray(depth);
@@ -485,7 +548,10 @@ private:
                     out.reserve(length);
                     prepareLargeBuffer(out.data(), out.capacity());
                 }
-                out.append(run, length);
+                if (m_options.lossy)
+                    appendUtf8Lossy(out, std::string_view(run, length));
+                else
+                    out.append(run, length);
                 releaseRead();
                 continue;
             }
@@ -547,11 +613,11 @@ Value parseJsonInPlace(const char *data, std::size_t length, ReadBytes readBytes
     std::string_view text(data, length);
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    // decodeUtf8Lossy drops the byte-order mark itself: given the original bytes, a second mark
-    // stays in the text (and is not JSON).
-    if (!simdjson::validate_utf8(text.data(), text.size()))
-        return SurrogateTolerantParser(decodeUtf8Lossy(std::string_view(data, length))).parseDocument();
-    return SurrogateTolerantParser(text, readBytes == ReadBytes::Released).parseDocument();
+    ParserOptions options;
+    options.releaseRead = readBytes == ReadBytes::Released;
+    options.lossy = !simdjson::validate_utf8(text.data(), text.size());
+    options.valueLimit = maximumFileValues;
+    return SurrogateTolerantParser(text, options).parseDocument();
 }
 
 std::string decodeUtf8Lossy(std::string_view bytes)
@@ -560,51 +626,9 @@ std::string decodeUtf8Lossy(std::string_view bytes)
         bytes.remove_prefix(3);
     if (simdjson::validate_utf8(bytes.data(), bytes.size()))
         return std::string(bytes);
-
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size() + 16);
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    auto isContinuation = [&](std::size_t k) { return k < n && (byteAt(k) & 0xC0) == 0x80; };
-    while (i < n) {
-        const unsigned char c = byteAt(i);
-        std::size_t length = 0;
-        if (c < 0x80) {
-            out.push_back(char(c));
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF)
-            length = 2;
-        else if (c >= 0xE0 && c <= 0xEF)
-            length = 3;
-        else if (c >= 0xF0 && c <= 0xF4)
-            length = 4;
-        // Take the longest valid prefix of a sequence, as the WHATWG decoder does: one U+FFFD for
-        // each maximal invalid subpart.
-        std::size_t valid = length ? 1 : 0;
-        if (length) {
-            unsigned char lower = 0x80, upper = 0xBF;
-            if (c == 0xE0) lower = 0xA0;
-            if (c == 0xED) upper = 0x9F;
-            if (c == 0xF0) lower = 0x90;
-            if (c == 0xF4) upper = 0x8F;
-            if (i + 1 < n && byteAt(i + 1) >= lower && byteAt(i + 1) <= upper) {
-                valid = 2;
-                while (valid < length && isContinuation(i + valid))
-                    ++valid;
-            }
-        }
-        if (length && valid == length) {
-            out.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            out.append(replacement);
-            i += valid ? valid : 1;
-        }
-    }
+    appendUtf8Lossy(out, bytes);
     return out;
 }
 
