@@ -15,6 +15,9 @@ pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec libbrotlicommon)
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
 set(CMAKE_FIND_LIBRARY_SUFFIXES ${rq_library_suffixes})
+# Streaming inflate, for the entries of a project archive that are checked but not kept; Qt loads the
+# shared library anyway.
+find_package(ZLIB REQUIRED)
 if(UNIX AND NOT APPLE)
   find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

@@ -233,6 +233,12 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
     zip64Lie.uncompressedSizeDelta = 3;
     ZipEntryPlan bomb = deflated;
     bomb.uncompressedSizeDelta = 2'000'000'000;
+    // Entries besides the project are inflated as well, and must hold what they state.
+    const ZipEntryPlan extra{"notes.txt", QByteArray(200'000, 'n'), 8};
+    ZipEntryPlan extraClaimsMore = extra;
+    extraClaimsMore.uncompressedSizeDelta = 1;
+    ZipEntryPlan extraClaimsLess = extra;
+    extraClaimsLess.uncompressedSizeDelta = -1;
     QByteArray damagedData = good;
     damagedData[45] = char(0xFF); // inside the deflate stream
     damagedData[46] = char(0xFF);
@@ -259,6 +265,8 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
         {"stored sizes differ", makeZip({{storedLies}})},
         {"claims more than the data can hold", makeZip({{bomb}})},
         {"damaged deflate data", damagedData},
+        {"extra entry inflates short of its stated size", makeZip({{extraClaimsMore, deflated}})},
+        {"extra entry inflates past its stated size", makeZip({{deflated, extraClaimsLess}})},
         {"ZIP64 sizes lie", makeZip({{zip64Lie}, true})},
         {"local header offset outside", badLocalOffset},
         {"directory offset outside", hugeDirectoryOffset},
