@@ -1,6 +1,6 @@
 #include "host/FileSystemExtension.h"
 
-#include "ui/core/LargePages.h"
+#include "ui/core/LargePageBuffers.h"
 
 #include <QFile>
 #include <QFileInfo>

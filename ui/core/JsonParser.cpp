@@ -1,5 +1,5 @@
 #include "ui/core/Json.h"
-#include "ui/core/LargePages.h"
+#include "ui/core/LargePageBuffers.h"
 
 #include <simdjson.h>
 
@@ -310,6 +310,37 @@ private:
 #endif
     }
 
+    // Copies the plain run of a string that starts at the reading position and moves past it. A long
+    // string (a picture or a document) gets its memory whole. When the text is given back as it is
+    // read, a long run is copied a few megabytes at a time and the string's pages are backed as it
+    // fills, so that a string of a gigabyte never stands in memory beside a whole copy of itself;
+    // otherwise they are backed at once.
+    void appendPlainRun(std::string &out, const char *run, std::size_t length)
+    {
+        if (out.empty() && length > out.capacity()) {
+            out.reserve(length);
+            if (m_options.releaseRead)
+                adviseLargePages(out.data(), out.capacity());
+            else
+                prepareLargeBuffer(out.data(), out.capacity());
+        }
+        if (m_options.lossy) {
+            // Whole, since a piece could end inside a character.
+            appendUtf8Lossy(out, std::string_view(run, length));
+            m_at += length;
+            releaseRead();
+            return;
+        }
+        const std::size_t piece = m_options.releaseRead ? releaseStep : length;
+        for (std::size_t done = 0; done < length;) {
+            const std::size_t step = std::min(piece, length - done);
+            out.append(run + done, step);
+            done += step;
+            m_at += step;
+            releaseRead();
+        }
+    }
+
     [[noreturn]] void fail(const char *message = "Unexpected token in JSON text") const
     {
         throw JsonParseError(m_at >= m_text.size() ? "Unexpected end of JSON input" : message);
@@ -541,18 +572,7 @@ private:
             if (c != '\\') {
                 const char *run = m_text.data() + m_at;
                 const char *runEnd = endOfPlainRun(run, m_text.data() + m_text.size());
-                const auto length = std::size_t(runEnd - run);
-                m_at += length;
-                if (out.empty() && length > out.capacity()) {
-                    // A long string (a picture or a document) gets its memory whole, and ready.
-                    out.reserve(length);
-                    prepareLargeBuffer(out.data(), out.capacity());
-                }
-                if (m_options.lossy)
-                    appendUtf8Lossy(out, std::string_view(run, length));
-                else
-                    out.append(run, length);
-                releaseRead();
+                appendPlainRun(out, run, std::size_t(runEnd - run));
                 continue;
             }
             ++m_at;

@@ -1,6 +1,6 @@
 #include "ui/project/ZipArchive.h"
 
-#include "ui/core/LargePages.h"
+#include "ui/core/LargePageBuffers.h"
 
 #include <libdeflate.h>
 #include <zlib.h>
