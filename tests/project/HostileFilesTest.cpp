@@ -155,7 +155,7 @@ DuringRead everyRead(std::function<void(const QString &)> change)
 TEST(HostileFiles, AreRefusedOrOpenWholeAndNeverAsAMix)
 {
     constexpr std::size_t limit = rq::core::maximumFileValues;
-    const std::string tooLarge = "the file holds more than " + std::to_string(limit) + " values, far more than any project";
+    const std::string tooLarge = "the file holds more than 2,000,000 values, far more than any project";
     const char *changedTwice = " with error: the file changed while it was read; another program may be writing it";
     const QByteArray versionB = storedArchive('B');
 

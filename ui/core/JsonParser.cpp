@@ -227,6 +227,15 @@ void appendUtf8Lossy(std::string &out, std::string_view bytes)
     }
 }
 
+// A count as people write it: "2,000,000".
+std::string withThousands(std::size_t count)
+{
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 // The first quotation mark, backslash or control character from `at` on, or `end`: the end of the
 // plain run of a string. Sixteen bytes at a time where the processor allows.
 const char *endOfPlainRun(const char *at, const char *end)
@@ -364,7 +373,7 @@ private:
         if (depth > maximumDepth)
             throw JsonParseError("JSON text is nested too deeply");
         if (++m_values > m_options.valueLimit)
-            throw JsonTooLargeError("the file holds more than " + std::to_string(m_options.valueLimit)
+            throw JsonTooLargeError("the file holds more than " + withThousands(m_options.valueLimit)
                                     + " values, far more than any project");
         switch (peek()) {
         case '{': return parseObject(depth);
