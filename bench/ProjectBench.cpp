@@ -6,8 +6,14 @@
 #include "ui/store/AppStore.h"
 
 #include "LargeProject.h"
+#include "ProcessMemory.h"
+
+#include "host/FileSystemExtension.h"
+#include "ui/platform/HostError.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +26,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 // Heap accounting for the memory figures: every allocation of the process goes through these while
 // a measurement is running; otherwise they only pass the call on.
@@ -241,10 +250,10 @@ void BM_EncodeProjectFile(benchmark::State &state)
     state.counters["peak_ratio"] = double(peak) / double(text.size());
 }
 
-QCoro::Task<QString> noText(QString)
+QCoro::Task<rq::platform::FileText> noText(QString)
 {
     throw std::runtime_error("the archive should have been read");
-    co_return QString();
+    co_return rq::platform::FileText();
 }
 
 // decodeProjectFile on the file of a large project with many photos and documents, against
@@ -288,8 +297,181 @@ void BM_DecodeProjectFile(benchmark::State &state)
     state.counters["json_MB"] = double(size) / 1e6;
 }
 
+// Files a user can be sent, opened as an open opens them: the host's whole-file read, then
+// decodeProjectFile with the host's text read as its fallback.
+
+// The ZIP framing around stored or deflated entries, as another program may write it.
+QByteArray zipOf(const std::vector<std::pair<std::string, QByteArray>> &entries)
+{
+    auto put = [](QByteArray &out, std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    };
+    libdeflate_compressor *compressor = libdeflate_alloc_compressor(6);
+    QByteArray file;
+    QByteArray directory;
+    for (const auto &[name, content] : entries) {
+        QByteArray data(qsizetype(libdeflate_deflate_compress_bound(compressor, std::size_t(content.size()))), '\0');
+        data.resize(qsizetype(libdeflate_deflate_compress(compressor, content.constData(), std::size_t(content.size()),
+                                                          data.data(), std::size_t(data.size()))));
+        const auto offset = std::uint32_t(file.size());
+        const std::uint32_t crc = libdeflate_crc32(0, content.constData(), std::size_t(content.size()));
+        auto header = [&](QByteArray &out, bool central) {
+            put(out, central ? 0x02014b50 : 0x04034b50, 4);
+            if (central)
+                put(out, 20, 2);
+            put(out, 20, 2);
+            put(out, 0, 2);
+            put(out, 8, 2);
+            put(out, 0, 4); // time and date
+            put(out, crc, 4);
+            put(out, std::uint32_t(data.size()), 4);
+            put(out, std::uint32_t(content.size()), 4);
+            put(out, name.size(), 2);
+            put(out, 0, 2);
+            if (central) {
+                put(out, 0, 2 + 2 + 2 + 4);
+                put(out, offset, 4);
+            }
+            out.append(name.data(), qsizetype(name.size()));
+        };
+        header(file, false);
+        file += data;
+        header(directory, true);
+    }
+    libdeflate_free_compressor(compressor);
+    const auto directoryAt = std::uint32_t(file.size());
+    file += directory;
+    put(file, 0x06054b50, 4);
+    put(file, 0, 4);
+    put(file, entries.size(), 2);
+    put(file, entries.size(), 2);
+    put(file, std::uint32_t(directory.size()), 4);
+    put(file, directoryAt, 4);
+    put(file, 0, 2);
+    return file;
+}
+
+QByteArray zerosText(std::size_t bytes)
+{
+    QByteArray text = "{\"version\":2,\"zeros\":[0";
+    text.reserve(qsizetype(bytes + 8));
+    while (std::size_t(text.size()) + 2 < bytes)
+        text += ",0";
+    return text + "]}";
+}
+
+QByteArray noiseOfSize(std::size_t bytes)
+{
+    QByteArray out(qsizetype(bytes), Qt::Uninitialized);
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (qsizetype i = 0; i + 8 <= out.size(); i += 8) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        std::memcpy(out.data() + i, &x, 8);
+    }
+    return out;
+}
+
+struct HostileFile
+{
+    QByteArray bytes;
+    double inflatedBytes = 0; // the text the file holds: its entry, or the file itself
+    double goalRatio = 0;     // the peak allowed, in inflated sizes
+};
+
+// 0: a 100 MB array of zeros in a 100 KB archive; 1: 200 MB of noise; 2: an honest record, one
+// 512 MB text in an archive of half a megabyte; 3: a small project beside a 1 GB extra entry.
+HostileFile hostileFile(std::int64_t kind)
+{
+    constexpr std::size_t MB = 1'000'000;
+    switch (kind) {
+    case 0: {
+        const QByteArray text = zerosText(100 * MB);
+        return {zipOf({{"project.json", text}}), double(text.size()), 10}; // refused far under 1 GB
+    }
+    case 1:
+        return {noiseOfSize(200 * MB), 200.0 * MB, 3};
+    case 2: {
+        const QByteArray text = "{\"version\":2,\"documents\":[{\"url\":\"" + QByteArray(qsizetype(512 * MB), 'A') + "\"}]}";
+        return {zipOf({{"project.json", text}}), double(text.size()), 2};
+    }
+    default: {
+        const QByteArray text = R"({"version":2,"metadata":{"title":"With an extra entry"}})";
+        return {zipOf({{"padding.bin", QByteArray(qsizetype(1000 * MB), '\0')}, {"project.json", text}}), double(text.size()),
+                double(64 * MB) / double(text.size())}; // one bounded buffer and the program beside it
+    }
+    }
+}
+
+rq::platform::FileText hostTextRead(const QString &path)
+{
+    rq::platform::BridgeAnswer answer = rq::host::readWholeFile(path);
+    if (answer.isError())
+        throw rq::platform::HostError(answer.error);
+    return {std::move(answer.bytes)};
+}
+
+QCoro::Task<rq::platform::FileText> hostText(QString path)
+{
+    co_return hostTextRead(path);
+}
+
+QCoro::Task<bool> opens(QString path)
+{
+    try {
+        rq::platform::FileText read = hostTextRead(path); // as readFileBytes answers it
+        const Value opened = co_await rq::project::decodeProjectFile(path, std::move(read.utf8), hostText);
+        co_return opened.isObject();
+    } catch (const std::exception &) {
+        co_return false;
+    }
+}
+
+// Peak memory while opening each file, beside the size of the text it holds: the process's resident
+// peak above where it stood before, and the heap the open took at its highest.
+void BM_OpenHostileFile_FirstTime(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sent.reelquill"));
+    double fileBytes = 0;
+    double inflated = 0;
+    double goalRatio = 0;
+    {
+        HostileFile file = hostileFile(state.range(0));
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size()) {
+            state.SkipWithError("the file could not be written");
+            return;
+        }
+        fileBytes = double(file.bytes.size());
+        inflated = file.inflatedBytes;
+        goalRatio = file.goalRatio;
+    }
+    malloc_trim(0);
+    long long heapPeak = 0;
+    long long residentPeak = 0;
+    bool opened = false;
+    for (auto _ : state) {
+        const long long before = rq::bench::residentBytes();
+        rq::bench::resetResidentPeak();
+        heapPeak = peakHeapDuring([&] { opened = QCoro::waitFor(opens(path)); });
+        residentPeak = rq::bench::residentPeakBytes() - before;
+    }
+    state.SetLabel("MB");
+    // Resident memory is what the user sees; the heap also counts pages already given back.
+    state.counters["figure"] = double(residentPeak) / 1e6;
+    state.counters["anchor"] = inflated / 1e6;
+    state.counters["goal"] = goalRatio * inflated / 1e6;
+    state.counters["heap_peak_MB"] = double(heapPeak) / 1e6;
+    state.counters["file_MB"] = fileBytes / 1e6;
+    state.counters["opened"] = opened ? 1 : 0;
+}
+
 } // namespace
 
+BENCHMARK(BM_OpenHostileFile_FirstTime)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UpdateProjectData);
 BENCHMARK(BM_UpdateMetadata);
 BENCHMARK(BM_UpdateScriptContent);

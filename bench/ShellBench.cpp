@@ -94,9 +94,8 @@ public:
             return;
         }
         if (request.command == Command::readFileBytes) {
-            const bool mayLend = request.arguments["lend"].toBool();
-            QThreadPool::globalInstance()->start([path, mayLend, settle, context] {
-                BridgeAnswer answer = rq::host::readWholeFile(path, false, mayLend);
+            QThreadPool::globalInstance()->start([path, settle, context] {
+                BridgeAnswer answer = rq::host::readWholeFile(path);
                 QMetaObject::invokeMethod(context, [settle, answer = std::move(answer)]() mutable {
                     settle(std::move(answer));
                 });
@@ -334,7 +333,7 @@ BENCHMARK(BM_SwitchViewsWithLargeProject)->UseManualTime()->Unit(benchmark::kMil
 // milliseconds.
 double decodeAloneMs(const QString &path)
 {
-    rq::platform::BridgeAnswer read = rq::host::readWholeFile(path, false, true);
+    rq::platform::BridgeAnswer read = rq::host::readWholeFile(path);
     rq::platform::FileBytes bytes{std::move(read.bytes), std::move(read.bytesOwner)};
     QElapsedTimer clock;
     clock.start();

@@ -3,18 +3,13 @@ find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg Test Concurrent)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 find_package(simdjson REQUIRED)
 find_package(PkgConfig REQUIRED)
-# A build folder configured when compression, HTML and spelling came from their static archives still
-# holds the archives' paths in its cache; they are looked up again, for the shared libraries.
-get_cmake_property(rq_cached_variables CACHE_VARIABLES)
-foreach(variable IN LISTS rq_cached_variables)
-  if(variable MATCHES "^pkgcfg_lib_(LIBDEFLATE|GUMBO|BROTLI|HUNSPELL)_" AND "${${variable}}" MATCHES "\\.a$")
-    unset(${variable} CACHE)
-  endif()
-endforeach()
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 pkg_check_modules(GUMBO REQUIRED IMPORTED_TARGET gumbo)
 pkg_check_modules(BROTLI REQUIRED IMPORTED_TARGET libbrotlienc libbrotlidec)
 pkg_check_modules(HUNSPELL REQUIRED IMPORTED_TARGET hunspell)
+# Streaming inflate, for the entries of a project archive that are checked but not kept; Qt loads the
+# shared library anyway.
+find_package(ZLIB REQUIRED)
 if(UNIX AND NOT APPLE)
   find_package(Qt6 6.4 REQUIRED COMPONENTS DBus)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)

@@ -32,14 +32,16 @@ void checkSaveAndReopen(const core::Value &record)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArrayView bytes(data, qsizetype(size));
-    if (const std::optional<core::Value> archived = project::readProjectArchive(bytes)) {
-        if (isCurrentProject(*archived))
-            checkSaveAndReopen(*archived);
-        return 0;
-    }
     try {
-        core::parseJson(core::decodeUtf8Lossy(std::string_view(reinterpret_cast<const char *>(data), size)));
+        if (const std::optional<core::Value> archived = project::readProjectArchive(bytes)) {
+            if (isCurrentProject(*archived))
+                checkSaveAndReopen(*archived);
+            return 0;
+        }
+        // The fallback parses the text where it lies, as the host read it.
+        core::parseJsonInPlace(reinterpret_cast<const char *>(data), size);
     } catch (const core::JsonParseError &) {
+        // not JSON, or far more values than a project holds: the open fails with the message
     }
     return 0;
 }

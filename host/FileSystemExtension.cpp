@@ -1,6 +1,6 @@
 #include "host/FileSystemExtension.h"
 
-#include "ui/core/LargePages.h"
+#include "ui/core/LargePageBuffers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -13,19 +13,13 @@
 #include <new>
 #include <utility>
 #include <variant>
-#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
-#include <sys/vfs.h>
 #endif
 
 namespace rq::host {
@@ -108,102 +102,6 @@ std::variant<std::pair<std::unique_ptr<QFile>, qint64>, QString> openRegularFile
 #endif
 }
 
-#ifdef Q_OS_LINUX
-// Below this a file is copied: a copy is as quick, and holds the file for no time at all.
-constexpr qint64 smallestLentFile = qint64(8) * 1024 * 1024;
-
-// A large file's pages, mapped read-only, under a read lease on the file.
-class LeasedMapping
-{
-public:
-    LeasedMapping(int fd, const void *pages, std::size_t size) : m_fd(fd), m_pages(pages), m_size(size) {}
-    ~LeasedMapping()
-    {
-        ::munmap(const_cast<void *>(m_pages), m_size);
-        ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
-        ::close(m_fd);
-    }
-    LeasedMapping(const LeasedMapping &) = delete;
-    LeasedMapping &operator=(const LeasedMapping &) = delete;
-
-    QByteArray bytes() const { return QByteArray::fromRawData(static_cast<const char *>(m_pages), qsizetype(m_size)); }
-
-private:
-    int m_fd;
-    const void *m_pages;
-    std::size_t m_size;
-};
-
-// Disks of this machine, whose files change only through this system: a lease here holds off every
-// writer. Files elsewhere (network shares, user-space file systems) may change under a mapping.
-bool onLocalDisk(int fd)
-{
-    struct statfs disk = {};
-    if (::fstatfs(fd, &disk) != 0)
-        return false;
-    switch (static_cast<unsigned long>(disk.f_type)) {
-    case 0xEF53:     // ext2, ext3, ext4
-    case 0x58465342: // XFS
-    case 0x9123683E: // Btrfs
-    case 0xF2F52010: // F2FS
-    case 0x01021994: // tmpfs
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Whether every page of the mapping is in memory: a page that could not be read from the disk is
-// not, and touching it later would end the program instead of failing the read.
-bool allPagesPresent(const void *pages, std::size_t size)
-{
-    const auto page = std::size_t(::sysconf(_SC_PAGESIZE));
-    std::vector<unsigned char> present((size + page - 1) / page);
-    if (::mincore(const_cast<void *>(pages), size, present.data()) != 0)
-        return false;
-    return std::all_of(present.begin(), present.end(), [](unsigned char p) { return (p & 1) != 0; });
-}
-
-// Lends a large file's own pages instead of copying them into fresh memory, which on a 78 MB
-// project costs more than the rest of the read. The pages must stay readable while they are lent:
-// a read lease makes anyone who truncates the file or opens it for writing wait until the lease is
-// given back, when the mapping goes. The lease is only taken when nobody has the file open for
-// writing; when it or the mapping is refused (a file of another user, a file system without
-// leases, a file not on a local disk, a page that cannot be read), nullptr, and the file is copied
-// as usual. The size is the one the file had when opened, or less if it has shrunk since.
-std::shared_ptr<const LeasedMapping> lendFilePages(int openFd, qint64 openedSize)
-{
-    if (openedSize < smallestLentFile || !onLocalDisk(openFd))
-        return nullptr;
-    const int fd = ::fcntl(openFd, F_DUPFD_CLOEXEC, 0);
-    if (fd < 0)
-        return nullptr;
-    // A broken lease is announced by a signal; SIGURG is ignored unless asked for, and with no
-    // owner none is sent at all. The lease is given back soon in any case.
-    ::fcntl(fd, F_SETSIG, SIGURG);
-    if (::fcntl(fd, F_SETLEASE, F_RDLCK) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    ::fcntl(fd, F_SETOWN, 0);
-    struct stat status = {};
-    void *pages = MAP_FAILED;
-    std::size_t size = 0;
-    if (::fstat(fd, &status) == 0) {
-        size = std::size_t(std::min<qint64>(openedSize, qint64(status.st_size)));
-        if (qint64(size) >= smallestLentFile)
-            pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    }
-    if (pages == MAP_FAILED) {
-        ::fcntl(fd, F_SETLEASE, F_UNLCK);
-        ::close(fd);
-        return nullptr;
-    }
-    auto lent = std::make_shared<const LeasedMapping>(fd, pages, size);
-    return allPagesPresent(pages, size) ? lent : nullptr;
-}
-#endif
-
 // The file is replaced as a whole: the bytes go to a temporary file that takes the file's place only
 // when every byte is written, so a failure or a crash leaves the old file untouched.
 platform::BridgeAnswer writeFile(const QString &path, const QByteArray &bytes)
@@ -215,13 +113,12 @@ platform::BridgeAnswer writeFile(const QString &path, const QByteArray &bytes)
     return platform::BridgeAnswer::fromJson(core::Value(nullptr));
 }
 
-platform::BridgeAnswer runOperation(Operation operation, const QString &path, const QByteArray &bytes, bool mayLend)
+platform::BridgeAnswer runOperation(Operation operation, const QString &path, const QByteArray &bytes)
 {
     switch (operation) {
     case Operation::ReadBytes:
-        return readWholeFile(path, false, mayLend);
-    case Operation::ReadText:
-        return readWholeFile(path, true);
+    case Operation::ReadText: // answered as bytes too; the interface decodes them as UTF-8
+        return readWholeFile(path);
     case Operation::WriteBytes:
     case Operation::WriteText:
         return writeFile(path, bytes);
@@ -248,41 +145,92 @@ platform::BridgeAnswer answerOrFailure(const QString &path, Work work)
 
 } // namespace
 
-// Reads the whole file, but never more than the size it had when it was opened: a file that grows
-// while it is read is cut at that size, one that shrinks ends where it ends.
-platform::BridgeAnswer readWholeFile(const QString &path, bool asText, bool mayLend)
+namespace {
+
+// Read in pieces of this size: the buffer is filled by the system, a piece at a time.
+constexpr qint64 readPiece = qint64(1) << 20;
+
+// What the read compares before and after: a file written, grown or cut meanwhile differs in its
+// size or in its times of modification and change.
+struct FileStamp
+{
+    qint64 size = 0;
+    qint64 modified = 0; // nanoseconds
+    qint64 changed = 0;
+    friend bool operator==(const FileStamp &, const FileStamp &) = default;
+};
+
+std::optional<FileStamp> stampOf(QFile &file)
+{
+#ifdef Q_OS_UNIX
+    struct stat status = {};
+    if (::fstat(file.handle(), &status) != 0)
+        return std::nullopt;
+    auto nanoseconds = [](const timespec &t) { return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+    return FileStamp{qint64(status.st_size), nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
+#else
+    const QFileInfo info(file.fileName());
+    return FileStamp{file.size(), info.lastModified().toMSecsSinceEpoch(), info.metadataChangeTime().toMSecsSinceEpoch()};
+#endif
+}
+
+struct Attempt
+{
+    std::optional<platform::BridgeAnswer> failure; // the file could not be opened or read
+    QByteArray bytes;
+    bool unchanged = false; // the bytes are the file's as it stood, not a mix of two versions
+};
+
+// Reads the file once into memory of the program's own: nothing of the file stays mapped, so
+// another program may cut or rewrite it at any moment without harm to this one, and nothing holds
+// that program up. The bytes are right only when the file did not change while they were read.
+Attempt readOnce(const QString &path, const ReadPieceHook &afterPiece)
 {
     auto opened = openRegularFile(path);
     if (const QString *refusal = std::get_if<QString>(&opened))
-        return openFailure(path, *refusal);
-    auto &[file, size] = std::get<0>(opened);
+        return {openFailure(path, *refusal), {}, false};
+    auto &[file, openedSize] = std::get<0>(opened);
+    const std::optional<FileStamp> before = stampOf(*file);
+    const qint64 size = before ? before->size : openedSize;
     if (size >= largestReadableFile)
-        return readFailure(path, QStringLiteral("the file is %1 bytes; files of 4 GiB or more cannot be read")
-                                     .arg(size));
-#ifdef Q_OS_LINUX
-    if (!asText && mayLend) {
-        if (auto lent = lendFilePages(file->handle(), size)) {
-            QByteArray bytes = lent->bytes();
-            return platform::BridgeAnswer::fromLentBytes(std::move(bytes), std::move(lent));
-        }
-    }
-#endif
+        return {readFailure(path, QStringLiteral("the file is %1 bytes; files of 4 GiB or more cannot be read").arg(size)),
+                {}, false};
+
     QByteArray bytes(size, Qt::Uninitialized);
     // Fresh memory for a large file comes in large pages: far fewer page faults while it is filled.
     core::prepareLargeBuffer(bytes.data(), std::size_t(size));
     qint64 filled = 0;
     while (filled < size) {
-        const qint64 got = file->read(bytes.data() + filled, size - filled);
+        const qint64 got = file->read(bytes.data() + filled, std::min(readPiece, size - filled));
         if (got < 0)
-            return readFailure(path, file->errorString());
+            return {readFailure(path, file->errorString()), {}, false};
         if (got == 0)
-            break;
+            break; // cut short since it was opened
         filled += got;
+        if (afterPiece)
+            afterPiece();
     }
-    bytes.truncate(filled);
-    if (asText)
-        return platform::BridgeAnswer::fromJson(core::Value(QString::fromUtf8(bytes)));
-    return platform::BridgeAnswer::fromBytes(std::move(bytes));
+    char beyond = 0;
+    const bool grew = filled == size && file->read(&beyond, 1) > 0;
+    const std::optional<FileStamp> after = stampOf(*file);
+    const bool unchanged = before && after && *before == *after && filled == size && !grew;
+    return {std::nullopt, std::move(bytes), unchanged};
+}
+
+} // namespace
+
+// A file that changes while it is read is read once more; when it changes again, the read fails
+// rather than yield bytes of two versions.
+platform::BridgeAnswer readWholeFile(const QString &path, const ReadPieceHook &afterPiece)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        Attempt read = readOnce(path, afterPiece);
+        if (read.failure)
+            return std::move(*read.failure);
+        if (read.unchanged)
+            return platform::BridgeAnswer::fromBytes(std::move(read.bytes));
+    }
+    return readFailure(path, QStringLiteral("the file changed while it was read; another program may be writing it"));
 }
 
 FileSystemExtension::FileSystemExtension()
@@ -304,7 +252,6 @@ bool FileSystemExtension::run(const platform::BridgeRequest &request, const cont
     const context::CapabilitySet *capabilities = environment().capabilities;
     const context::PickedPathGrants *picked = environment().pickedPaths;
     const QString path = request.arguments["path"].toQString();
-    const bool mayLend = request.arguments["lend"].toBool();
     QByteArray bytes = *operation == Operation::WriteText ? request.arguments["contents"].toQString().toUtf8()
                                                           : request.body;
 
@@ -315,7 +262,7 @@ bool FileSystemExtension::run(const platform::BridgeRequest &request, const cont
             respond.error(checked.refusal);
             return;
         }
-        respond(answerOrFailure(path, [&] { return runOperation(*operation, *checked.value, bytes, mayLend); }));
+        respond(answerOrFailure(path, [&] { return runOperation(*operation, *checked.value, bytes); }));
     });
     return true;
 }

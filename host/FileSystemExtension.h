@@ -4,12 +4,18 @@
 
 #include <QThreadPool>
 
+#include <functional>
+
 namespace rq::host {
 
-// The whole-file read behind readFileBytes and readFileText: the file's bytes or its text decoded as
-// UTF-8, or the failure with its message. When the caller may be lent a large file's own pages
-// instead of a copy (a request with "lend": true, see BridgeAnswer::bytesOwner), they may be.
-platform::BridgeAnswer readWholeFile(const QString &path, bool asText, bool mayLend = false);
+// Called after each piece of a whole-file read; a test changes the file there, as another program
+// might while it is read.
+using ReadPieceHook = std::function<void()>;
+
+// The whole-file read behind readFileBytes and readFileText: the file's bytes, or the failure with
+// its message. A text is answered as its bytes too, which the interface decodes as UTF-8. The bytes
+// are those of one version of the file: a file that changed while it was read is read again, once.
+platform::BridgeAnswer readWholeFile(const QString &path, const ReadPieceHook &afterPiece = {});
 
 // Whole-file reads and writes as bytes and as text, and the existence test. The work runs on a pool
 // of worker threads; each path passes the capability set's path test there before the file is touched.

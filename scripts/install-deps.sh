@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(
   g++ cmake ninja-build pkg-config git
   qt6-base-dev qt6-svg-dev qt6-image-formats-plugins libgl-dev qcoro-qt6-dev libfontconfig-dev
-  libdeflate-dev libbrotli-dev libsimdjson-dev libgumbo-dev libhpdf-dev
+  libdeflate-dev zlib1g-dev libbrotli-dev libsimdjson-dev libgumbo-dev libhpdf-dev
   libhunspell-dev hunspell-en-us
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool libx11-dev binutils-mingw-w64-x86-64

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <QCoro/QCoroTask>
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -119,7 +121,7 @@ TEST_F(Bridge, BytesAndTextMakeTheRoundTrip)
     const QString text = QStringLiteral("INT. HOUSE – DAY\n\"Ünïcode\" ✓\n");
     QCoro::waitFor(platform::writeFileText(file("script.txt"), text));
     EXPECT_EQ(contents(file("script.txt")), text.toUtf8());
-    EXPECT_EQ(QCoro::waitFor(platform::readFileText(file("script.txt"))), text);
+    EXPECT_EQ(QCoro::waitFor(platform::readFileText(file("script.txt"))).toQString(), text);
 
     // A second write replaces the whole file, a shorter one included.
     QCoro::waitFor(platform::writeFileBytes(file("a.reelquill"), QByteArray("xy")));
@@ -211,42 +213,22 @@ QByteArray patternOfSize(qsizetype size)
 
 } // namespace
 
-// A large file may be handed over as its own pages instead of a copy; while they are held nobody
-// can open the file for writing, and once they are let go the file is free again. Either way the
-// bytes are the file's, and readFileBytes always yields a copy of its own.
-TEST_F(Bridge, LargeFilesAreLentUntilLetGoAndStayIntactEitherWay)
+// The bytes of a read are the program's own: while they are held, another program may open the
+// file for writing and cut it to nothing at once, and the bytes stay as they were read.
+TEST_F(Bridge, ReadBytesStayWhateverHappensToTheFileAfterwards)
 {
     const QByteArray bytes = patternOfSize(qsizetype(12) << 20);
     const QString path = file("large.reelquill");
     QCoro::waitFor(platform::writeFileBytes(path, bytes));
 
-    EXPECT_EQ(QCoro::waitFor(platform::readFileBytes(path)), bytes);
-    {
-        // Opened for writing elsewhere: copied, since its pages could change under a mapping.
-        QFile writer(path);
-        ASSERT_TRUE(writer.open(QIODevice::ReadWrite));
-        const platform::FileBytes copied = QCoro::waitFor(platform::readLargeFileBytes(path));
-        EXPECT_EQ(copied.bytes, bytes);
-        EXPECT_FALSE(copied.owner);
-    }
-
-    platform::FileBytes lent = QCoro::waitFor(platform::readLargeFileBytes(path));
-    EXPECT_EQ(lent.bytes, bytes);
-    if (!lent.owner)
-        GTEST_SKIP() << "the file system of the temporary folder lends no pages";
+    const platform::FileBytes read = QCoro::waitFor(platform::readLargeFileBytes(path));
     const QByteArray native = QFile::encodeName(path);
-    const int blocked = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
-    EXPECT_EQ(blocked, -1);
-    EXPECT_EQ(errno, EWOULDBLOCK);
-    if (blocked >= 0)
-        ::close(blocked);
-    EXPECT_EQ(lent.bytes, bytes);
-
-    lent = platform::FileBytes();
-    const int writable = ::open(native.constData(), O_WRONLY | O_NONBLOCK);
-    EXPECT_GE(writable, 0);
-    if (writable >= 0)
-        ::close(writable);
+    const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_TRUNC);
+    EXPECT_GE(writer, 0) << "a writer was held off: " << std::strerror(errno);
+    if (writer >= 0)
+        ::close(writer);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    EXPECT_TRUE(read.bytes == bytes); // every page read again; not EXPECT_EQ, which would print 12 MB
 }
 
 namespace {

@@ -54,12 +54,12 @@ std::string entryText(const QByteArray &file)
     return out;
 }
 
-QCoro::Task<QString> answerText(std::optional<QString> text, int *calls)
+QCoro::Task<rq::platform::FileText> answerText(std::optional<QByteArray> text, int *calls)
 {
     ++*calls;
     if (!text)
         throw rq::platform::HostError(QStringLiteral("No such file"));
-    co_return *text;
+    co_return rq::platform::FileText{*text};
 }
 
 struct Decoded
@@ -87,7 +87,7 @@ QCoro::Task<Outcome> catching(QCoro::Task<Value> task)
 }
 
 // Decodes bytes; the fallback read yields `fallbackText` (or fails when there is none).
-Decoded decode(const QByteArray &bytes, std::optional<QString> fallbackText = QStringLiteral("not json"))
+Decoded decode(const QByteArray &bytes, std::optional<QByteArray> fallbackText = QByteArray("not json"))
 {
     Decoded decoded;
     int *calls = &decoded.textReads;
@@ -233,6 +233,12 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
     zip64Lie.uncompressedSizeDelta = 3;
     ZipEntryPlan bomb = deflated;
     bomb.uncompressedSizeDelta = 2'000'000'000;
+    // Entries besides the project are inflated as well, and must hold what they state.
+    const ZipEntryPlan extra{"notes.txt", QByteArray(200'000, 'n'), 8};
+    ZipEntryPlan extraClaimsMore = extra;
+    extraClaimsMore.uncompressedSizeDelta = 1;
+    ZipEntryPlan extraClaimsLess = extra;
+    extraClaimsLess.uncompressedSizeDelta = -1;
     QByteArray damagedData = good;
     damagedData[45] = char(0xFF); // inside the deflate stream
     damagedData[46] = char(0xFF);
@@ -259,12 +265,14 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
         {"stored sizes differ", makeZip({{storedLies}})},
         {"claims more than the data can hold", makeZip({{bomb}})},
         {"damaged deflate data", damagedData},
+        {"extra entry inflates short of its stated size", makeZip({{extraClaimsMore, deflated}})},
+        {"extra entry inflates past its stated size", makeZip({{deflated, extraClaimsLess}})},
         {"ZIP64 sizes lie", makeZip({{zip64Lie}, true})},
         {"local header offset outside", badLocalOffset},
         {"directory offset outside", hugeDirectoryOffset},
     };
     for (const auto &c : cases) {
-        const Decoded decoded = decode(c.bytes, QStringLiteral("{\"version\":2,\"fallback\":true}"));
+        const Decoded decoded = decode(c.bytes, QByteArray("{\"version\":2,\"fallback\":true}"));
         EXPECT_EQ(decoded.textReads, 1) << c.label;
         EXPECT_TRUE(decoded.value["fallback"].toBool()) << c.label;
     }
@@ -279,12 +287,14 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
 
 TEST(ProjectFileReader, PlainJsonFallbackAndItsFailures)
 {
-    EXPECT_EQ(writeJson(decode("{}", QStringLiteral("\uFEFF{\"version\":2,\"t\":\"₹\"}")).value),
+    EXPECT_EQ(writeJson(decode("{}", QByteArray("\xEF\xBB\xBF{\"version\":2,\"t\":\"₹\"}")).value),
               R"({"version":2,"t":"₹"})");
-    EXPECT_EQ(decode("{}", QStringLiteral("{\"version\":\"2\",\"content\":null}")).value["version"].toStdString(), "2");
+    EXPECT_EQ(decode("{}", QByteArray("{\"version\":\"2\",\"content\":null}")).value["version"].toStdString(), "2");
+    // The text is taken as UTF-8 where it lies: invalid bytes in a string read as U+FFFD.
+    EXPECT_EQ(decode("{}", QByteArray("{\"t\":\"a\xFF\xE2\x82\"}")).value["t"].toStdString(), "a\xEF\xBF\xBD\xEF\xBF\xBD");
 
     const QByteArray zipWithoutProject = makeZip({{{"other.json", "{}", 8}}});
-    EXPECT_THROW(decode(zipWithoutProject, QString::fromLatin1(zipWithoutProject)), rq::core::JsonParseError);
+    EXPECT_THROW(decode(zipWithoutProject, zipWithoutProject), rq::core::JsonParseError);
     try {
         decode(zipWithoutProject, std::nullopt);
         ADD_FAILURE() << "the failed read was not reported";

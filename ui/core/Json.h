@@ -16,17 +16,33 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Thrown by parseJsonInPlace for a text that holds more values than maximumFileValues: such a
+// tree would take gigabytes (a 100 MB array of zeros holds 50 million), so it is refused before
+// it is built.
+class JsonTooLargeError : public JsonParseError
+{
+public:
+    using JsonParseError::JsonParseError;
+};
+
+// The most values (strings, numbers, lists, members' values, everything) that a file's JSON may
+// hold. A 300-page script with 200 characters, their photos and documents holds about 60,000; the
+// limit leaves thirty times that, and keeps the tree of any text under a few hundred megabytes.
+inline constexpr std::size_t maximumFileValues = 2'000'000;
+
 // Parses a whole JSON text (UTF-8). Throws JsonParseError.
 Value parseJson(std::string_view text);
 
-// Readable bytes that must follow the text handed to parseJsonInPlace.
+// Room that some callers leave after a text handed to parseJsonInPlace; it reads nothing past
+// `length`, so none is needed.
 inline constexpr std::size_t jsonPadding = 64;
 // What parseJsonInPlace may do with the bytes it has read: keep them, or give their memory back to
 // the system as it goes (the caller then never reads them again, whatever the outcome).
 enum class ReadBytes { Kept, Released };
-// Parses bytes as JSON without copying them first: `data` must stay readable for jsonPadding bytes
-// past `length`. The bytes are taken as UTF-8 as decodeUtf8Lossy does (byte-order mark dropped,
-// invalid sequences as U+FFFD). Throws JsonParseError.
+// Parses a file's bytes as JSON without copying them first. The bytes are taken as UTF-8 as
+// decodeUtf8Lossy does (byte-order mark dropped, invalid sequences as U+FFFD), decoding each string
+// as it is read rather than the whole text before. Throws JsonParseError, and JsonTooLargeError for
+// a text of more than maximumFileValues values.
 Value parseJsonInPlace(const char *data, std::size_t length, ReadBytes readBytes = ReadBytes::Kept);
 
 // Turns bytes into valid UTF-8 text: a leading byte-order mark is dropped and every invalid byte

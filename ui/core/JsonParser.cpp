@@ -1,5 +1,5 @@
 #include "ui/core/Json.h"
-#include "ui/core/LargePages.h"
+#include "ui/core/LargePageBuffers.h"
 
 #include <simdjson.h>
 
@@ -178,6 +178,64 @@ std::string widenLongIntegers(std::string_view text)
     return out;
 }
 
+// Appends bytes as UTF-8 text, every invalid byte sequence as U+FFFD. A sequence cut off at the
+// end of `bytes` counts as invalid, so bytes that end at an ASCII byte decode alike whether they
+// are given whole or in pieces split there.
+void appendUtf8Lossy(std::string &out, std::string_view bytes)
+{
+    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
+    std::size_t i = 0;
+    const std::size_t n = bytes.size();
+    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    auto isContinuation = [&](std::size_t k) { return k < n && (byteAt(k) & 0xC0) == 0x80; };
+    while (i < n) {
+        const unsigned char c = byteAt(i);
+        std::size_t length = 0;
+        if (c < 0x80) {
+            out.push_back(char(c));
+            ++i;
+            continue;
+        }
+        if (c >= 0xC2 && c <= 0xDF)
+            length = 2;
+        else if (c >= 0xE0 && c <= 0xEF)
+            length = 3;
+        else if (c >= 0xF0 && c <= 0xF4)
+            length = 4;
+        // Take the longest valid prefix of a sequence, as the WHATWG decoder does: one U+FFFD for
+        // each maximal invalid subpart.
+        std::size_t valid = length ? 1 : 0;
+        if (length) {
+            unsigned char lower = 0x80, upper = 0xBF;
+            if (c == 0xE0) lower = 0xA0;
+            if (c == 0xED) upper = 0x9F;
+            if (c == 0xF0) lower = 0x90;
+            if (c == 0xF4) upper = 0x8F;
+            if (i + 1 < n && byteAt(i + 1) >= lower && byteAt(i + 1) <= upper) {
+                valid = 2;
+                while (valid < length && isContinuation(i + valid))
+                    ++valid;
+            }
+        }
+        if (length && valid == length) {
+            out.append(bytes.substr(i, length));
+            i += length;
+        } else {
+            out.append(replacement);
+            i += valid ? valid : 1;
+        }
+    }
+}
+
+// A count as people write it: "2,000,000".
+std::string withThousands(std::size_t count)
+{
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3)
+        digits.insert(at - 3, 1, ',');
+    return digits;
+}
+
 // The first quotation mark, backslash or control character from `at` on, or `end`: the end of the
 // plain run of a string. Sixteen bytes at a time where the processor allows.
 const char *endOfPlainRun(const char *at, const char *end)
@@ -207,12 +265,22 @@ const char *endOfPlainRun(const char *at, const char *end)
 // turns back into the same escape.
 //
 // When asked, it gives the pages of the text that it has read back to the system as it moves on,
-// so a large project is not held twice while it is parsed.
+// so a large project is not held twice while it is parsed; it takes text that is not valid UTF-8
+// as decodeUtf8Lossy would turn it, decoding string by string (outside strings only ASCII is
+// JSON, and an invalid byte is an unexpected token either way); and it refuses a text of more
+// than `valueLimit` values before their tree takes the memory.
+struct ParserOptions
+{
+    bool releaseRead = false;
+    bool lossy = false;
+    std::size_t valueLimit = SIZE_MAX;
+};
+
 class SurrogateTolerantParser
 {
 public:
-    explicit SurrogateTolerantParser(std::string_view text, bool releaseRead = false)
-        : m_text(text), m_releaseRead(releaseRead)
+    explicit SurrogateTolerantParser(std::string_view text, ParserOptions options = {})
+        : m_text(text), m_options(options)
     {
     }
 
@@ -231,14 +299,15 @@ private:
     static constexpr std::size_t releaseStep = 4 << 20;
     std::string_view m_text;
     std::size_t m_at = 0;
-    bool m_releaseRead = false;
+    ParserOptions m_options;
+    std::size_t m_values = 0;
     std::size_t m_released = 0; // bytes from the start of the text already given back
 
     // Gives back the whole pages of the text before the reading position.
     void releaseRead()
     {
 #if defined(__unix__)
-        if (!m_releaseRead || m_at < m_released + releaseStep)
+        if (!m_options.releaseRead || m_at < m_released + releaseStep)
             return;
         const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
         const auto start = reinterpret_cast<std::uintptr_t>(m_text.data());
@@ -248,6 +317,37 @@ private:
             madvise(reinterpret_cast<void *>(from), to - from, MADV_DONTNEED);
         m_released = m_at;
 #endif
+    }
+
+    // Copies the plain run of a string that starts at the reading position and moves past it. A long
+    // string (a picture or a document) gets its memory whole. When the text is given back as it is
+    // read, a long run is copied a few megabytes at a time and the string's pages are backed as it
+    // fills, so that a string of a gigabyte never stands in memory beside a whole copy of itself;
+    // otherwise they are backed at once.
+    void appendPlainRun(std::string &out, const char *run, std::size_t length)
+    {
+        if (out.empty() && length > out.capacity()) {
+            out.reserve(length);
+            if (m_options.releaseRead)
+                adviseLargePages(out.data(), out.capacity());
+            else
+                prepareLargeBuffer(out.data(), out.capacity());
+        }
+        if (m_options.lossy) {
+            // Whole, since a piece could end inside a character.
+            appendUtf8Lossy(out, std::string_view(run, length));
+            m_at += length;
+            releaseRead();
+            return;
+        }
+        const std::size_t piece = m_options.releaseRead ? releaseStep : length;
+        for (std::size_t done = 0; done < length;) {
+            const std::size_t step = std::min(piece, length - done);
+            out.append(run + done, step);
+            done += step;
+            m_at += step;
+            releaseRead();
+        }
     }
 
     [[noreturn]] void fail(const char *message = "Unexpected token in JSON text") const
@@ -272,6 +372,9 @@ private:
     {
         if (depth > maximumDepth)
             throw JsonParseError("JSON text is nested too deeply");
+        if (++m_values > m_options.valueLimit)
+            throw JsonTooLargeError("the file holds more than " + withThousands(m_options.valueLimit)
+                                    + " values, far more than any project");
         switch (peek()) {
         case '{': return parseObject(depth);
         case '[': return parseArray(depth);
@@ -478,15 +581,7 @@ private:
             if (c != '\\') {
                 const char *run = m_text.data() + m_at;
                 const char *runEnd = endOfPlainRun(run, m_text.data() + m_text.size());
-                const auto length = std::size_t(runEnd - run);
-                m_at += length;
-                if (out.empty() && length > out.capacity()) {
-                    // A long string (a picture or a document) gets its memory whole, and ready.
-                    out.reserve(length);
-                    prepareLargeBuffer(out.data(), out.capacity());
-                }
-                out.append(run, length);
-                releaseRead();
+                appendPlainRun(out, run, std::size_t(runEnd - run));
                 continue;
             }
             ++m_at;
@@ -547,11 +642,11 @@ Value parseJsonInPlace(const char *data, std::size_t length, ReadBytes readBytes
     std::string_view text(data, length);
     if (text.substr(0, 3) == "\xEF\xBB\xBF")
         text.remove_prefix(3);
-    // decodeUtf8Lossy drops the byte-order mark itself: given the original bytes, a second mark
-    // stays in the text (and is not JSON).
-    if (!simdjson::validate_utf8(text.data(), text.size()))
-        return SurrogateTolerantParser(decodeUtf8Lossy(std::string_view(data, length))).parseDocument();
-    return SurrogateTolerantParser(text, readBytes == ReadBytes::Released).parseDocument();
+    ParserOptions options;
+    options.releaseRead = readBytes == ReadBytes::Released;
+    options.lossy = !simdjson::validate_utf8(text.data(), text.size());
+    options.valueLimit = maximumFileValues;
+    return SurrogateTolerantParser(text, options).parseDocument();
 }
 
 std::string decodeUtf8Lossy(std::string_view bytes)
@@ -560,51 +655,9 @@ std::string decodeUtf8Lossy(std::string_view bytes)
         bytes.remove_prefix(3);
     if (simdjson::validate_utf8(bytes.data(), bytes.size()))
         return std::string(bytes);
-
-    static constexpr std::string_view replacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(bytes.size() + 16);
-    std::size_t i = 0;
-    const std::size_t n = bytes.size();
-    auto byteAt = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
-    auto isContinuation = [&](std::size_t k) { return k < n && (byteAt(k) & 0xC0) == 0x80; };
-    while (i < n) {
-        const unsigned char c = byteAt(i);
-        std::size_t length = 0;
-        if (c < 0x80) {
-            out.push_back(char(c));
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF)
-            length = 2;
-        else if (c >= 0xE0 && c <= 0xEF)
-            length = 3;
-        else if (c >= 0xF0 && c <= 0xF4)
-            length = 4;
-        // Take the longest valid prefix of a sequence, as the WHATWG decoder does: one U+FFFD for
-        // each maximal invalid subpart.
-        std::size_t valid = length ? 1 : 0;
-        if (length) {
-            unsigned char lower = 0x80, upper = 0xBF;
-            if (c == 0xE0) lower = 0xA0;
-            if (c == 0xED) upper = 0x9F;
-            if (c == 0xF0) lower = 0x90;
-            if (c == 0xF4) upper = 0x8F;
-            if (i + 1 < n && byteAt(i + 1) >= lower && byteAt(i + 1) <= upper) {
-                valid = 2;
-                while (valid < length && isContinuation(i + valid))
-                    ++valid;
-            }
-        }
-        if (length && valid == length) {
-            out.append(bytes.substr(i, length));
-            i += length;
-        } else {
-            out.append(replacement);
-            i += valid ? valid : 1;
-        }
-    }
+    appendUtf8Lossy(out, bytes);
     return out;
 }
 

@@ -1,7 +1,7 @@
 #include "ui/export/PdfExport.h"
 
 #include "ui/core/Base64.h"
-#include "ui/export/LargePages.h"
+#include "ui/core/LargePageBuffers.h"
 #include "ui/export/PdfImage.h"
 #include "ui/export/PdfLayout.h"
 #include "ui/export/PdfWriter.h"
@@ -96,9 +96,9 @@ void prepareForPdfExport(const core::Value &projectData)
     std::vector<std::size_t> writerPieces(std::size_t(pages), 10 * 1024);
     QThreadPool::globalInstance()->start(
         [arenas = std::vector{std::move(photos.sizes), std::move(writerPieces)}, kinds = std::move(photos.kinds), expected] {
-            PhotoArena::prepare(arenas);
+            core::PhotoArena::prepare(arenas);
             if (expected <= largestPreparedFile)
-                LargePageFileBuffer::prepare(expected);
+                core::LargePageFileBuffer::prepare(expected);
             for (ImageKind kind : kinds)
                 loadCodecsFor(kind);
         });

@@ -100,7 +100,7 @@ bool PdfLayoutBuilder::placeImage(const std::string &dataUrl, double x, double t
     }
     const std::string_view text = std::string_view(dataUrl).substr(comma + 1);
     const std::optional<qsizetype> size = core::decodedBase64Size(text);
-    PhotoArena::Room room;
+    core::PhotoArena::Room room;
     if (size)
         room = m_photos.allocate(std::size_t(*size));
     if (!size || !core::decodeBase64Into(text, room.data)) {

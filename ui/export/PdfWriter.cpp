@@ -1,6 +1,6 @@
 #include "ui/export/PdfWriter.h"
 
-#include "ui/export/LargePages.h"
+#include "ui/core/LargePageBuffers.h"
 
 #include <QRandomGenerator>
 
@@ -39,7 +39,7 @@ void recordError(HPDF_STATUS code, HPDF_STATUS detail, void *userData)
 // the next document reuses (and that the export dialog gets ready) rather than from fresh heap pages.
 // The writer's allocation hooks carry no context, so they find the memory of the document being
 // written on this thread through a pointer; its pieces are all released together with the document.
-thread_local PhotoArena *documentMemory = nullptr;
+thread_local core::PhotoArena *documentMemory = nullptr;
 
 void *allocateForWriter(HPDF_UINT size)
 {
@@ -85,8 +85,8 @@ public:
     }
 
 private:
-    PhotoArena m_memory;
-    PhotoArena *m_outer;
+    core::PhotoArena m_memory;
+    core::PhotoArena *m_outer;
     WriterErrors m_errors;
     HPDF_Doc m_pdf;
 };
@@ -164,7 +164,7 @@ HPDF_Stream bytesReader(HPDF_MMgr mmgr, const QByteArray &bytes)
 
 HPDF_STATUS appendBytes(HPDF_Stream stream, const HPDF_BYTE *data, HPDF_UINT size)
 {
-    static_cast<LargePageFileBuffer *>(stream->attr)->append(reinterpret_cast<const char *>(data), qsizetype(size));
+    static_cast<core::LargePageFileBuffer *>(stream->attr)->append(reinterpret_cast<const char *>(data), qsizetype(size));
     return HPDF_OK;
 }
 
@@ -419,7 +419,7 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
     pdf->pdf_version = HPDF_VER_13;
     document.check("finishing the document");
 
-    LargePageFileBuffer bytes(expectedFileSize(layout));
+    core::LargePageFileBuffer bytes(expectedFileSize(layout));
     pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, appendBytes, &bytes);
     if (!pdf->stream)
         throw std::runtime_error("the PDF writer could not hand over the file");

@@ -32,12 +32,6 @@ core::Value pathArgument(const QString &path)
     return core::Value::object({{"path", path}});
 }
 
-// A read whose caller lets go of the bytes soon, so the host may lend it a large file's own pages.
-core::Value lendingPathArgument(const QString &path)
-{
-    return core::Value::object({{"path", path}, {"lend", true}});
-}
-
 core::Value openDialogArguments(const OpenDialogOptions &options)
 {
     return core::Value::object({{"filters", filtersValue(options.filters)},
@@ -78,14 +72,18 @@ QCoro::Task<QByteArray> readFileBytes(QString path)
 
 QCoro::Task<FileBytes> readLargeFileBytes(QString path)
 {
-    BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, lendingPathArgument(path)));
+    BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, pathArgument(path)));
     co_return FileBytes{std::move(answer.bytes), std::move(answer.bytesOwner)};
 }
 
-QCoro::Task<QString> readFileText(QString path)
+QCoro::Task<FileText> readFileText(QString path)
 {
     BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileText, pathArgument(path)));
-    co_return answer.json.toQString();
+    // The host answers with the file's bytes; a text answered as a JSON string is taken as well.
+    if (answer.kind == BridgeAnswer::Kind::Bytes)
+        co_return FileText{std::move(answer.bytes)};
+    const std::string &text = answer.json.toStdString();
+    co_return FileText{QByteArray(text.data(), qsizetype(text.size()))};
 }
 
 QCoro::Task<> writeFileBytes(QString path, QByteArray bytes)

@@ -42,17 +42,25 @@ QCoro::Task<core::Value> runHostCommand(QString command, core::Value arguments =
 
 QCoro::Task<QByteArray> readFileBytes(QString path);
 
-// A file's bytes as the host read them. For a large file they may be the file's own pages, lent
-// read-only instead of copied; `owner` then keeps them readable, and while it lives the file cannot
-// be truncated or opened for writing (whoever tries waits until it is let go). For files that are
-// read whole and let go soon, such as a project file being decoded.
+// A file's bytes as the host read them, for a caller that lets them go soon (a project file being
+// decoded). They are always memory of the program's own, copied from the file; `owner`, when set,
+// keeps them alive.
 struct FileBytes
 {
     QByteArray bytes;
     std::shared_ptr<const void> owner;
 };
 QCoro::Task<FileBytes> readLargeFileBytes(QString path);
-QCoro::Task<QString> readFileText(QString path);
+
+// A file's text as the host read it: the file's bytes, to be taken as UTF-8 with every invalid
+// sequence as U+FFFD. They are handed over as read, so a reader that decodes as it goes (the JSON
+// parser) never needs a second copy of a large file.
+struct FileText
+{
+    QByteArray utf8;
+    QString toQString() const { return QString::fromUtf8(utf8); }
+};
+QCoro::Task<FileText> readFileText(QString path);
 QCoro::Task<> writeFileBytes(QString path, QByteArray bytes);
 QCoro::Task<> writeFileText(QString path, QString text);
 

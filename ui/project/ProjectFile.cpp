@@ -34,10 +34,11 @@ std::string projectFileText(const core::Value &record)
     return text;
 }
 
-core::Value parsePlainText(const QString &text)
+// The text is parsed where it lies: the parser decodes it as UTF-8 string by string.
+core::Value parsePlainText(platform::FileText text)
 {
-    const QByteArray utf8 = text.toUtf8();
-    return core::parseJson(core::decodeUtf8Lossy(std::string_view(utf8.constData(), std::size_t(utf8.size()))));
+    const QByteArray utf8 = std::move(text.utf8);
+    return core::parseJsonInPlace(utf8.constData(), std::size_t(utf8.size()));
 }
 
 } // namespace
@@ -57,13 +58,16 @@ QByteArray encodeProjectFile(const core::Value &record, const QDateTime &localTi
 namespace {
 
 // The parsed JSON of an inflated entry; nullopt when it is not JSON. The entry's bytes are given
-// back to the system as they are read.
+// back to the system as they are read. A record too large for any project is not the archive
+// step's failure to read the file: it ends the open with its own message (JsonTooLargeError).
 std::optional<core::Value> parseEntry(std::optional<PaddedBytes> entry)
 {
     if (!entry)
         return std::nullopt;
     try {
         return core::parseJsonInPlace(entry->data.get(), entry->size, core::ReadBytes::Released);
+    } catch (const core::JsonTooLargeError &) {
+        throw;
     } catch (const core::JsonParseError &) {
         return std::nullopt;
     }
@@ -85,13 +89,13 @@ QCoro::Task<core::Value> decodeProjectFile(QString path, platform::FileBytes fil
 {
     std::optional<PaddedBytes> entry = readZipEntry(file.bytes, entryName, core::jsonPadding);
     // The compressed bytes are not needed once the entry is inflated, and a large project should
-    // not be held three times over while it is parsed; lent pages go back to the file.
+    // not be held three times over while it is parsed; nor should they stay beside the text that
+    // the fallback reads.
     file = platform::FileBytes();
     std::optional<core::Value> archived = parseEntry(std::move(entry));
     if (archived)
         co_return std::move(*archived);
-    const QString text = co_await readText(path);
-    co_return parsePlainText(text);
+    co_return parsePlainText(co_await readText(path));
 }
 
 } // namespace rq::project

@@ -28,18 +28,20 @@ public:
 QByteArray encodeProjectFile(const core::Value &record, const QDateTime &localTime = QDateTime::currentDateTime());
 
 // The archive step of decodeProjectFile alone: the parsed "project.json" of a readable project
-// archive, or nullopt for anything else (not a ZIP, damaged, no such entry, not JSON).
+// archive, or nullopt for anything else (not a ZIP, damaged, no such entry, not JSON). Throws
+// core::JsonTooLargeError for an entry of more values than any project holds.
 std::optional<core::Value> readProjectArchive(QByteArrayView bytes);
 
 // Reads the text of a path as a whole; the host's readFileText in the program.
-using TextReader = std::function<QCoro::Task<QString>(QString path)>;
+using TextReader = std::function<QCoro::Task<platform::FileText>(QString path)>;
 
 // The parsed project value of a file's bytes. When the bytes are not a readable project archive,
 // the same path is read again as text and parsed as plain JSON; a failure of that read or parse
-// is thrown (HostError from the reader, core::JsonParseError from the parse).
+// is thrown (HostError from the reader, core::JsonParseError from the parse). A record of more
+// values than any project holds is refused at once with core::JsonTooLargeError, whether it came
+// from the archive or from the plain text. The file's bytes are let go as soon as the entry is
+// inflated, and the text is parsed as it was read, without a copy.
 QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, TextReader readText);
-// The same, on bytes the host may have lent (platform::readLargeFileBytes); they are let go as soon
-// as the entry is inflated.
 QCoro::Task<core::Value> decodeProjectFile(QString path, platform::FileBytes file, TextReader readText);
 
 } // namespace rq::project

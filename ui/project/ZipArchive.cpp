@@ -1,9 +1,11 @@
 #include "ui/project/ZipArchive.h"
 
-#include "ui/core/LargePages.h"
+#include "ui/core/LargePageBuffers.h"
 
 #include <libdeflate.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -161,6 +163,36 @@ void applyZip64Extra(const ByteReader &in, std::uint64_t extraAt, std::uint16_t 
     }
 }
 
+// Whether `data` is a raw DEFLATE stream of exactly `size` bytes, inflated piece by piece into one
+// small buffer: an entry that is checked but not kept never takes memory of its own size.
+bool inflatesToExactly(const unsigned char *data, std::uint64_t compressedSize, std::uint64_t size)
+{
+    z_stream stream = {};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
+        throw std::bad_alloc();
+    constexpr std::size_t pieceSize = 64 * 1024;
+    std::vector<unsigned char> piece(pieceSize);
+    std::uint64_t consumed = 0;
+    std::uint64_t produced = 0;
+    int result = Z_OK;
+    while (result == Z_OK && produced <= size) {
+        if (stream.avail_in == 0 && consumed < compressedSize) {
+            const auto take = std::uint32_t(std::min<std::uint64_t>(compressedSize - consumed, 1u << 30));
+            stream.next_in = const_cast<unsigned char *>(data + consumed);
+            stream.avail_in = take;
+            consumed += take;
+        }
+        stream.next_out = piece.data();
+        stream.avail_out = std::uint32_t(pieceSize);
+        result = inflate(&stream, Z_NO_FLUSH);
+        produced += pieceSize - stream.avail_out;
+        if (result == Z_BUF_ERROR && stream.avail_in == 0 && consumed == compressedSize)
+            break; // the data ends before the stream does
+    }
+    inflateEnd(&stream);
+    return result == Z_STREAM_END && produced == size;
+}
+
 } // namespace
 
 std::optional<DosTimestamp> dosTimestamp(const QDateTime &localTime)
@@ -258,7 +290,6 @@ std::optional<PaddedBytes> readZipEntry(QByteArrayView archive, std::string_view
         const std::uint64_t inflateBudget = in.size() * maximumInflateRatio;
         std::uint64_t inflated = 0;
         std::optional<PaddedBytes> found;
-        std::vector<char> scratch;
 
         std::uint64_t at = directory.offset;
         for (std::uint64_t index = 0; index < directory.entryCount; ++index) {
@@ -301,34 +332,30 @@ std::optional<PaddedBytes> readZipEntry(QByteArrayView archive, std::string_view
 
             // Names are compared as bytes: the one name asked for is ASCII, and neither ISO-8859-1
             // nor UTF-8 decoding turns other bytes into it.
-            const bool wanted = entry.name == name;
-            char *target = nullptr;
-            PaddedBytes content;
-            if (wanted) {
-                content.data.reset(new char[size + padding]);
-                content.size = std::size_t(size);
-                // Large pages, but nothing taken ahead: the size is only what the archive claims.
-                core::adviseLargePages(content.data.get(), content.size);
-                std::memset(content.data.get() + size, 0, padding);
-                target = content.data.get();
-            } else if (entry.method == 8) {
-                scratch.resize(std::size_t(size));
-                target = scratch.data();
+            if (entry.name != name) {
+                // Checked, and let go as it is inflated.
+                if (entry.method == 8 && !inflatesToExactly(data, entry.compressedSize, size))
+                    return std::nullopt;
+                continue;
             }
-
+            found.reset(); // a repeated name replaces the earlier entry
+            PaddedBytes content;
+            content.data.reset(new char[size + padding]);
+            content.size = std::size_t(size);
+            // Large pages, but nothing taken ahead: the size is only what the archive claims.
+            core::adviseLargePages(content.data.get(), content.size);
+            std::memset(content.data.get() + size, 0, padding);
             if (entry.method == 0) {
-                if (target)
-                    std::memcpy(target, data, std::size_t(size));
+                std::memcpy(content.data.get(), data, std::size_t(size));
             } else {
                 std::size_t produced = 0;
                 const libdeflate_result result =
                     libdeflate_deflate_decompress(decompressor.get(), data, std::size_t(entry.compressedSize),
-                                                  target, std::size_t(size), &produced);
+                                                  content.data.get(), std::size_t(size), &produced);
                 if (result != LIBDEFLATE_SUCCESS || produced != size)
                     return std::nullopt;
             }
-            if (wanted)
-                found = std::move(content);
+            found = std::move(content);
         }
         return found;
     } catch (const ArchiveDamaged &) {

@@ -35,7 +35,9 @@ struct PaddedBytes
 // Unpacks every entry of an archive and yields the content of the top-level entry named exactly
 // `name` (the last one when the name repeats). nullopt when the archive is damaged, truncated,
 // lies about its sizes, uses a method other than stored or deflated, would inflate beyond what its
-// compressed data can hold, or lacks the entry. Reads nothing outside `archive`.
+// compressed data can hold, or lacks the entry. Reads nothing outside `archive`. Only the entry
+// asked for takes memory of its size: the others are inflated piece by piece into one small buffer,
+// to see that they are sound, and let go as they go.
 std::optional<PaddedBytes> readZipEntry(QByteArrayView archive, std::string_view name, std::size_t padding);
 
 } // namespace rq::project

@@ -1,27 +1,82 @@
-#include "ui/export/LargePages.h"
-
-#include "ui/core/LargePages.h"
-
-#include <QtGlobal>
+#include "ui/core/LargePageBuffers.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
 #include <optional>
-#include <utility>
 
-namespace rq::exporting {
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+namespace rq::core {
 
 namespace {
+
+// Below this the faults saved do not pay for the calls.
+constexpr std::size_t smallestPrepared = std::size_t(256) << 10;
+
+#if defined(__linux__)
+struct PageRange
+{
+    std::uintptr_t from = 0;
+    std::uintptr_t to = 0;
+    bool empty() const { return to <= from; }
+};
+
+// Only the pages wholly inside the range: the ones it shares belong to others as well.
+PageRange wholePagesIn(const void *data, std::size_t size, std::uintptr_t page)
+{
+    if (!data)
+        return {};
+    const auto start = reinterpret_cast<std::uintptr_t>(data);
+    return {(start + page - 1) & ~(page - 1), (start + size) & ~(page - 1)};
+}
+
+std::uintptr_t pageSize()
+{
+    return std::uintptr_t(sysconf(_SC_PAGESIZE));
+}
+#endif
+
+} // namespace
+
+void adviseLargePages(void *data, std::size_t size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t largePage = std::uintptr_t(2) << 20;
+    if (size < smallestPrepared)
+        return;
+    const PageRange pages = wholePagesIn(data, size, largePage);
+    if (!pages.empty())
+        (void)madvise(reinterpret_cast<void *>(pages.from), pages.to - pages.from, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)size;
+#endif
+}
+
+void prepareLargeBuffer(void *data, std::size_t size)
+{
+    adviseLargePages(data, size);
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    if (size < smallestPrepared)
+        return;
+    const PageRange pages = wholePagesIn(data, size, pageSize());
+    if (!pages.empty())
+        (void)madvise(reinterpret_cast<void *>(pages.from), pages.to - pages.from, MADV_POPULATE_WRITE);
+#endif
+}
+
+namespace {
+
 constexpr std::size_t smallPage = 4096;
 constexpr std::size_t largePage = 2 * 1024 * 1024;
 // Photos are decoded into blocks of this size, and the pool keeps this much for the next document.
 constexpr std::size_t blockSize = 8 * 1024 * 1024;
 constexpr std::size_t keptAtMost = 64 * 1024 * 1024;
-} // namespace
-
-namespace {
 
 // Writes into every small page of the range, so the system backs all of it.
 void touchPages(char *data, std::size_t size)
@@ -62,37 +117,9 @@ LargePageFileBuffer::LargePageFileBuffer(qsizetype expected)
 
 LargePageFileBuffer::LargePageFileBuffer(qsizetype expected, Fresh)
 {
-#ifdef Q_OS_LINUX
-    if (expected >= qsizetype(2 * largePage)) {
-        // A whole number of large pages, with one more for the bookkeeping in front: the system maps
-        // a request of that length on a large-page boundary. The few kilobytes left out keep the
-        // allocator's and the array's headers inside that length.
-        const qsizetype pages = qsizetype((std::size_t(expected) + 2 * smallPage + largePage - 1) / largePage + 1);
-        m_bytes.reserve(pages * qsizetype(largePage) - qsizetype(smallPage));
-        const auto start = quintptr(m_bytes.constData());
-        m_lead = qsizetype(((start + largePage - 1) & ~quintptr(largePage - 1)) - start);
-        core::adviseLargePages(m_bytes.data() + m_lead, std::size_t(m_bytes.capacity() - m_lead));
-        m_bytes.resize(m_lead);
-        return;
-    }
-#endif
     m_bytes.reserve(expected);
-}
-
-void LargePageFileBuffer::touch(qsizetype size)
-{
-    const qsizetype written = m_bytes.size();
-    m_bytes.resize(std::min(m_bytes.capacity(), written + size));
-    touchPages(m_bytes.data() + written, std::size_t(m_bytes.size() - written));
-    m_bytes.resize(written);
-}
-
-QByteArray LargePageFileBuffer::take()
-{
-    // Removing from the front only moves the start of the array, past the reserved lead.
-    m_bytes.remove(0, m_lead);
-    m_lead = 0;
-    return std::exchange(m_bytes, QByteArray());
+    if (expected >= qsizetype(2 * largePage))
+        adviseLargePages(m_bytes.data(), std::size_t(m_bytes.capacity()));
 }
 
 void LargePageFileBuffer::prepare(qsizetype expected)
@@ -100,7 +127,10 @@ void LargePageFileBuffer::prepare(qsizetype expected)
     if (expected < qsizetype(2 * largePage))
         return; // small files are quick to write anyway
     LargePageFileBuffer buffer(expected, Fresh{});
-    buffer.touch(expected);
+    // Within the room reserved, so nothing moves; written over by the file later.
+    buffer.m_bytes.resize(buffer.room());
+    touchPages(buffer.m_bytes.data(), std::size_t(buffer.m_bytes.size()));
+    buffer.m_bytes.resize(0);
     PreparedFileBuffer &prepared = PreparedFileBuffer::instance();
     const std::lock_guard<std::mutex> lock(prepared.mutex);
     prepared.buffer = std::move(buffer);
@@ -136,7 +166,7 @@ public:
         if (!block) {
             // On a large-page boundary, so that the system can back the whole block in large pages.
             block = static_cast<char *>(::operator new(capacity, std::align_val_t(largePage)));
-            core::adviseLargePages(block, capacity);
+            adviseLargePages(block, capacity);
         }
         return std::shared_ptr<char[]>(block, [capacity](char *done) { instance().give(done, capacity); });
     }
@@ -199,4 +229,4 @@ PhotoArena::Room PhotoArena::allocate(std::size_t size)
     return room;
 }
 
-} // namespace rq::exporting
+} // namespace rq::core
