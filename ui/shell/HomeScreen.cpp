@@ -15,6 +15,7 @@
 #include "ui/theme/ThemeTable.h"
 
 #include <QEnterEvent>
+#include <QGraphicsOpacityEffect>
 #include <QGraphicsDropShadowEffect>
 #include <QGridLayout>
 #include <QLabel>
@@ -297,11 +298,12 @@ void HomeScreen::showRecentProjects()
         remove->setObjectName(QStringLiteral("removeRecentButton"));
         remove->setProperty("class", QStringLiteral("timeline-delete-btn icon-button"));
         remove->setToolTip(QStringLiteral("Remove from recent projects"));
-        QSizePolicy keepSpace = remove->sizePolicy();
-        keepSpace.setRetainSizeWhenHidden(true);
-        remove->setSizePolicy(keepSpace);
-        remove->setVisible(false);
-        row->onHover = [remove](bool hovered) { remove->setVisible(hovered); };
+        // Fully transparent, not hidden, while the pointer is off the row: a pointer that comes onto
+        // the row where the button is then stands on the button, which takes its hover look at once.
+        auto *fade = new QGraphicsOpacityEffect(remove);
+        fade->setOpacity(0.0);
+        remove->setGraphicsEffect(fade);
+        row->onHover = [fade](bool hovered) { fade->setOpacity(hovered ? 1.0 : 0.0); };
         connect(remove, &QPushButton::clicked, this, [this, path] { removeRecent(path); });
         rowLayout->addWidget(remove);
         m_recentList->addWidget(row);
