@@ -68,7 +68,6 @@ struct Fixture
         : store(project.with("scriptContent", script), std::move(settings), [](const Value &) {}), view(store)
     {
         view.resize(1000, 800);
-        view.show(); // the suggestion box is a layer of the view's window
         QTextCursor c(editor()->document());
         c.setPosition(editor()->document()->firstBlock().length() - 1);
         editor()->setTextCursor(c);
@@ -447,6 +446,7 @@ TEST(NameSuggestions, TheAtSignTriggersAtABlockStartOrAfterASpaceOutsideCode)
     };
     for (const Case &c : cases) {
         Fixture f(doc(c.block));
+        f.view.show(); // the suggestion box is a layer of the view's window
         f.type(c.typed);
         ASSERT_EQ(f.suggestions()->isActive(), c.opens) << c.block << " + " << c.typed;
         if (c.opens) {
@@ -460,6 +460,7 @@ TEST(NameSuggestions, TheAtSignTriggersAtABlockStartOrAfterASpaceOutsideCode)
 TEST(NameSuggestions, ArrowKeysWrapAndANewQuerySelectsTheFirstAgain)
 {
     Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     f.type("@");
     ASSERT_TRUE(f.list());
     EXPECT_EQ(f.list()->items().size(), 4);
@@ -490,6 +491,7 @@ TEST(NameSuggestions, EnterWithNoResultInsertsNothing)
 {
     for (const Value &project : {people(2), people(1).with("props", parseJson(R"([{"id":"p"}])"))}) {
         Fixture f(doc(R"({"type":"action"})"), project);
+        f.view.show(); // the suggestion box is a layer of the view's window
         f.type(project["props"].size() ? "@" : "@zz");
         ASSERT_TRUE(f.list());
         EXPECT_TRUE(f.list()->items().isEmpty());
@@ -504,6 +506,7 @@ TEST(NameSuggestions, EnterWithNoResultInsertsNothing)
 TEST(NameSuggestions, EscapeDismissesUntilASpaceAndANewAtSign)
 {
     Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     f.type("@C");
     ASSERT_TRUE(f.suggestions()->isActive());
     f.key(Qt::Key_Escape);
@@ -520,6 +523,7 @@ TEST(NameSuggestions, EscapeDismissesUntilASpaceAndANewAtSign)
 TEST(NameSuggestions, ChoosingInsertsTheMentionAndOneSpace)
 {
     Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"See  now"}]})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     QTextCursor c = f.editor()->textCursor();
     c.setPosition(f.editor()->document()->firstBlock().position() + 4);
     f.editor()->setTextCursor(c);
@@ -538,6 +542,7 @@ TEST(NameSuggestions, ChoosingInsertsTheMentionAndOneSpace)
 TEST(NameSuggestions, BackspaceAfterAMentionLeavesAnAtSignAndReopensTheList)
 {
     Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"Hi "},{"type":"mention","attrs":{"id":"id-Char1","label":"Char1","mentionSuggestionChar":"@"}}]})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     f.key(Qt::Key_Backspace);
     EXPECT_EQ(f.editor()->document()->firstBlock().text(), "Hi @");
     ASSERT_TRUE(f.suggestions()->isActive());
@@ -774,6 +779,7 @@ TEST_P(EditorLooks, SuggestionsAreAsWideAsTheirLongestNameUpTo350AndEndInAnEllip
     const Value places = parseJson(R"([{"id":"l1","name":"Lighthouse Stairwell"},)"
                                    R"({"id":"l2","name":"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}])");
     Fixture f(doc(R"({"type":"action"})"), people(1).with("locations", places));
+    f.view.show(); // the suggestion box is a layer of the view's window
     f.type("@Ligh");
     ASSERT_TRUE(f.list());
     ASSERT_TRUE(waitUntil([&] { return f.suggestions()->popup()->isVisible(); }));
@@ -803,6 +809,7 @@ TEST_P(EditorLooks, SuggestionsAreAsWideAsTheirLongestNameUpTo350AndEndInAnEllip
 TEST_P(EditorLooks, SuggestionBoxHasRoundCornersAndAShadowBelow)
 {
     Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     f.type("@");
     ASSERT_TRUE(f.list());
     MentionPopup *popup = f.suggestions()->popup();
@@ -821,6 +828,7 @@ TEST_P(EditorLooks, SuggestionBoxHasRoundCornersAndAShadowBelow)
 TEST_P(EditorLooks, NoResultAndMenuEntriesStartWhereTheirSpacingPutsThem)
 {
     Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     f.type("@zzz");
     ASSERT_TRUE(f.list());
     ASSERT_TRUE(f.list()->items().isEmpty());
@@ -853,6 +861,7 @@ TEST_P(EditorLooks, NoResultAndMenuEntriesStartWhereTheirSpacingPutsThem)
 TEST_P(EditorLooks, ContactLinesStand21PxApartTypedAndAsPlaceholder)
 {
     Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     auto *page = f.view.findChild<TitlePage *>();
     ASSERT_TRUE(page);
     TitleField *contact = page->contactField();
