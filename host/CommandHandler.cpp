@@ -16,11 +16,13 @@ QStringList &storedArguments()
 
 QStringList withAbsoluteProjectPaths(QStringList arguments, const QDir &workingFolder)
 {
-    // The program's own entry stays as the command line names it.
+    // The program's own entry stays as the command line names it. A relative path is joined to the
+    // working folder as typed, never cleaned as text: after a symbolic link, ".." leads to the
+    // link's target's parent, which only the file system knows.
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         QString &argument = arguments[i];
         if (argument.toLower().endsWith(QLatin1String(".reelquill")) && QDir::isRelativePath(argument))
-            argument = QDir::cleanPath(workingFolder.absoluteFilePath(argument));
+            argument = workingFolder.absoluteFilePath(argument);
     }
     return arguments;
 }

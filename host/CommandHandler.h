@@ -8,7 +8,8 @@
 namespace rq::host {
 
 // A project path given relative to the working folder names a file there; the interface, which has no
-// working folder, gets it absolute. Every other argument stays as it came.
+// working folder, gets it joined to that folder as typed (its "." and ".." steps kept). Every other
+// argument stays as it came.
 QStringList withAbsoluteProjectPaths(QStringList arguments, const QDir &workingFolder);
 
 // Keeps the process's arguments for `get_launch_args`, each as it came but for relative project paths,

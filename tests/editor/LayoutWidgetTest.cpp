@@ -1,8 +1,10 @@
+#include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
 #include "ui/editor/MentionPopup.h"
 #include "ui/editor/NameSuggestionList.h"
 #include "ui/editor/NameSuggestions.h"
 #include "ui/editor/PagedLayout.h"
+#include "ui/editor/ScriptContextMenu.h"
 #include "ui/editor/ScriptDocumentLayout.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
@@ -11,6 +13,8 @@
 #include "ui/editor/TitlePage.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
 #include "tests/support/EventLoopIdle.h"
 #include "tests/support/FakeHost.h"
@@ -18,6 +22,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QKeyEvent>
 #include <QPaintEvent>
 #include <QLabel>
@@ -28,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <tuple>
@@ -508,6 +514,7 @@ TEST(NameSuggestions, TheAtSignTriggersAtABlockStartOrAfterASpaceOutsideCode)
     };
     for (const Case &c : cases) {
         Fixture f(doc(c.block));
+        f.view.show(); // the suggestion box is a layer of the view's window
         f.type(c.typed);
         ASSERT_EQ(f.suggestions()->isActive(), c.opens) << c.block << " + " << c.typed;
         if (c.opens) {
@@ -521,6 +528,7 @@ TEST(NameSuggestions, TheAtSignTriggersAtABlockStartOrAfterASpaceOutsideCode)
 TEST(NameSuggestions, ArrowKeysWrapAndANewQuerySelectsTheFirstAgain)
 {
     Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     f.type("@");
     ASSERT_TRUE(f.list());
     EXPECT_EQ(f.list()->items().size(), 4);
@@ -551,6 +559,7 @@ TEST(NameSuggestions, EnterWithNoResultInsertsNothing)
 {
     for (const Value &project : {people(2), people(1).with("props", parseJson(R"([{"id":"p"}])"))}) {
         Fixture f(doc(R"({"type":"action"})"), project);
+        f.view.show(); // the suggestion box is a layer of the view's window
         f.type(project["props"].size() ? "@" : "@zz");
         ASSERT_TRUE(f.list());
         EXPECT_TRUE(f.list()->items().isEmpty());
@@ -565,6 +574,7 @@ TEST(NameSuggestions, EnterWithNoResultInsertsNothing)
 TEST(NameSuggestions, EscapeDismissesUntilASpaceAndANewAtSign)
 {
     Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     f.type("@C");
     ASSERT_TRUE(f.suggestions()->isActive());
     f.key(Qt::Key_Escape);
@@ -581,6 +591,7 @@ TEST(NameSuggestions, EscapeDismissesUntilASpaceAndANewAtSign)
 TEST(NameSuggestions, ChoosingInsertsTheMentionAndOneSpace)
 {
     Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"See  now"}]})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     QTextCursor c = f.editor()->textCursor();
     c.setPosition(f.editor()->document()->firstBlock().position() + 4);
     f.editor()->setTextCursor(c);
@@ -599,6 +610,7 @@ TEST(NameSuggestions, ChoosingInsertsTheMentionAndOneSpace)
 TEST(NameSuggestions, BackspaceAfterAMentionLeavesAnAtSignAndReopensTheList)
 {
     Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"Hi "},{"type":"mention","attrs":{"id":"id-Char1","label":"Char1","mentionSuggestionChar":"@"}}]})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
     f.key(Qt::Key_Backspace);
     EXPECT_EQ(f.editor()->document()->firstBlock().text(), "Hi @");
     ASSERT_TRUE(f.suggestions()->isActive());
@@ -757,4 +769,191 @@ TEST(ScriptEditorPainting, AKeystrokeRepaintsItsLinesOnce)
     }
     // "wordz" is misspelt: its mark came with the key's own paint.
     EXPECT_TRUE(underlined(f.editor()->document()->findBlockByNumber(2)));
+}
+
+namespace {
+
+int colorDistance(QColor a, QColor b)
+{
+    return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// The first column of `area` holding a pixel clearly unlike `background`: where a text's ink starts.
+int firstInkColumn(const QImage &image, const QRect &area, QColor background)
+{
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (colorDistance(image.pixelColor(x, y), background) > 60)
+                return x;
+    return -1;
+}
+
+int lastInkColumn(const QImage &image, const QRect &area, QColor background)
+{
+    for (int x = area.right(); x >= area.left(); --x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (colorDistance(image.pixelColor(x, y), background) > 60)
+                return x;
+    return -1;
+}
+
+// The pixel of `area` least like `background`: the full colour of a text drawn there.
+QColor inkColor(const QImage &image, const QRect &area, QColor background)
+{
+    QColor ink = background;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (colorDistance(image.pixelColor(x, y), background) > colorDistance(ink, background))
+                ink = image.pixelColor(x, y);
+    return ink;
+}
+
+// The middle row of each run of rows that hold ink on `background`: one for each line of text.
+QList<int> inkLines(const QImage &image, QColor background)
+{
+    QList<int> middles;
+    int start = -1;
+    for (int y = 0; y <= image.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; y < image.height() && x < image.width() && !ink; ++x)
+            ink = colorDistance(image.pixelColor(x, y), background) > 60;
+        if (ink && start < 0)
+            start = y;
+        if (!ink && start >= 0) {
+            middles << (start + y - 1) / 2;
+            start = -1;
+        }
+    }
+    return middles;
+}
+
+bool waitUntil(const std::function<bool()> &done)
+{
+    return rq::testing::FakeHost::waitUntil(done, 5000);
+}
+
+class EditorLooks : public ::testing::TestWithParam<const char *>
+{
+protected:
+    void SetUp() override { rq::theme::ThemeSignals::instance().setTheme(QString::fromLatin1(GetParam())); }
+    void TearDown() override { rq::theme::ThemeSignals::instance().setTheme(QStringLiteral("light")); }
+    static QColor theme(const char *name) { return rq::theme::themeColor(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, EditorLooks, ::testing::Values("light", "dark"));
+
+TEST_P(EditorLooks, SuggestionsAreAsWideAsTheirLongestNameUpTo350AndEndInAnEllipsis)
+{
+    const Value places = parseJson(R"([{"id":"l1","name":"Lighthouse Stairwell"},)"
+                                   R"({"id":"l2","name":"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"}])");
+    Fixture f(doc(R"({"type":"action"})"), people(1).with("locations", places));
+    f.view.show(); // the suggestion box is a layer of the view's window
+    f.type("@Ligh");
+    ASSERT_TRUE(f.list());
+    ASSERT_TRUE(waitUntil([&] { return f.suggestions()->popup()->isVisible(); }));
+    const auto nameOf = [&](int row) { return f.list()->findChildren<QPushButton *>().at(row)->findChildren<QLabel *>().at(0); };
+    QLabel *name = nameOf(0);
+    ASSERT_EQ(name->text(), "Lighthouse Stairwell");
+    EXPECT_GT(f.list()->width(), 200) << "wider than its least for a name that needs it";
+    EXPECT_GE(name->width(), name->fontMetrics().horizontalAdvance(name->text())) << "the whole name shows";
+
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    f.key(Qt::Key_Backspace);
+    ASSERT_TRUE(waitUntil([&] { return f.list()->items().size() == 3; }));
+    EXPECT_EQ(f.list()->width(), 350);
+    QLabel *longName = nameOf(2);
+    ASSERT_EQ(longName->text().size(), 40);
+    ASSERT_LT(longName->width(), longName->fontMetrics().horizontalAdvance(longName->text()));
+    // Cut off, the W's ink would run to the label's right edge; the ellipsis ends before it.
+    const QImage image = f.list()->grab().toImage();
+    const QRect area(longName->mapTo(f.list(), QPoint(0, 0)), longName->size());
+    const int lastInk = lastInkColumn(image, area, theme("--bg-primary"));
+    EXPECT_GT(lastInk, area.left());
+    EXPECT_LT(lastInk, area.right() - 2);
+}
+
+TEST_P(EditorLooks, SuggestionBoxHasRoundCornersAndAShadowBelow)
+{
+    Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
+    f.type("@");
+    ASSERT_TRUE(f.list());
+    MentionPopup *popup = f.suggestions()->popup();
+    ASSERT_TRUE(waitUntil([&] { return popup->isVisible(); }));
+    const QImage image = popup->grab().toImage();
+    const QRect box = f.list()->geometry();
+    ASSERT_TRUE(image.hasAlphaChannel());
+    EXPECT_LT(qAlpha(image.pixel(box.topLeft())), 255) << "the corner is round";
+    EXPECT_EQ(colorDistance(image.pixelColor(box.left() + 2, box.center().y()), theme("--bg-primary")), 0);
+    const int shadow = qAlpha(image.pixel(box.center().x(), box.bottom() + 3));
+    EXPECT_GT(shadow, 0);
+    EXPECT_LT(shadow, 60);
+    EXPECT_LT(qAlpha(image.pixel(box.center().x(), image.height() - 1)), 5) << "the shadow fades out inside the box";
+}
+
+TEST_P(EditorLooks, NoResultAndMenuEntriesStartWhereTheirSpacingPutsThem)
+{
+    Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
+    f.type("@zzz");
+    ASSERT_TRUE(f.list());
+    ASSERT_TRUE(f.list()->items().isEmpty());
+    const QImage list = f.list()->grab().toImage();
+    const QColor background = theme("--bg-primary");
+    // 1 px of border, 4 px of the box's spacing and 12 px of the text's own.
+    const int noResult = firstInkColumn(list, QRect(3, 3, list.width() - 6, list.height() - 6), background);
+    EXPECT_GE(noResult, 17);
+    EXPECT_LE(noResult, 18);
+    EXPECT_EQ(colorDistance(inkColor(list, QRect(3, 3, list.width() - 6, list.height() - 6), background),
+                            theme("--text-secondary")), 0);
+    f.key(Qt::Key_Escape);
+
+    f.editor()->openContextMenuAt({100, 100});
+    ScriptContextMenu *menu = f.editor()->contextMenu();
+    ASSERT_TRUE(menu->isVisible());
+    const QImage image = menu->grab().toImage();
+    EXPECT_EQ(colorDistance(image.pixelColor(2, image.height() / 2), background), 0) << "the box is --bg-primary";
+    for (QLabel *label : menu->findChildren<QLabel *>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        const QRect area = label->geometry();
+        const int ink = firstInkColumn(image, area, background);
+        EXPECT_GE(ink, 17);
+        EXPECT_LE(ink, 18);
+        const bool header = label->text() == "FORMAT" || label->text() == "ACTIONS";
+        EXPECT_LE(colorDistance(inkColor(image, area, background), theme(header ? "--text-secondary" : "--text-primary")), 8);
+    }
+}
+
+TEST_P(EditorLooks, ContactLinesStand21PxApartTypedAndAsPlaceholder)
+{
+    Fixture f(doc(R"({"type":"action"})"));
+    f.view.show(); // the suggestion box is a layer of the view's window
+    auto *page = f.view.findChild<TitlePage *>();
+    ASSERT_TRUE(page);
+    TitleField *contact = page->contactField();
+    ASSERT_TRUE(contact->toPlainText().isEmpty());
+    const QColor sheet = theme("--bg-secondary");
+    const auto drawn = [&] { return page->grab(contact->geometry()).toImage(); };
+    const QList<int> hinted = inkLines(drawn(), sheet);
+    ASSERT_EQ(hinted.size(), 3);
+    EXPECT_NEAR(hinted[1] - hinted[0], 21, 2);
+    EXPECT_NEAR(hinted[2] - hinted[1], 21, 2);
+
+    f.store.updateMetadata(Value::object({{"contact", "Contact Info\nPhone / Email\nAddress"}}));
+    ASSERT_EQ(contact->toPlainText(), "Contact Info\nPhone / Email\nAddress");
+    const QTextDocument *document = contact->document();
+    const auto top = [&](int block) {
+        return document->documentLayout()->blockBoundingRect(document->findBlockByNumber(block)).top();
+    };
+    EXPECT_DOUBLE_EQ(top(1) - top(0), 21);
+    EXPECT_DOUBLE_EQ(top(2) - top(1), 21);
+    // The placeholder's lines stand where the same lines typed do.
+    const QList<int> typed = inkLines(drawn(), sheet);
+    ASSERT_EQ(typed.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(typed[i], hinted[i], 1) << "line " << i;
 }

@@ -3,8 +3,12 @@
 #include "ui/export/PdfExportDialog.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
+#include "ui/theme/TickCheckBox.h"
 
 #include <QCheckBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 
@@ -108,4 +112,39 @@ TEST_F(PdfExportDialogTest, ExportNowClosesFirstThenAsksForAFile)
     ASSERT_TRUE(rq::testing::FakeHost::waitUntil([&] { return host.saveDialogCount == 1; }));
     EXPECT_EQ(host.requests[0].arguments["defaultPath"].toQString(), QStringLiteral("Untitled Project.pdf"));
     EXPECT_FALSE(options.includeTitlePage); // cancelling the file dialog keeps the options
+}
+
+TEST_F(PdfExportDialogTest, ATickedBoxShowsAWhiteTickOnTheAccentInBothThemes)
+{
+    for (const char *themeName : {"light", "dark"}) {
+        SCOPED_TRACE(themeName);
+        theme::ThemeSignals::instance().setTheme(QString::fromLatin1(themeName));
+        auto dialog = open();
+        const QColor accent = theme::themeColor(QStringLiteral("--accent"));
+        for (const char *name : {"includeTitlePage", "includeCharacters"}) {
+            SCOPED_TRACE(name);
+            auto *option = qobject_cast<theme::TickCheckBox *>(box(*dialog, name));
+            ASSERT_NE(option, nullptr);
+            const QImage image = option->grab().toImage();
+            const QRect indicator = option->indicatorRect();
+            ASSERT_EQ(indicator.size(), QSize(18, 18));
+            int white = 0;
+            int filled = 0;
+            for (int y = indicator.top() + 2; y <= indicator.bottom() - 2; ++y) {
+                for (int x = indicator.left() + 2; x <= indicator.right() - 2; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    white += c.red() >= 252 && c.green() >= 252 && c.blue() >= 252;
+                    filled += c == accent;
+                }
+            }
+            if (option->isChecked()) {
+                EXPECT_GT(white, 12) << "the tick";
+                EXPECT_GT(filled, 100) << "on the accent";
+            } else {
+                EXPECT_EQ(white, 0);
+                EXPECT_EQ(filled, 0);
+            }
+        }
+    }
+    theme::ThemeSignals::instance().setTheme(QStringLiteral("light"));
 }

@@ -4,6 +4,8 @@
 #include "ui/platform/HostOperations.h"
 
 #include <QCoro/QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace rq;
 using rq::testing::BridgeFixture;
@@ -88,8 +90,9 @@ TEST(LaunchArguments, RelativeProjectPathsBecomeAbsoluteAgainstTheWorkingFolder)
     };
     const Case cases[] = {
         {"My Film.reelquill", "/home/ann/Films/My Film.reelquill"},
-        {"./drafts/LOUD.ReelQuill", "/home/ann/Films/drafts/LOUD.ReelQuill"},
-        {"../Other.reelquill", "/home/ann/Other.reelquill"},
+        {"./drafts/LOUD.ReelQuill", "/home/ann/Films/./drafts/LOUD.ReelQuill"},
+        {"../Other.reelquill", "/home/ann/Films/../Other.reelquill"},
+        {"a//b/../c.reelquill", "/home/ann/Films/a//b/../c.reelquill"},
         {"/srv/shared/Film.reelquill", "/srv/shared/Film.reelquill"},
         {"notes.txt", "notes.txt"},
         {"--flag", "--flag"},
@@ -104,6 +107,32 @@ TEST(LaunchArguments, RelativeProjectPathsBecomeAbsoluteAgainstTheWorkingFolder)
     // The program's own entry stays as the command line names it.
     EXPECT_EQ(host::withAbsoluteProjectPaths({QStringLiteral("./odd.reelquill")}, working),
               QStringList{QStringLiteral("./odd.reelquill")});
+}
+
+TEST(LaunchArguments, DotDotAfterALinkKeepsItsMeaning)
+{
+    // lk is a link to d1/real, so lk/.. is d1, not the working folder itself, which holds a decoy
+    // of the same name.
+    QTemporaryDir working;
+    ASSERT_TRUE(working.isValid());
+    const QDir folder(working.path());
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("d1/real")));
+    ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("d1/real")), folder.filePath(QStringLiteral("lk"))));
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    write(QStringLiteral("d1/p.reelquill"), "behind the link");
+    write(QStringLiteral("p.reelquill"), "decoy");
+
+    const QStringList handedOn = host::withAbsoluteProjectPaths(
+        {QStringLiteral("reelquill"), QStringLiteral("lk/../p.reelquill")}, folder);
+    ASSERT_EQ(handedOn.size(), 2);
+    EXPECT_TRUE(QDir::isAbsolutePath(handedOn[1])) << handedOn[1].toStdString();
+    QFile opened(handedOn[1]);
+    ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << handedOn[1].toStdString();
+    EXPECT_EQ(opened.readAll(), QByteArray("behind the link"));
 }
 
 TEST_F(CommandHandler, ApplicationCommandsReportNameVersionAndIdentifier)

@@ -1,17 +1,21 @@
 // The home screen and the settings dialog as they are drawn: colours and geometry read from
 // grabbed widgets, in both themes.
+#include "tests/support/EmbeddedAssets.h"
 #include "tests/support/FakeHost.h"
 #include "ui/platform/KeyValueStore.h"
 #include "ui/project/GlobalSettings.h"
 #include "ui/shell/App.h"
 #include "ui/shell/HomeScreen.h"
 #include "ui/shell/SettingsDialog.h"
+#include "ui/shell/Titlebar.h"
+#include "ui/project/RecentProjects.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/ThemeTable.h"
 
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
+        rq::testing::installEmbeddedAssets(); // the icons
         rq::platform::installKeyValueStore(rq::platform::createSettingsKeyValueStore(dir.filePath("settings.ini")));
         store = rq::project::createAppStore(rq::platform::keyValueStore());
         app = std::make_unique<shell::App>(*store);
@@ -174,6 +179,60 @@ TEST_P(ShellLooksTest, SettingsSectionHeadingsAreBoldAndStartWithTheFieldLabels)
         EXPECT_LE(std::abs(inkStart(shown) - fieldStart), 1) << heading;
     }
     EXPECT_LE(std::abs(inkStart(label("Budget Currency Symbol")) - fieldStart), 1);
+}
+
+
+// The pointer moved onto a widget through its window, as the window system reports it.
+void pointAt(QWidget *widget)
+{
+    QWidget *window = widget->window();
+    QTest::mouseMove(window->windowHandle(), widget->mapTo(window, widget->rect().center()));
+    QCoreApplication::processEvents();
+}
+
+TEST_P(ShellLooksTest, AHoveredTitleBarButtonLeavesTheBarsBottomBorder)
+{
+    auto *bar = app->findChild<shell::Titlebar *>();
+    ASSERT_TRUE(bar);
+    for (const char *name : {"minimizeButton", "closeButton"}) {
+        SCOPED_TRACE(name);
+        auto *button = bar->findChild<QPushButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(button);
+        pointAt(button);
+        ASSERT_TRUE(button->underMouse());
+        const QImage shot = bar->grab().toImage();
+        ASSERT_EQ(shot.height(), 32);
+        const int x = button->mapTo(bar, QPoint(3, 0)).x();
+        const QColor hover = theme(name[0] == 'c' ? "--titlebar-close-hover" : "--titlebar-hover");
+        EXPECT_LE(distance(shot.pixelColor(x, 15), hover), 1) << "hovered";
+        EXPECT_LE(distance(shot.pixelColor(x, 30), hover), 1) << "down to the border";
+        EXPECT_LE(distance(shot.pixelColor(x, 31), theme("--border")), 1) << "the border stays";
+    }
+}
+
+TEST_P(ShellLooksTest, TheRecentRowsRemoveButtonTakesTheTertiaryBackgroundUnderThePointer)
+{
+    rq::platform::keyValueStore().write(rq::project::recentProjectsKey,
+                                        QStringLiteral(R"([{"path":"/films/a.reelquill","title":"A","lastOpened":1}])"));
+    store->setCurrentView(QStringLiteral("dashboard"));
+    store->setCurrentView(QStringLiteral("home"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the screens left behind
+    settle();
+    auto *remove = app->findChild<QPushButton *>(QStringLiteral("removeRecentButton"));
+    ASSERT_TRUE(remove);
+    auto *home = app->findChild<shell::HomeScreen *>();
+    const QRect place(remove->mapTo(home, QPoint(0, 0)), remove->size());
+    const auto drawn = [&] { return home->grab(place).toImage(); };
+    QImage shot = drawn();
+    EXPECT_LE(distance(shot.pixelColor(5, 16), theme("--bg-secondary")), 1) << "nothing shows off the row";
+    EXPECT_LE(distance(shot.pixelColor(16, 16), theme("--bg-secondary")), 1) << "no cross either";
+
+    // The pointer comes onto the row straight where the button is.
+    pointAt(app->findChild<shell::Titlebar *>());
+    pointAt(remove);
+    ASSERT_TRUE(remove->underMouse());
+    shot = drawn();
+    EXPECT_LE(distance(shot.pixelColor(5, 16), theme("--bg-tertiary")), 1) << "the background under the pointer";
 }
 
 } // namespace

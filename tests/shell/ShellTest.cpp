@@ -345,10 +345,38 @@ TEST_F(ShellTest, StartAppliesTheStoredThemeAndSurvivesBrokenSettings)
         auto *root = window.findChild<shell::App *>();
         ASSERT_NE(root, nullptr);
         EXPECT_EQ(rq::theme::currentTheme(), QString::fromLatin1(c.theme));
-        EXPECT_EQ(root->rootState().toggledTheme(), QString::fromLatin1(c.theme));
+        EXPECT_EQ(root->rootState().toggledTheme(), QStringLiteral("light")); // the toolbar's toggle keeps its own
         EXPECT_NE(window.findChild<shell::HomeScreen *>(), nullptr);
         QCoreApplication::processEvents(); // the launch-argument query
     }
+}
+
+TEST_F(ShellTest, AfterADarkStartTheToggleShowsTheMoonAndItsFirstPressStaysDark)
+{
+    rq::platform::keyValueStore().write(rq::project::globalSettingsKey, QStringLiteral(R"({"theme":"dark"})"));
+    QMainWindow window;
+    shell::mountInterface(&window);
+    window.show();
+    QCoreApplication::processEvents(); // the launch-argument query
+    ASSERT_EQ(rq::theme::currentTheme(), QStringLiteral("dark"));
+    QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("newProjectCard")), Qt::LeftButton);
+    // The moon is made first, then the sun; one of them shows.
+    const QList<QPushButton *> toggles = window.findChildren<QPushButton *>(QStringLiteral("toggleThemeButton"));
+    ASSERT_EQ(toggles.size(), 2);
+    QPushButton *moon = toggles[0];
+    QPushButton *sun = toggles[1];
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return moon->isVisible() || sun->isVisible(); })); // the workspace is shown
+    EXPECT_TRUE(moon->isVisible());
+    EXPECT_FALSE(sun->isVisible());
+
+    QTest::mouseClick(moon, Qt::LeftButton);
+    EXPECT_EQ(rq::theme::currentTheme(), QStringLiteral("dark"));
+    EXPECT_TRUE(sun->isVisible());
+    EXPECT_FALSE(moon->isVisible());
+    QTest::mouseClick(sun, Qt::LeftButton);
+    EXPECT_EQ(rq::theme::currentTheme(), QStringLiteral("light"));
+    EXPECT_TRUE(moon->isVisible());
+    EXPECT_EQ(storedSettings()["theme"], Value("dark"));
 }
 
 TEST_F(ShellTest, AFailureWhileBuildingShowsTheErrorPageWithTheViewsBeingBuilt)

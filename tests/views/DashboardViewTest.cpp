@@ -1,3 +1,4 @@
+#include "ui/core/Json.h"
 #include "ui/views/DashboardView.h"
 #include "ui/views/StatCard.h"
 
@@ -52,7 +53,6 @@ TEST(PageEstimate, CountsWordsAtTwoHundredFiftyAPage)
         Value script;
         int pages;
     };
-    const Value mention = Value::object({{"type", "mention"}, {"attrs", Value::object({{"label", "ANNA BELL"}})}});
     const Case cases[] = {
         {"no script", Value(nullptr), 1},
         {"empty document", doc(Value::array({Value::object({{"type", "paragraph"}})})), 1},
@@ -65,14 +65,51 @@ TEST(PageEstimate, CountsWordsAtTwoHundredFiftyAPage)
     for (const Case &c : cases)
         EXPECT_EQ(estimatePageCount(c.script), c.pages) << c.name;
 
+    // A quotation's own text counts, as the text of any other node does.
+    QStringList words;
+    for (int i = 0; i < 300; ++i)
+        words << QStringLiteral("word");
+    const Value quotation = Value::object({{"type", "blockquote"}, {"text", Value(words.join(QLatin1Char(' ')))}});
+    EXPECT_EQ(estimatePageCount(doc(Value::array({quotation}))), 2);
+}
+
+TEST(PageEstimate, FlattensEveryNodeByItsTextOrItsChildren)
+{
     // Word counts show through the text that the page estimate is made from.
-    const Value split = doc(Value::array({paragraph(Value::array({textNode("bo"), textNode("ld")}))}));
-    EXPECT_EQ(rq::views::flattenScriptText(split), QStringLiteral("bo ld "));
-    const Value blocks = doc(Value::array({paragraph(Value::array({textNode("end")})),
-                                           paragraph(Value::array({mention, textNode("start")}))}));
-    EXPECT_EQ(rq::views::flattenScriptText(blocks), QStringLiteral("end  start "));
-    EXPECT_EQ(rq::views::flattenScriptText(Value("plain")), QStringLiteral("plain"));
-    EXPECT_EQ(rq::views::flattenScriptText(Value()), QString());
+    const struct
+    {
+        const char *json;
+        const char *text;
+    } cases[] = {
+        {"null", ""},
+        {R"("plain")", "plain"},
+        {R"({"type":"text","text":"hi"})", "hi "},
+        {R"({"type":"text","text":""})", " "},
+        {R"({"type":"mention","attrs":{"label":"ANNA BELL"}})", " "},
+        {R"({"type":"hardBreak"})", " "},
+        {R"({"type":"paragraph"})", " "},
+        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"bo"},{"type":"text","text":"ld"}]}]})",
+         "bo ld "},
+        {R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"end"}]},)"
+         R"({"type":"paragraph","content":[{"type":"mention","attrs":{"label":"ANNA"}},{"type":"text","text":"start"}]}]})",
+         "end  start "},
+        // Containers follow the same rule: their own text first, else their children, bare strings
+        // among them included.
+        {R"({"type":"doc","content":[{"type":"blockquote","text":"own","content":[{"type":"text","text":"inner"}]}]})",
+         "own "},
+        {R"({"type":"doc","content":[{"type":"blockquote","content":["bare ",{"type":"paragraph","content":[{"type":"text","text":"x"}]}]}]})",
+         "bare x "},
+        {R"({"type":"doc","content":[{"type":"bulletList","text":"list","content":[{"type":"listItem","text":"item"}]}]})",
+         "list "},
+        {R"({"type":"doc","content":[{"type":"orderedList","content":[{"type":"listItem","text":"item"},)"
+         R"({"type":"listItem","content":["loose"]}]}]})",
+         "item loose"},
+        {R"({"type":"doc","content":["top",{"type":"paragraph","content":[]}]})", "top"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.json);
+        EXPECT_EQ(rq::views::flattenScriptText(rq::core::parseJson(c.json)), QString::fromUtf8(c.text));
+    }
 }
 
 TEST(PageEstimate, HtmlScriptsLoseTheirTags)

@@ -3,6 +3,7 @@
 #include "ui/editor/NameSuggestionList.h"
 
 #include <QApplication>
+#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -28,18 +29,34 @@ QPoint mentionPopupPosition(const QRect &anchor, const QSize &popup, const QRect
     return {x, y};
 }
 
-MentionPopup::MentionPopup(QWidget *owner)
-    : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_owner(owner)
+namespace {
+
+// The list's shadow, 0 4px 12px in black at 10 %, falls on the box's transparent margin around it.
+constexpr int shadowBlur = 12;
+constexpr int shadowDrop = 4;
+const QMargins shadowMargins(shadowBlur, shadowBlur - shadowDrop, shadowBlur, shadowBlur + shadowDrop);
+
+} // namespace
+
+MentionPopup::MentionPopup(QWidget *owner) : QWidget(owner ? owner->window() : nullptr), m_owner(owner)
 {
+    // The box floats over the owner's window, inside which the placement keeps it, as a layer of
+    // that window rather than a window of its own: only the list is seen, and its rounded corners
+    // and its shadow show what lies below, with or without a compositing window manager.
     setProperty("class", QStringLiteral("mention-popup"));
-    setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
-    setMaximumWidth(350);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(shadowMargins);
     m_list = new NameSuggestionList(this);
     layout->addWidget(m_list);
+    auto *shadow = new QGraphicsDropShadowEffect(m_list);
+    shadow->setBlurRadius(shadowBlur);
+    shadow->setOffset(0, shadowDrop);
+    shadow->setColor(QColor(0, 0, 0, 26));
+    m_list->setGraphicsEffect(shadow);
     qApp->installEventFilter(this);
 }
 
@@ -60,14 +77,19 @@ void MentionPopup::moveTo(const QRect &anchor)
     m_anchor = anchor;
     QWidget *window = m_owner ? m_owner->window() : nullptr;
     const QRect bounds = window ? QRect(window->mapToGlobal(QPoint(0, 0)), window->size()) : QRect(anchor.topLeft(), QSize(4000, 4000));
-    move(mentionPopupPosition(anchor, size(), bounds));
+    // The list is what the rules place; the box's margin for the shadow lies around it.
+    const QSize listSize = size().shrunkBy(shadowMargins);
+    const QPoint placed = mentionPopupPosition(anchor, listSize, bounds) - QPoint(shadowMargins.left(), shadowMargins.top());
+    move(parentWidget() ? parentWidget()->mapFromGlobal(placed) : placed);
+    raise();
 }
 
 bool MentionPopup::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseButtonPress && isVisible()) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (!geometry().contains(mouse->globalPosition().toPoint()))
+        const QRect box(m_list->mapToGlobal(QPoint(0, 0)), m_list->size());
+        if (!box.contains(mouse->globalPosition().toPoint()))
             hide();
     }
     return false;

@@ -19,15 +19,15 @@ class NameSuggestionList;
 // its top and bottom edges.
 QPoint mentionPopupPosition(const QRect &anchor, const QSize &popup, const QRect &window);
 
-// The floating box that holds the suggestion list. It is a frameless top-level window that takes
-// pointer input but never the focus, so the editor keeps the caret. A pointer press anywhere outside
-// it hides it; only its owner shows it again or destroys it.
+// The floating box that holds the suggestion list: a layer over the owner's window, above everything
+// else in it, that takes pointer input but never the focus, so the editor keeps the caret. A pointer
+// press anywhere outside the list hides it; only its owner shows it again or destroys it.
 class MentionPopup : public QWidget
 {
     Q_OBJECT
 
 public:
-    // `owner` is the widget whose window bounds the placement.
+    // `owner` is the widget whose window holds the box and bounds its placement.
     explicit MentionPopup(QWidget *owner);
     ~MentionPopup() override;
 

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -39,6 +40,40 @@ QString listStyleSheet(const theme::ThemeColors &t)
         .arg(t.bgPrimary.name(), t.border.name(), t.textPrimary.name(), t.accent.name(), white,
              rgba(t.textPrimary, 0.8), t.bgTertiary.name(), rgba(Qt::white, 0.8), t.textSecondary.name());
 }
+
+// A candidate's name: as wide as its text asks, and ending in an ellipsis where the row gives it
+// less room. Its text stays whole.
+class NameLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    QSize minimumSizeHint() const override { return {0, QLabel::minimumSizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect area = contentsRect();
+        const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, area.width());
+        style()->drawItemText(&painter, area, Qt::AlignLeft | Qt::AlignVCenter, palette(), isEnabled(), shown,
+                              foregroundRole());
+    }
+};
+
+// A row is as wide as its name and badge with their spacing, which a push button's own size
+// leaves out.
+class RowButton : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    QSize sizeHint() const override { return layout() ? layout()->sizeHint() : QPushButton::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        return layout() ? layout()->minimumSize() : QPushButton::minimumSizeHint();
+    }
+};
 
 } // namespace
 
@@ -74,7 +109,9 @@ void NameSuggestionList::rebuild()
     if (m_items.isEmpty() && !m_empty) {
         m_empty = new QLabel(QStringLiteral("No result found"), this);
         m_empty->setProperty("class", QStringLiteral("mention-empty"));
+        m_empty->setIndent(0); // its inner spacing alone places the text
         m_layout->insertWidget(0, m_empty);
+        m_empty->show(); // now, so the size below makes room for it also in a list on screen
     } else if (!m_items.isEmpty() && m_empty) {
         delete m_empty;
         m_empty = nullptr;
@@ -94,21 +131,20 @@ void NameSuggestionList::rebuild()
 NameSuggestionList::Row NameSuggestionList::makeRow(int index)
 {
     Row row;
-    row.button = new QPushButton(this);
+    row.button = new RowButton(this);
     row.button->setFocusPolicy(Qt::NoFocus);
     row.button->setCursor(Qt::PointingHandCursor);
     row.button->setProperty("class", QStringLiteral("mention-item"));
     auto *content = new QHBoxLayout(row.button);
     content->setContentsMargins(12, 8, 12, 8);
     content->setSpacing(8);
-    row.name = new QLabel(row.button);
+    row.name = new NameLabel(row.button);
     row.name->setAttribute(Qt::WA_TransparentForMouseEvents);
     row.badge = new QLabel(row.button);
     row.badge->setProperty("class", QStringLiteral("mention-badge"));
     row.badge->setAttribute(Qt::WA_TransparentForMouseEvents);
     content->addWidget(row.name, 1, Qt::AlignVCenter);
     content->addWidget(row.badge, 0, Qt::AlignVCenter);
-    row.button->setMinimumHeight(row.name->sizeHint().height() + 16);
     row.button->installEventFilter(this);
     connect(row.button, &QPushButton::clicked, this, [this, index] { Q_EMIT chosen(index); });
     m_layout->addWidget(row.button);

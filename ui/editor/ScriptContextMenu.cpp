@@ -3,6 +3,7 @@
 #include "ui/script/ElementType.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/theme/MenuKeys.h"
+#include "ui/theme/ThemeTokens.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -26,6 +27,7 @@ public:
         : QLabel(label, parent), m_onPress(std::move(onPress))
     {
         setProperty("class", "context-menu-item");
+        setIndent(0); // its inner spacing alone places the text
         setFocusPolicy(Qt::NoFocus);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
@@ -54,15 +56,15 @@ ScriptContextMenu::ScriptContextMenu(ScriptEditor *editor)
     setProperty("class", "context-menu");
     setFocusPolicy(Qt::NoFocus);
     setMinimumWidth(menuWidth);
-    setStyleSheet(QStringLiteral(
-        "#scriptContextMenu { background: palette(base); border: 1px solid palette(mid); border-radius: 8px; }"
-        "QLabel[class=\"context-menu-header\"] { font-size: 11px; font-weight: bold; color: palette(placeholder-text);"
+    theme::setThemedStyleSheet(this, QStringLiteral(
+        "#scriptContextMenu { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 8px; }"
+        "QLabel[class=\"context-menu-header\"] { font-size: 11px; font-weight: bold; color: var(--text-secondary);"
         " padding: 4px 12px; }"
-        "QLabel[class=\"context-menu-item\"] { font-size: 13px; color: palette(text); padding: 6px 12px;"
+        "QLabel[class=\"context-menu-item\"] { font-size: 13px; color: var(--text-primary); padding: 6px 12px;"
         " border-radius: 4px; background: transparent; }"
         "QLabel[class=\"context-menu-item\"]:hover, QLabel[class=\"context-menu-item\"][current=\"true\"]"
-        " { background: palette(highlight); color: white; }"
-        "QFrame[class=\"context-menu-divider\"] { border: none; border-top: 1px solid palette(mid); margin: 4px 0; }"));
+        " { background: var(--accent); color: white; }"
+        "QFrame[class=\"context-menu-divider\"] { border: none; border-top: 1px solid var(--border); margin: 4px 0; }"));
     auto *shadow = new QGraphicsDropShadowEffect(this);
     shadow->setBlurRadius(12);
     shadow->setOffset(0, 4);
@@ -75,6 +77,7 @@ ScriptContextMenu::ScriptContextMenu(ScriptEditor *editor)
     auto header = [&](const QString &text) {
         auto *label = new QLabel(text, this);
         label->setProperty("class", "context-menu-header");
+        label->setIndent(0);
         layout->addWidget(label);
     };
     QList<QWidget *> entries;

@@ -7,6 +7,7 @@
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 
 namespace rq::editor {
 
@@ -36,6 +38,17 @@ QFont monoFont(int pixels, bool bold = false)
     font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
+}
+
+// The contact lines are 14 px text with a line height of 1.5: 21 px from one line to the next.
+constexpr int contactTextSize = 14;
+constexpr double contactLineHeight = 1.5 * contactTextSize;
+
+QTextBlockFormat contactLineFormat()
+{
+    QTextBlockFormat format;
+    format.setLineHeight(contactLineHeight, QTextBlockFormat::FixedHeight);
+    return format;
 }
 
 QString textOf(const Value &metadata, const char *key)
@@ -86,11 +99,21 @@ void TitleField::paintEvent(QPaintEvent *event)
     QTextEdit::paintEvent(event);
     if (m_hint.isEmpty() || !document()->isEmpty())
         return;
+    // The hint is laid out as typed text is: in the same font and alignment, its lines as far apart.
+    QTextDocument hint;
+    hint.setDocumentMargin(document()->documentMargin());
+    hint.setDefaultFont(document()->defaultFont());
+    hint.setDefaultTextOption(document()->defaultTextOption());
+    hint.setPlainText(m_hint);
+    QTextCursor all(&hint);
+    all.select(QTextCursor::Document);
+    all.setBlockFormat(document()->firstBlock().blockFormat());
+    hint.setTextWidth(viewport()->width());
     QPainter painter(viewport());
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::PlaceholderText));
-    const Qt::Alignment align = document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
-    painter.drawText(viewport()->rect(), int(align ? align : Qt::AlignLeft) | Qt::AlignTop, m_hint);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text, palette().color(QPalette::PlaceholderText));
+    hint.documentLayout()->draw(&painter, context);
 }
 
 void TitleField::keyPressEvent(QKeyEvent *event)
@@ -146,16 +169,14 @@ TitlePage::TitlePage(store::AppStore &store, QWidget *parent)
 
     m_contact = new TitleField(false, this);
     m_contact->setObjectName(QStringLiteral("contactField"));
-    m_contact->setFont(monoFont(14));
-    m_contact->document()->setDefaultFont(monoFont(14));
+    m_contact->setFont(monoFont(contactTextSize));
+    m_contact->document()->setDefaultFont(monoFont(contactTextSize));
     m_contact->setHint(QStringLiteral("Contact Info\nPhone / Email\nAddress"));
     m_contact->setFixedSize(300, 100);
     {
         // Line height 1.5 for every line, also those typed later (new blocks take this format).
         QTextCursor cursor(m_contact->document());
-        QTextBlockFormat format;
-        format.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
-        cursor.setBlockFormat(format);
+        cursor.setBlockFormat(contactLineFormat());
     }
 
     connect(m_title, &TitleField::textEdited, this,
@@ -188,12 +209,11 @@ void TitlePage::showMetadata()
     m_title->showText(textOf(metadata, "title"));
     m_author->showText(textOf(metadata, "author"));
     m_contact->showText(textOf(metadata, "contact"));
-    if (m_contact->document()->firstBlock().blockFormat().lineHeight() != 150) {
+    const QTextBlockFormat shown = m_contact->document()->firstBlock().blockFormat();
+    if (shown.lineHeightType() != QTextBlockFormat::FixedHeight || shown.lineHeight() != contactLineHeight) {
         QTextCursor cursor(m_contact->document());
         cursor.select(QTextCursor::Document);
-        QTextBlockFormat format;
-        format.setLineHeight(150, QTextBlockFormat::ProportionalHeight);
-        cursor.mergeBlockFormat(format);
+        cursor.mergeBlockFormat(contactLineFormat());
     }
 }
 

@@ -6,6 +6,7 @@
 #include "ui/theme/ModalLayer.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
+#include "ui/theme/TickCheckBox.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -69,7 +70,7 @@ PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &optio
     QList<QWidget *> tabOrder;
     for (std::size_t i = 0; i < std::size(optionRows); ++i) {
         const OptionRow &row = optionRows[i];
-        auto *box = new QCheckBox(QString::fromLatin1(row.label), m_box);
+        auto *box = new theme::TickCheckBox(QString::fromLatin1(row.label), m_box);
         box->setObjectName(QString::fromLatin1(row.name));
         box->setCursor(Qt::PointingHandCursor);
         box->setChecked(m_options.*row.field);
@@ -130,7 +131,8 @@ void PdfExportDialog::applyStyle()
         "QWidget#pdfExportBox { background: %1; border-radius: 12px; }"
         "QLabel#pdfExportHeading { font-size: 20px; color: %2; background: transparent; }"
         "QCheckBox { font-size: 15px; color: %2; spacing: 12px; background: transparent; }"
-        "QCheckBox::indicator { width: 18px; height: 18px; border-radius: 4px; }"
+        // 18 px square with its 1 px edge.
+        "QCheckBox::indicator { width: 16px; height: 16px; border-radius: 4px; }"
         "QCheckBox::indicator:unchecked { border: 1px solid %4; background: %1; }"
         "QCheckBox::indicator:checked { border: 1px solid %5; background: %5; }"
         "QPushButton#pdfExportCancel { padding: 10px 20px; border-radius: 6px; border: 1px solid %4;"

@@ -42,10 +42,6 @@ App::App(store::AppStore &store, QWidget *parent)
     setObjectName(QStringLiteral("appRoot"));
     setAttribute(Qt::WA_StyledBackground);
 
-    // The toolbar's theme toggle starts from the theme applied at start.
-    const QString storedTheme = store.state().globalSettings["theme"].toQString();
-    m_state->setToggledTheme(storedTheme == QLatin1String("dark") ? QStringLiteral("dark") : QStringLiteral("light"));
-
     auto *container = new QVBoxLayout(this);
     container->setContentsMargins(0, 0, 0, 0);
     container->setSpacing(0);

@@ -60,6 +60,10 @@ public:
         });
     }
 
+    // The children clear their focus while they are destroyed, and the application reports that
+    // change: nothing of the row may answer it by then.
+    ~PressableBlock() override { disconnect(qApp, nullptr, this, nullptr); }
+
     std::function<void(bool)> onHover;
     bool isHovered() const { return property("hovered").toBool(); }
 
@@ -314,11 +318,11 @@ void HomeScreen::showRecentProjects()
         auto showRemove = [row, remove] {
             const bool shown = row->isHovered() || row->hasFocus() || remove->hasFocus();
             remove->setIconColors(shown ? QStringLiteral("--text-secondary") : QStringLiteral("transparent"),
-                                  shown ? QStringLiteral("#ef4444") : QStringLiteral("transparent"));
+                                  shown ? theme::dangerColor().name() : QStringLiteral("transparent"));
         };
         showRemove();
         row->onHover = [showRemove](bool) { showRemove(); };
-        connect(qApp, &QApplication::focusChanged, remove, showRemove);
+        connect(qApp, &QApplication::focusChanged, row, showRemove);
         connect(remove, &QPushButton::clicked, this, [this, path] { removeRecent(path); });
         rowLayout->addWidget(remove);
         m_recentList->addWidget(row);

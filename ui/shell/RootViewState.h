@@ -57,6 +57,8 @@ Q_SIGNALS:
     void currentElementTypeChanged(const QString &type);
 
 private:
+    // The toolbar's toggle starts from light whatever theme the settings applied, so its first
+    // press always gives the dark theme.
     QString m_toggledTheme = QStringLiteral("light");
     bool m_exportMenuOpen = false;
     bool m_pdfDialogOpen = false;

@@ -43,8 +43,9 @@ Titlebar::Titlebar(QWidget *parent) : QWidget(parent)
     setFixedHeight(32);
     setAttribute(Qt::WA_StyledBackground);
 
+    // The bar's 32 px include its 1 px bottom border: what it holds stands above the border.
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(0, 0, 0, 1);
     row->setSpacing(0);
 
     auto *title = new QWidget(this);
@@ -102,7 +103,7 @@ Titlebar::Titlebar(QWidget *parent) : QWidget(parent)
         button->setProperty("class", spec.close ? QStringLiteral("titlebar-button close") : QStringLiteral("titlebar-button"));
         button->setToolTip(QString::fromLatin1(spec.tooltip));
         button->setCursor(Qt::ArrowCursor);
-        button->setFixedSize(46, 32);
+        button->setFixedSize(46, 31);
         connect(button, &QPushButton::clicked, this, spec.handler);
         actionRow->addWidget(button);
     }

@@ -1,6 +1,5 @@
 #include "ui/views/DashboardView.h"
 
-#include "ui/script/ScriptBlocks.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/StatCard.h"
@@ -100,17 +99,13 @@ void addTreeText(const core::Value &node, Sink &sink, std::vector<Frame> &pendin
     }
 }
 
-// A script is read block by block, each block by the dashboard's rule; any other tree whole.
+// The whole tree by the dashboard's rule, quotations and lists included: their own text and the
+// bare strings among their children count, which the exports' walk over the blocks passes over.
 template<typename Sink>
 void addScriptText(const core::Value &node, Sink &sink)
 {
     std::vector<Frame> pending;
-    const core::Value &text = node["text"];
-    const bool hasOwnText = text.isString() && !text.toStdString().empty();
-    if (node.isObject() && !hasOwnText && node["content"].isArray())
-        script::forEachBlock(node, [&](const script::ScriptBlock &block) { addTreeText(block.node, sink, pending); });
-    else
-        addTreeText(node, sink, pending);
+    addTreeText(node, sink, pending);
 }
 
 // The HTML form of a script without its tags: every "<" through the next ">" (or the end) goes.
