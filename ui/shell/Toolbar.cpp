@@ -114,6 +114,8 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
     m_title = new TitleLabel(centre);
     m_title->setObjectName(QStringLiteral("toolbarTitle"));
     m_selector = new ElementTypeSelect(m_state, centre);
+    // A long title gives way; the selector keeps its size.
+    m_selector->setSizePolicy(QSizePolicy::Fixed, m_selector->sizePolicy().verticalPolicy());
     centreRow->addWidget(m_title);
     centreRow->addWidget(m_selector);
     row->addWidget(centre, 1);
