@@ -17,7 +17,8 @@ class PagePainter;
 class SpellHighlighter;
 
 // A text field of the title page: plain text, no frame, transparent; `singleLine` keeps it to one
-// line (Enter does nothing, pasted line breaks become spaces). Reports only the user's edits.
+// line (Enter does nothing, pasted line breaks become spaces, the text never wraps and shows its
+// start while the field is not being edited). Reports only the user's edits.
 class TitleField : public QTextEdit
 {
     Q_OBJECT
