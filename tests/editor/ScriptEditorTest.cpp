@@ -618,6 +618,12 @@ TEST(TypedAndPasted, TheDocumentKeepsEveryCharacterAndEveryBlockKind)
         {"a half of a pair alone is no character", R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})", 0, -1,
          [&](Harness &h) { typeEvents(&h.editor, {"a", emoji.left(1), "b", emoji.mid(1), "c"}); },
          R"({"type":"doc","content":[)" + block("action", "abc") + R"(,{"type":"paragraph"}]})"},
+        {"Backspace takes such a character away whole", R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})", 0, -1,
+         [&](Harness &h) {
+             typeEvents(&h.editor, {"a", emoji, clef});
+             press(&h.editor, Qt::Key_Backspace);
+         },
+         R"({"type":"doc","content":[)" + block("action", "a😀") + R"(,{"type":"paragraph"}]})"},
         {"blocks pasted into the empty last line keep their kinds",
          R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Before."}]},{"type":"paragraph"}]})", 1, 0,
          [&](Harness &h) { pasteHtml(h, headingAndAction); },
