@@ -64,6 +64,14 @@ TEST(HtmlReading, Cases)
          R"({"type":"blockquote","content":[{"type":"paragraph","content":[{"type":"text","text":"q"}]}]},)"
          R"({"type":"codeBlock","attrs":{"language":"py"},"content":[{"type":"text","text":"a\nb"}]},{"type":"horizontalRule"},)"
          R"({"type":"heading","attrs":{"level":3},"content":[{"type":"text","text":"T"}]}]})"},
+        {"a normal weight or style undoes the mark of its tag and of its parents",
+         "<b style=\"font-weight:normal\"><p>a<b>b</b><span style=\"font-weight:700\">c</span></p></b>"
+         "<p><strong>d<span style=\"font-weight: 400\">e</span></strong><i style=\"font-style:normal\">f</i></p>",
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"a"},{"type":"text","marks":[{"type":"bold"}],"text":"bc"}]},)"
+         R"({"type":"paragraph","content":[{"type":"text","marks":[{"type":"bold"}],"text":"d"},{"type":"text","text":"ef"}]}]})"},
+        {"a list item outside a list stands in a list of its own", "<li>a<dt>b<li>c",
+         R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"ab"}]},)"
+         R"({"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"c"}]}]}]}]}]}]})"},
         {"nothing readable", "<script>x()</script>", R"({"type":"doc","content":[{"type":"paragraph"}]})"},
         {"broken markup", "<div class=\"action\"><b>open <i>never closed", 
          R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"open "},{"type":"text","marks":[{"type":"bold"},{"type":"italic"}],"text":"never closed"}]}]})"},
@@ -125,6 +133,8 @@ TEST(HtmlRoundTrip, WritingAndReadingAgainGivesTheSameDocument)
         "<p><span style=\"white-space:pre\">  kept  \n  lines </span><s> x</s></p>",
         "<pre><code>\n  indented\n</code></pre><ul><li> item <b> one </b></li></ul>",
         "<h2> Title </h2><blockquote> <p> quoted </p> </blockquote>",
+        "<li>a<dt>b<li>c",
+        "<blockquote><li>x</li></blockquote><ul><blockquote>q</blockquote><li><h1>h</h1></li></ul>",
     };
     for (const char *html : markup) {
         const auto once = readScriptHtml(QString::fromUtf8(html));

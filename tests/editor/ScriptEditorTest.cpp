@@ -499,7 +499,7 @@ TEST(Paste, MarkPatternsAndAddressesInPastedText)
          R"({"type":"action","content":[{"type":"text","marks":[{"type":"bold"}],"text":"loud"},{"type":"text","text":" "},)"
              + linked("https://x.com", "example.org") + R"(,{"type":"text","text":" and "},)" + linked("http://reelquill.app", "reelquill.app")
              + "]}"},
-        {"markup: inline code keeps its markers", "<p><code>*x*</code> *y*</p>", true,
+        {"markup: inline code keeps its markers", "<div class=\"action\"><code>*x*</code> *y*</div>", true,
          R"({"type":"action","content":[{"type":"text","marks":[{"type":"code"}],"text":"*x*"},{"type":"text","text":" "},)"
          R"({"type":"text","marks":[{"type":"italic"}],"text":"y"}]})"},
         {"numbered lines", "1. **milk**\n2. eggs", false,
@@ -566,4 +566,142 @@ TEST(Paste, NumberedLinesBecomeANumberedList)
     press(&h.editor, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(h.stored(),
               R"({"type":"doc","content":[{"type":"orderedList","attrs":{"start":4,"type":null},"content":[{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"milk"}]}]},{"type":"listItem","content":[{"type":"paragraph","content":[{"type":"text","text":"eggs"}]}]}]},{"type":"paragraph"}]})");
+}
+
+namespace {
+
+// Key presses as the window system delivers them: each event's text, with no key code a binding
+// knows.
+void typeEvents(QWidget *w, const QStringList &texts)
+{
+    for (const QString &text : texts) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        QApplication::sendEvent(w, &release);
+    }
+}
+
+void pasteHtml(Harness &h, const char *html)
+{
+    auto *data = new QMimeData;
+    data->setHtml(QString::fromUtf8(html));
+    QGuiApplication::clipboard()->setMimeData(data);
+    press(&h.editor, Qt::Key_V, Qt::ControlModifier);
+}
+
+std::string block(const char *type, const char *text)
+{
+    return std::string(R"({"type":")") + type + R"(","content":[{"type":"text","text":")" + text + "\"}]}";
+}
+
+} // namespace
+
+TEST(TypedAndPasted, TheDocumentKeepsEveryCharacterAndEveryBlockKind)
+{
+    const QString emoji = QString::fromUtf8("😀");
+    const QString clef = QString::fromUtf8("𝄞");
+    const char *headingAndAction = R"(<div class="scene-heading">INT. PASTE - DAY</div><div class="action">Pasted action.</div>)";
+    struct Case
+    {
+        const char *name;
+        std::string doc;
+        int block;
+        int offset;
+        std::function<void(Harness &)> input;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"characters beyond U+FFFF, each pair in one event or in two",
+         R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})", 0, -1,
+         [&](Harness &h) {
+             typeEvents(&h.editor, {"k", QString::fromUtf8("€"), "l", emoji, "m", clef.left(1), clef.mid(1), "n",
+                                    QString::fromUtf8("👍"), "o"});
+         },
+         R"({"type":"doc","content":[)" + block("action", "k€l😀m𝄞n👍o") + R"(,{"type":"paragraph"}]})"},
+        {"a half of a pair alone is no character", R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})", 0, -1,
+         [&](Harness &h) { typeEvents(&h.editor, {"a", emoji.left(1), "b", emoji.mid(1), "c"}); },
+         R"({"type":"doc","content":[)" + block("action", "abc") + R"(,{"type":"paragraph"}]})"},
+        {"Backspace takes such a character away whole", R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})", 0, -1,
+         [&](Harness &h) {
+             typeEvents(&h.editor, {"a", emoji, clef});
+             press(&h.editor, Qt::Key_Backspace);
+         },
+         R"({"type":"doc","content":[)" + block("action", "a😀") + R"(,{"type":"paragraph"}]})"},
+        {"blocks pasted into the empty last line keep their kinds",
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Before."}]},{"type":"paragraph"}]})", 1, 0,
+         [&](Harness &h) { pasteHtml(h, headingAndAction); },
+         R"({"type":"doc","content":[)" + block("action", "Before.") + "," + block("sceneHeading", "INT. PASTE - DAY") + ","
+             + block("action", "Pasted action.") + R"(,{"type":"paragraph"}]})"},
+        {"every screenplay kind pasted into an empty action line", R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})", 0, 0,
+         [&](Harness &h) {
+             pasteHtml(h, R"(<div class="character">JO</div><div class="parenthetical">(soft)</div><div class="dialogue">Hi.</div>)"
+                          R"(<div class="transition">CUT TO:</div><div class="shot">CLOSE ON JO</div><h2>Notes</h2>)");
+         },
+         R"({"type":"doc","content":[)" + block("character", "JO") + "," + block("parenthetical", "(soft)") + ","
+             + block("dialogue", "Hi.") + "," + block("transition", "CUT TO:") + "," + block("shot", "CLOSE ON JO")
+             + R"(,{"type":"heading","attrs":{"level":2},"content":[{"type":"text","text":"Notes"}]},{"type":"paragraph"}]})"},
+        {"pasted inside a line with text, the first block joins it and the last takes the rest",
+         R"({"type":"doc","content":[{"type":"character","content":[{"type":"text","text":"ab"}]},{"type":"paragraph"}]})", 0, 1,
+         [&](Harness &h) { pasteHtml(h, headingAndAction); },
+         R"({"type":"doc","content":[)" + block("character", "aINT. PASTE - DAY") + "," + block("action", "Pasted action.b")
+             + R"(,{"type":"paragraph"}]})"},
+        {"a paragraph pasted into the empty first line of a list item stays its paragraph",
+         R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[{"type":"paragraph"}]}]},{"type":"paragraph"}]})",
+         0, 0, [&](Harness &h) { pasteHtml(h, R"(<div class="dialogue">Hi.</div>)"); },
+         R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[)" + block("paragraph", "Hi.")
+             + R"(]}]},{"type":"paragraph"}]})"},
+        {"a scene cut and pasted back",
+         R"({"type":"doc","content":[)" + block("sceneHeading", "INT. A - DAY") + "," + block("action", "Go.") + ","
+             + block("character", "JO") + R"(,{"type":"paragraph"}]})",
+         0, 0,
+         [&](Harness &h) {
+             h.select(0, 0, 1, 3);
+             press(&h.editor, Qt::Key_X, Qt::ControlModifier);
+             press(&h.editor, Qt::Key_V, Qt::ControlModifier);
+         },
+         R"({"type":"doc","content":[)" + block("sceneHeading", "INT. A - DAY") + "," + block("action", "Go.") + ","
+             + block("character", "JO") + R"(,{"type":"paragraph"}]})"},
+        {"a word processor's bold wrapper of normal weight",
+         R"({"type":"doc","content":[{"type":"paragraph"}]})", 0, 0,
+         [&](Harness &h) {
+             pasteHtml(h, R"(<meta charset="utf-8"><b style="font-weight:normal;" id="docs-internal-guid-1"><p dir="ltr">)"
+                          R"(<span style="font-weight:400">Plain </span><span style="font-weight:700">loud</span></p></b>)");
+         },
+         R"({"type":"doc","content":[{"type":"paragraph","content":[{"type":"text","text":"Plain "},)"
+         R"({"type":"text","marks":[{"type":"bold"}],"text":"loud"}]}]})"},
+        {"an item inside an item", R"({"type":"doc","content":[{"type":"paragraph"}]})", 0, 0,
+         [&](Harness &h) { pasteHtml(h, "<li>a<dt>b<li>c"); },
+         R"({"type":"doc","content":[{"type":"bulletList","content":[{"type":"listItem","content":[)" + block("paragraph", "ab")
+             + R"(,{"type":"bulletList","content":[{"type":"listItem","content":[)" + block("paragraph", "c")
+             + R"(]}]}]}]},{"type":"paragraph"}]})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h(c.doc.c_str());
+        h.caret(c.block, c.offset);
+        c.input(h);
+        EXPECT_EQ(h.stored(), c.expected);
+    }
+}
+
+TEST(TypedAndPasted, BlocksCopiedInOneEditorKeepTheirKindsInAnother)
+{
+    Harness source(R"({"type":"doc","content":[{"type":"character","content":[{"type":"text","text":"JO"}]},)"
+                   R"({"type":"dialogue","content":[{"type":"text","marks":[{"type":"italic"}],"text":"Hi."}]},{"type":"paragraph"}]})");
+    source.select(0, 0, 1, 3);
+    press(&source.editor, Qt::Key_C, Qt::ControlModifier);
+    // Only what the clipboard holds reaches the second editor, as between two running programs.
+    const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
+    auto *across = new QMimeData;
+    across->setHtml(copied->html());
+    across->setText(copied->text());
+    QGuiApplication::clipboard()->setMimeData(across);
+
+    Harness target(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Go."}]},{"type":"paragraph"}]})");
+    target.caret(1, 0);
+    press(&target.editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(target.stored(), R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Go."}]},)"
+                               R"({"type":"character","content":[{"type":"text","text":"JO"}]},)"
+                               R"({"type":"dialogue","content":[{"type":"text","marks":[{"type":"italic"}],"text":"Hi."}]},{"type":"paragraph"}]})");
 }

@@ -82,6 +82,24 @@ TEST_F(ToolbarTest, TitleWithItsUnsavedMark)
     EXPECT_EQ(title(), QStringLiteral("Rain *"));
 }
 
+TEST_F(ToolbarTest, ALongTitleIsElidedAndTheUnsavedMarkStays)
+{
+    const QString longTitle = QString(QStringLiteral("Long Title ")).repeated(28).left(300);
+    store->updateMetadata(core::Value::object({{"title", longTitle}}));
+    ASSERT_TRUE(store->state().isDirty);
+    auto *label = toolbar->findChild<QLabel *>(QStringLiteral("toolbarTitle"));
+    EXPECT_TRUE(title().startsWith(QStringLiteral("Long Title Long")));
+    EXPECT_TRUE(title().endsWith(QStringLiteral("\u2026 *"))) << title().toStdString();
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(title()), label->contentsRect().width());
+    EXPECT_LE(toolbar->width(), window->width()) << "the title does not widen the toolbar";
+    // Room again: the whole title shows.
+    store->updateMetadata(core::Value::object({{"title", "Rain"}}));
+    EXPECT_EQ(title(), QStringLiteral("Rain *"));
+    store->updateMetadata(core::Value::object({{"title", longTitle}}));
+    store->setIsDirty(false);
+    EXPECT_TRUE(title().endsWith(QStringLiteral("\u2026"))) << title().toStdString();
+}
+
 TEST_F(ToolbarTest, ButtonsCarryTheirTooltips)
 {
     const std::pair<const char *, const char *> expected[] = {{"openProjectButton", "Open Project"}, {"saveProjectButton", "Save Project"},

@@ -329,8 +329,12 @@ void ScriptEditor::keyPressEvent(QKeyEvent *event)
             m_patternUndo = {};
         return;
     }
-    const QString text = event->text();
-    const bool printable = !text.isEmpty() && text.at(0).isPrint()
+    const QString text = typedCharacters(event);
+    if (text.isEmpty() && !m_pendingHighSurrogate.isNull()) {
+        event->accept();
+        return;
+    }
+    const bool printable = !text.isEmpty() && QChar::isPrint(text.toUcs4().constFirst())
                            && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
     if (printable) {
         m_patternUndo = {};
@@ -363,6 +367,30 @@ void ScriptEditor::keyPressEvent(QKeyEvent *event)
         event->ignore();
         return;
     }
+}
+
+QString ScriptEditor::typedCharacters(const QKeyEvent *event)
+{
+    QString text = event->text();
+    if (!m_pendingHighSurrogate.isNull() && !text.isEmpty() && text.front().isLowSurrogate())
+        text.prepend(m_pendingHighSurrogate);
+    m_pendingHighSurrogate = QChar();
+    if (!text.isEmpty() && text.back().isHighSurrogate()) {
+        m_pendingHighSurrogate = text.back();
+        text.chop(1);
+    }
+    // A half of a pair with no other half is no character.
+    QString whole;
+    whole.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            whole += text.at(i);
+            whole += text.at(++i);
+        } else if (!text.at(i).isSurrogate()) {
+            whole += text.at(i);
+        }
+    }
+    return whole;
 }
 
 void ScriptEditor::inputMethodEvent(QInputMethodEvent *event)
@@ -641,14 +669,8 @@ void ScriptEditor::syncExternalContent(const Value &content)
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
         cursor.setBlockFormat(m_document->blockFormatFor(paragraphKind(), {}, {}));
-        const auto leavesDoc = *next;
-        m_document->insertScript(cursor, leavesDoc);
-        // The first inserted block took the place of the cleared one; give it its own kind.
-        const Value first = leavesDoc["content"].at(0);
-        if (first.isObject() && !isContainerType(first["type"].toStdString())) {
-            QTextCursor(m_document->begin()).setBlockFormat(m_document->blockFormatFor(
-                first["type"].toQString(), first["attrs"], {}));
-        }
+        // The first block takes the place of the cleared one with its own kind.
+        m_document->insertScript(cursor, *next);
         cursor.movePosition(QTextCursor::Start);
     });
 }

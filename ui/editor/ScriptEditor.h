@@ -128,6 +128,10 @@ private:
     bool handleBaseKeys(QKeyEvent *event);
     // After a typed character.
     bool handleTypedPatterns();
+    // The characters a key press types, whole: a character beyond U+FFFF comes either as one event
+    // holding both halves of its surrogate pair or as two events holding one half each, and a first
+    // half waits here for its second.
+    QString typedCharacters(const QKeyEvent *event);
     void typeText(const QString &text);
     void setKindOfSelection(const QString &kind);
     void toggleMark(const char *mark);
@@ -170,6 +174,8 @@ private:
         QString text;
         bool operator==(const ShownPlaceholder &) const = default;
     } m_shownPlaceholder;
+    // The first half of a surrogate pair whose second half has not come yet; null when none.
+    QChar m_pendingHighSurrogate;
     // Marks chosen for the next typed text with no selection (a toggled mark, a left link).
     std::optional<QTextCharFormat> m_pendingFormat;
     QTextCursor m_cursorHolder;

@@ -27,6 +27,9 @@ constexpr int maxMarkupDepth = 512;
 // The tree the parser builds from such markup can be somewhat deeper than the markup; the reader
 // leaves out anything below this.
 constexpr int maxTreeDepth = 4 * maxMarkupDepth;
+// Quotations, lists and list items are read to this depth: the document's HTML form, one element
+// for each of them, then stays well within the depth of markup that is read.
+constexpr int maxContainerDepth = maxMarkupDepth / 4;
 
 // Control characters have no place in a script: all but the tab and the line break are left out of
 // what the markup brings.
@@ -100,6 +103,14 @@ struct Marks
                          [&](const Value &a, const Value &b) { return rank(a) < rank(b); });
         return next;
     }
+    Marks without(const char *type) const
+    {
+        Marks next = *this;
+        next.list.erase(std::remove_if(next.list.begin(), next.list.end(),
+                                       [&](const Value &m) { return m["type"].toStdString() == type; }),
+                        next.list.end());
+        return next;
+    }
     Value value() const { return list.empty() ? Value() : Value(list); }
 };
 
@@ -114,11 +125,17 @@ Marks marksFromStyle(const QString &style, Marks marks)
         if (property == QLatin1String("font-weight")) {
             bool numeric = false;
             const int weight = value.toInt(&numeric);
+            // A normal weight set on an element undoes the bold of its own tag or of its parents
+            // (word processors wrap whole pastes in a bold element of normal weight).
             if (value == QLatin1String("bold") || value == QLatin1String("bolder") || (numeric && weight >= 500))
                 marks = marks.with(MarkType::bold);
+            else if (value == QLatin1String("normal") || value == QLatin1String("lighter") || (numeric && weight < 500))
+                marks = marks.without(MarkType::bold);
         } else if (property == QLatin1String("font-style")) {
             if (value == QLatin1String("italic"))
                 marks = marks.with(MarkType::italic);
+            else if (value == QLatin1String("normal"))
+                marks = marks.without(MarkType::italic);
         } else if (property == QLatin1String("text-decoration") || property == QLatin1String("text-decoration-line")) {
             if (value.contains(QLatin1String("line-through")))
                 marks = marks.with(MarkType::strike);
@@ -318,81 +335,10 @@ void appendText(const QString &raw, const Marks &marks, Pieces &out)
     }
 }
 
-class Reader
+bool isTextNode(const GumboNode *node)
 {
-public:
-    Array blocks;
-
-    void readBlocks(const GumboNode *node, Array &out, const Marks &marks);
-    void finish(Array &out) { flush(out); }
-
-private:
-    Pieces m_pending;
-    // How deep the reading has descended into the tree.
-    int m_depth = 0;
-    struct Descent
-    {
-        explicit Descent(int &counter) : depth(++counter) {}
-        ~Descent() { --depth; }
-        int &depth;
-    };
-
-    void flush(Array &out)
-    {
-        // Loose inline content becomes a paragraph; white space alone between blocks is dropped.
-        Value content = finishedInline(std::move(m_pending));
-        if (content.size() > 0)
-            out.push_back(makeNode(NodeType::paragraph, {}, std::move(content)));
-        m_pending.clear();
-    }
-
-    void readInline(const GumboNode *node, Pieces &out, const Marks &marks);
-    Value inlineContent(const GumboNode *element, const Marks &marks)
-    {
-        Pieces content;
-        const GumboVector &children = element->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i)
-            readInline(static_cast<const GumboNode *>(children.data[i]), content, marks);
-        return finishedInline(std::move(content));
-    }
-    void readContainer(const GumboNode *node, Array &into, const Marks &marks)
-    {
-        const GumboVector &children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i)
-            readBlocks(static_cast<const GumboNode *>(children.data[i]), into, marks);
-        flush(into);
-    }
-    static bool isMentionSpan(const GumboElement &element, const QString &tag)
-    {
-        return tag == QLatin1String("span") && attribute(element, "data-type") == QLatin1String("mention");
-    }
-    static Value mentionOf(const GumboElement &element, const Marks &marks)
-    {
-        bool hasId = false, hasLabel = false, hasChar = false;
-        const QString id = attribute(element, "data-id", &hasId);
-        const QString label = attribute(element, "data-label", &hasLabel);
-        const QString trigger = attribute(element, "data-mention-suggestion-char", &hasChar);
-        Value node = makeMention(hasId ? Value(id) : Value(nullptr), hasLabel ? Value(label) : Value(nullptr),
-                                 hasChar ? Value(trigger) : Value("@"));
-        if (!marks.list.empty())
-            node = node.with("marks", marks.value());
-        return node;
-    }
-    static QString allText(const GumboNode *node)
-    {
-        if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA)
-            return withoutControls(QString::fromUtf8(node->v.text.text));
-        if (node->type != GUMBO_NODE_ELEMENT)
-            return {};
-        if (node->v.element.tag == GUMBO_TAG_BR)
-            return QStringLiteral("\n");
-        QString text;
-        const GumboVector &children = node->v.element.children;
-        for (unsigned i = 0; i < children.length; ++i)
-            text += allText(static_cast<const GumboNode *>(children.data[i]));
-        return text;
-    }
-};
+    return node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA;
+}
 
 bool isSkipped(const QString &tag)
 {
@@ -400,147 +346,329 @@ bool isSkipped(const QString &tag)
            || tag == QLatin1String("title") || tag == QLatin1String("template");
 }
 
+// The element that a node is, with its tag name, unless it is no element or one whose content is
+// never shown (the head, scripts, styles).
+const GumboElement *readableElement(const GumboNode *node, QString &tag)
+{
+    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+        return nullptr;
+    tag = tagName(node->v.element);
+    return isSkipped(tag) ? nullptr : &node->v.element;
+}
+
+const GumboNode *childAt(const GumboElement &element, unsigned i)
+{
+    return static_cast<const GumboNode *>(element.children.data[i]);
+}
+
+bool isMentionSpan(const GumboElement &element, const QString &tag)
+{
+    return tag == QLatin1String("span") && attribute(element, "data-type") == QLatin1String("mention");
+}
+
+// Elements that stand for one inline node, wherever they are: line breaks and mentions.
+bool isInlineAtom(const GumboElement &element, const QString &tag)
+{
+    return tag == QLatin1String("br") || isMentionSpan(element, tag);
+}
+
+Value mentionOf(const GumboElement &element, const Marks &marks)
+{
+    bool hasId = false, hasLabel = false, hasChar = false;
+    const QString id = attribute(element, "data-id", &hasId);
+    const QString label = attribute(element, "data-label", &hasLabel);
+    const QString trigger = attribute(element, "data-mention-suggestion-char", &hasChar);
+    Value node = makeMention(hasId ? Value(id) : Value(nullptr), hasLabel ? Value(label) : Value(nullptr),
+                             hasChar ? Value(trigger) : Value("@"));
+    if (!marks.list.empty())
+        node = node.with("marks", marks.value());
+    return node;
+}
+
+// All text below a node, line breaks as line-break characters: the content of a code block.
+QString allText(const GumboNode *node)
+{
+    if (isTextNode(node))
+        return withoutControls(QString::fromUtf8(node->v.text.text));
+    if (node->type != GUMBO_NODE_ELEMENT)
+        return {};
+    if (node->v.element.tag == GUMBO_TAG_BR)
+        return QStringLiteral("\n");
+    QString text;
+    for (unsigned i = 0; i < node->v.element.children.length; ++i)
+        text += allText(childAt(node->v.element, i));
+    return text;
+}
+
+// The level of a heading tag (h1 to h6), 0 for any other tag.
+int headingLevel(const QString &tag)
+{
+    if (tag.size() == 2 && tag.at(0) == QLatin1Char('h') && tag.at(1) >= QLatin1Char('1') && tag.at(1) <= QLatin1Char('6'))
+        return tag.at(1).digitValue();
+    return 0;
+}
+
+std::optional<ElementType> screenplayKindOf(const GumboElement &element)
+{
+    bool hasClass = false;
+    const QString className = attribute(element, "class", &hasClass);
+    return hasClass ? elementTypeFromClass(className) : std::nullopt;
+}
+
+bool isContainerTag(const QString &tag)
+{
+    return tag == QLatin1String("blockquote") || tag == QLatin1String("li") || tag == QLatin1String("ul")
+           || tag == QLatin1String("ol");
+}
+
+// A code block's language: the class "language-…" of its code element.
+Value codeLanguage(const GumboElement &pre)
+{
+    Value language = nullptr;
+    for (unsigned i = 0; i < pre.children.length; ++i) {
+        const GumboNode *child = childAt(pre, i);
+        if (child->type != GUMBO_NODE_ELEMENT || child->v.element.tag != GUMBO_TAG_CODE)
+            continue;
+        for (const QString &name : attribute(child->v.element, "class").split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (name.startsWith(QLatin1String("language-")))
+                language = Value(name.mid(9));
+    }
+    return language;
+}
+
+Value orderedListAttrs(const GumboElement &element)
+{
+    bool hasStart = false, hasType = false;
+    const QString start = attribute(element, "start", &hasStart);
+    const QString type = attribute(element, "type", &hasType);
+    bool numeric = false;
+    const double startNumber = start.toDouble(&numeric);
+    return Value::object({{"start", hasStart && numeric ? startNumber : 1.0},
+                          {"type", hasType ? Value(type) : Value(nullptr)}});
+}
+
+// A list holds only list items: anything else read inside it is wrapped in one, and an empty list
+// holds one empty item.
+Array asListItems(const Array &content)
+{
+    Array items;
+    for (const Value &child : content) {
+        const std::string &type = child["type"].toStdString();
+        if (type == NodeType::listItem)
+            items.push_back(child);
+        else if (type == NodeType::paragraph)
+            items.push_back(makeNode(NodeType::listItem, {}, Value::array({child})));
+        else
+            items.push_back(makeNode(NodeType::listItem, {}, Value::array({makeNode(NodeType::paragraph), child})));
+    }
+    if (items.empty())
+        items.push_back(makeNode(NodeType::listItem, {}, Value::array({makeNode(NodeType::paragraph)})));
+    return items;
+}
+
+// Where the blocks being read go: the content of the document, a quotation or a list item, where
+// any block may stand; or the content of a list, where list items stand.
+enum class Into
+{
+    flow,
+    list,
+};
+
+class Reader
+{
+public:
+    // The blocks of a parsed page.
+    Array readDocument(const GumboNode *root)
+    {
+        Array blocks;
+        readBlocks(root, blocks, Marks{}, Into::flow);
+        flush(blocks);
+        return blocks;
+    }
+
+private:
+    Pieces m_pending;
+    // How deep the reading has descended into the tree, and how many quotations, lists and list
+    // items hold what is being read.
+    int m_depth = 0;
+    int m_containers = 0;
+    struct Descent
+    {
+        explicit Descent(int &counter, int by = 1) : depth(counter += by), by(by) {}
+        ~Descent() { depth -= by; }
+        int &depth;
+        int by;
+    };
+
+    void readBlocks(const GumboNode *node, Array &out, const Marks &inherited, Into into);
+    void readInline(const GumboNode *node, Pieces &out, const Marks &marks);
+    bool readBlock(const GumboNode *node, const QString &tag, const Marks &marks, Into into, Array &out);
+    void readChildren(const GumboNode *node, Array &out, const Marks &marks, Into into);
+
+    // Loose inline content becomes a paragraph; white space alone between blocks is dropped.
+    void flush(Array &out)
+    {
+        Value content = finishedInline(std::move(m_pending));
+        if (content.size() > 0)
+            out.push_back(makeNode(NodeType::paragraph, {}, std::move(content)));
+        m_pending.clear();
+    }
+    void readInlineChildren(const GumboElement &element, Pieces &out, const Marks &marks)
+    {
+        for (unsigned i = 0; i < element.children.length; ++i)
+            readInline(childAt(element, i), out, marks);
+    }
+    Value inlineContent(const GumboNode *node, const Marks &marks)
+    {
+        Pieces content;
+        readInlineChildren(node->v.element, content, marks);
+        return finishedInline(std::move(content));
+    }
+    Array blocksOf(const GumboNode *node, const Marks &marks, Into into)
+    {
+        Array content;
+        readChildren(node, content, marks, into);
+        flush(content);
+        return content;
+    }
+    Value textBlock(const std::string &type, Value attrs, const GumboNode *node, const Marks &marks)
+    {
+        return makeNode(type, std::move(attrs), inlineContent(node, marks));
+    }
+    Value quotation(const GumboNode *node, const Marks &marks)
+    {
+        Array content = blocksOf(node, marks, Into::flow);
+        if (content.empty())
+            content.push_back(makeNode(NodeType::paragraph));
+        return makeNode(NodeType::blockquote, {}, Value(std::move(content)));
+    }
+    // A list item begins with a paragraph.
+    Value listItem(const GumboNode *node, const Marks &marks)
+    {
+        Array content = blocksOf(node, marks, Into::flow);
+        if (content.empty() || content.front()["type"].toStdString() != NodeType::paragraph)
+            content.insert(content.begin(), makeNode(NodeType::paragraph));
+        return makeNode(NodeType::listItem, {}, Value(std::move(content)));
+    }
+    Value list(const GumboNode *node, const QString &tag, const Marks &marks)
+    {
+        Value items(asListItems(blocksOf(node, marks, Into::list)));
+        if (tag == QLatin1String("ul"))
+            return makeNode(NodeType::bulletList, {}, std::move(items));
+        return makeNode(NodeType::orderedList, orderedListAttrs(node->v.element), std::move(items));
+    }
+    static Value codeBlock(const GumboNode *node)
+    {
+        // The parser itself drops the line break that directly follows the pre tag.
+        const QString text = allText(node);
+        Value content = text.isEmpty() ? Value() : Value::array({makeText(text.toStdString())});
+        return makeNode(NodeType::codeBlock, Value::object({{"language", codeLanguage(node->v.element)}}), content);
+    }
+};
+
 void Reader::readInline(const GumboNode *node, Pieces &out, const Marks &marks)
 {
     const Descent descent(m_depth);
     if (m_depth > maxTreeDepth)
         return;
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+    if (isTextNode(node)) {
         if (!isIndentation(node->v.text.text))
             appendText(QString::fromUtf8(node->v.text.text), marks, out);
         return;
     }
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
+    QString tag;
+    const GumboElement *element = readableElement(node, tag);
+    if (!element)
         return;
-    const GumboElement &element = node->v.element;
-    const QString tag = tagName(element);
-    if (isSkipped(tag))
-        return;
-    if (tag == QLatin1String("br")) {
+    if (tag == QLatin1String("br"))
         out.push_back({lineBreak(marks), false});
-        return;
-    }
-    if (isMentionSpan(element, tag)) {
-        out.push_back({mentionOf(element, marks), false});
-        return;
-    }
-    const Marks inner = marksOfElement(element, tag, marks);
-    for (unsigned i = 0; i < element.children.length; ++i)
-        readInline(static_cast<const GumboNode *>(element.children.data[i]), out, inner);
+    else if (isMentionSpan(*element, tag))
+        out.push_back({mentionOf(*element, marks), false});
+    else
+        readInlineChildren(*element, out, marksOfElement(*element, tag, marks));
 }
 
-void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &inherited)
+void Reader::readBlocks(const GumboNode *node, Array &out, const Marks &inherited, Into into)
 {
     const Descent descent(m_depth);
     if (m_depth > maxTreeDepth)
         return;
-    if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE || node->type == GUMBO_NODE_CDATA) {
+    if (isTextNode(node)) {
         readInline(node, m_pending, inherited);
         return;
     }
-    if (node->type != GUMBO_NODE_ELEMENT && node->type != GUMBO_NODE_TEMPLATE)
-        return;
-    const GumboElement &element = node->v.element;
-    const QString tag = tagName(element);
-    if (isSkipped(tag))
+    QString tag;
+    const GumboElement *element = readableElement(node, tag);
+    if (!element)
         return;
     // A block's style reaches its text as an inline element's does.
-    const Marks marks = styledMarks(element, inherited);
-
-    if (tag == QLatin1String("div")) {
-        bool hasClass = false;
-        const QString className = attribute(element, "class", &hasClass);
-        if (const auto kind = hasClass ? elementTypeFromClass(className) : std::nullopt) {
-            flush(out);
-            out.push_back(makeNode(elementTypeName(*kind).toStdString(), {}, inlineContent(node, marks)));
-            return;
-        }
-        flush(out);
-        readContainer(node, out, marks);
-        return;
-    }
-    if (tag == QLatin1String("p")) {
-        flush(out);
-        out.push_back(makeNode(NodeType::paragraph, {}, inlineContent(node, marks)));
-        return;
-    }
-    if (tag.size() == 2 && tag.at(0) == QLatin1Char('h') && tag.at(1) >= QLatin1Char('1') && tag.at(1) <= QLatin1Char('6')) {
-        flush(out);
-        out.push_back(makeNode(NodeType::heading, Value::object({{"level", tag.at(1).digitValue()}}),
-                               inlineContent(node, marks)));
-        return;
-    }
-    if (tag == QLatin1String("blockquote") || tag == QLatin1String("li")) {
-        flush(out);
-        Array content;
-        readContainer(node, content, marks);
-        const bool item = tag == QLatin1String("li");
-        if (content.empty() || (item && content.front()["type"].toStdString() != NodeType::paragraph))
-            content.insert(content.begin(), makeNode(NodeType::paragraph));
-        out.push_back(makeNode(item ? NodeType::listItem : NodeType::blockquote, {}, Value(std::move(content))));
-        return;
-    }
-    if (tag == QLatin1String("ul") || tag == QLatin1String("ol")) {
-        flush(out);
-        Array content;
-        readContainer(node, content, marks);
-        // Only list items belong in a list; anything else is wrapped in one.
-        Array items;
-        for (Value &child : content) {
-            if (child["type"].toStdString() == NodeType::listItem)
-                items.push_back(child);
-            else if (child["type"].toStdString() == NodeType::paragraph)
-                items.push_back(makeNode(NodeType::listItem, {}, Value::array({child})));
-            else
-                items.push_back(makeNode(NodeType::listItem, {}, Value::array({makeNode(NodeType::paragraph), child})));
-        }
-        if (items.empty())
-            items.push_back(makeNode(NodeType::listItem, {}, Value::array({makeNode(NodeType::paragraph)})));
-        if (tag == QLatin1String("ul")) {
-            out.push_back(makeNode(NodeType::bulletList, {}, Value(std::move(items))));
-        } else {
-            bool hasStart = false, hasType = false;
-            const QString start = attribute(element, "start", &hasStart);
-            const QString type = attribute(element, "type", &hasType);
-            bool numeric = false;
-            const double startNumber = start.toDouble(&numeric);
-            out.push_back(makeNode(NodeType::orderedList,
-                                   Value::object({{"start", hasStart && numeric ? startNumber : 1.0},
-                                                  {"type", hasType ? Value(type) : Value(nullptr)}}),
-                                   Value(std::move(items))));
-        }
-        return;
-    }
-    if (tag == QLatin1String("pre")) {
-        flush(out);
-        Value language = nullptr;
-        for (unsigned i = 0; i < element.children.length; ++i) {
-            const auto *child = static_cast<const GumboNode *>(element.children.data[i]);
-            if (child->type == GUMBO_NODE_ELEMENT && child->v.element.tag == GUMBO_TAG_CODE) {
-                for (const QString &name : attribute(child->v.element, "class").split(QLatin1Char(' '), Qt::SkipEmptyParts))
-                    if (name.startsWith(QLatin1String("language-")))
-                        language = Value(name.mid(9));
-            }
-        }
-        // The parser itself drops the line break that directly follows the pre tag.
-        const QString text = allText(node);
-        Value content = text.isEmpty() ? Value() : Value::array({makeText(text.toStdString())});
-        out.push_back(makeNode(NodeType::codeBlock, Value::object({{"language", language}}), content));
-        return;
-    }
-    if (tag == QLatin1String("hr")) {
-        flush(out);
-        out.push_back(makeNode(NodeType::horizontalRule));
-        return;
-    }
-    if (tag == QLatin1String("br") || isMentionSpan(element, tag)) {
+    const Marks marks = styledMarks(*element, inherited);
+    if (isInlineAtom(*element, tag)) {
         readInline(node, m_pending, marks);
         return;
     }
+    if (readBlock(node, tag, marks, into, out))
+        return;
+    if (tag == QLatin1String("div")) {
+        // A div of no screenplay class is a plain container: its content is read in its place.
+        flush(out);
+        readChildren(node, out, marks, into);
+        flush(out);
+        return;
+    }
     // Anything else contributes its content, with the marks its tag or style brings.
-    const Marks inner = marksOfElement(element, tag, inherited);
-    for (unsigned i = 0; i < element.children.length; ++i)
-        readBlocks(static_cast<const GumboNode *>(element.children.data[i]), out, inner);
+    readChildren(node, out, marksOfElement(*element, tag, inherited), into);
+}
+
+// Reads the element as the block it is, after the loose content before it; false when it is no
+// block. Quotations, lists and list items are read to a bounded depth, below which their content
+// is read in their place, so that the document's HTML form stays well within the depth of markup
+// that is read.
+bool Reader::readBlock(const GumboNode *node, const QString &tag, const Marks &marks, Into into, Array &out)
+{
+    const GumboElement &element = node->v.element;
+    auto add = [&](auto &&read) {
+        flush(out);
+        out.push_back(read());
+        return true;
+    };
+    if (tag == QLatin1String("div")) {
+        const auto kind = screenplayKindOf(element);
+        return kind && add([&] { return textBlock(elementTypeName(*kind).toStdString(), {}, node, marks); });
+    }
+    if (tag == QLatin1String("p"))
+        return add([&] { return textBlock(NodeType::paragraph, {}, node, marks); });
+    if (const int level = headingLevel(tag))
+        return add([&] { return textBlock(NodeType::heading, Value::object({{"level", level}}), node, marks); });
+    if (tag == QLatin1String("pre"))
+        return add([&] { return codeBlock(node); });
+    if (tag == QLatin1String("hr"))
+        return add([] { return makeNode(NodeType::horizontalRule); });
+    if (!isContainerTag(tag))
+        return false;
+    // How many containers the element stands for in the document: a list item outside a list
+    // stands in a bulleted list of its own, and anything else inside a list in a list item. A
+    // list needs room for its items.
+    const bool item = tag == QLatin1String("li");
+    const bool strayItem = item && into != Into::list;
+    const int levels = item == (into == Into::list) ? 1 : 2;
+    const int itemRoom = item || tag == QLatin1String("blockquote") ? 0 : 1;
+    if (m_containers + levels + itemRoom > maxContainerDepth)
+        return false;
+    const Descent containers(m_containers, levels);
+    if (tag == QLatin1String("blockquote"))
+        return add([&] { return quotation(node, marks); });
+    if (tag == QLatin1String("li") && strayItem)
+        return add([&] { return makeNode(NodeType::bulletList, {}, Value::array({listItem(node, marks)})); });
+    if (tag == QLatin1String("li"))
+        return add([&] { return listItem(node, marks); });
+    return add([&] { return list(node, tag, marks); });
+}
+
+void Reader::readChildren(const GumboNode *node, Array &out, const Marks &marks, Into into)
+{
+    for (unsigned i = 0; i < node->v.element.children.length; ++i)
+        readBlocks(childAt(node->v.element, i), out, marks, into);
 }
 
 } // namespace
@@ -556,10 +684,7 @@ Value readScriptHtml(const QString &html)
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
     GumboOutput *output = gumbo_parse_with_options(&options, utf8.constData(), std::size_t(utf8.size()));
-    Reader reader;
-    Array blocks;
-    reader.readBlocks(output->root, blocks, Marks{});
-    reader.finish(blocks);
+    Array blocks = Reader().readDocument(output->root);
     gumbo_destroy_output(&options, output);
     if (blocks.empty())
         blocks.push_back(makeNode(NodeType::paragraph));

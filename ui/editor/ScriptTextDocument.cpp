@@ -622,6 +622,34 @@ void ScriptTextDocument::loadScript(const Value &document, const std::function<v
     }
 }
 
+namespace {
+
+// Whether a block is the first of its list item.
+bool beginsListItem(const QTextBlock &block)
+{
+    const QList<Container> containers = blockContainers(block.blockFormat());
+    if (containers.isEmpty() || containers.last().type != QLatin1String(NodeType::listItem))
+        return false;
+    const QTextBlock before = block.previous();
+    if (!before.isValid())
+        return true;
+    const QList<Container> outer = blockContainers(before.blockFormat());
+    return std::none_of(outer.begin(), outer.end(), [&](const Container &c) { return c.id == containers.last().id; });
+}
+
+// Whether the first block pasted into `block` joins it as inline content. A line that holds text
+// keeps its kind, as in any rich-text editor; so does the empty first line of a list item, which
+// stays a paragraph. A block pasted into any other empty line takes its place with its own kind.
+bool joinsLineAt(const QTextBlock &block, const QString &kind, const QList<Container> &containers)
+{
+    if (!isTextBlockType(kind.toStdString()) || !containers.isEmpty())
+        return false;
+    return !ScriptTextDocument::isEmptyBlock(block)
+           || (kind != QLatin1String(NodeType::paragraph) && beginsListItem(block));
+}
+
+} // namespace
+
 void ScriptTextDocument::insertScript(QTextCursor &cursor, const Value &document)
 {
     if (cursor.hasSelection())
@@ -631,22 +659,17 @@ void ScriptTextDocument::insertScript(QTextCursor &cursor, const Value &document
     bool first = true;
     for (const auto &[containers, node] : leaves) {
         const QString kind = node["type"].toQString();
-        const bool textBlock = isTextBlockType(kind.toStdString());
-        if (first && textBlock && containers.isEmpty()) {
+        const bool inCode = kind == QLatin1String(NodeType::codeBlock);
+        if (first && joinsLineAt(cursor.block(), kind, containers)) {
             insertInline(cursor, node, kindOf(cursor.block()) == QLatin1String(NodeType::codeBlock));
-            first = false;
-            continue;
-        }
-        if (first && isEmptyBlock(cursor.block())) {
-            // A list or quotation pasted into an empty block takes that block's place.
-            first = false;
+        } else if (first && isEmptyBlock(cursor.block())) {
             cursor.setBlockFormat(blockFormatFor(kind, node["attrs"], here + containers));
-            insertInline(cursor, node, kind == QLatin1String(NodeType::codeBlock));
-            continue;
+            insertInline(cursor, node, inCode);
+        } else {
+            cursor.insertBlock(blockFormatFor(kind, node["attrs"], here + containers), QTextCharFormat());
+            insertInline(cursor, node, inCode);
         }
         first = false;
-        cursor.insertBlock(blockFormatFor(kind, node["attrs"], here + containers), QTextCharFormat());
-        insertInline(cursor, node, kind == QLatin1String(NodeType::codeBlock));
     }
 }
 

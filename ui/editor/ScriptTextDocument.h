@@ -82,7 +82,9 @@ public:
     core::Value toScript() const;
     // The stored form of a selection: the selected parts of its blocks.
     core::Value selectionToScript(const QTextCursor &cursor) const;
-    // Inserts a document at the cursor, replacing its selection, the caret ending after it.
+    // Inserts a document at the cursor, replacing its selection, the caret ending after it. Its first
+    // block joins a line that holds text; in an empty line it takes that line's place with its own
+    // kind. The text after the cursor ends the last block.
     void insertScript(QTextCursor &cursor, const core::Value &document);
 
     // Display: the text size that the block margins are measured in.

@@ -72,9 +72,62 @@ TitleField::TitleField(bool singleLine, QWidget *parent) : QTextEdit(parent), m_
     document()->setDocumentMargin(0);
     m_spell = new SpellHighlighter(document());
     connect(this, &QTextEdit::textChanged, this, [this] {
+        alignOneLine();
         if (!m_showing)
             Q_EMIT textEdited(toPlainText());
     });
+}
+
+void TitleField::setCentred(bool centred)
+{
+    m_centred = centred;
+    QTextOption option = document()->defaultTextOption();
+    option.setAlignment(centred ? Qt::AlignHCenter : Qt::AlignLeft);
+    document()->setDefaultTextOption(option);
+    alignOneLine();
+}
+
+void TitleField::alignOneLine()
+{
+    if (!m_singleLine)
+        return;
+    QTextOption option = document()->defaultTextOption();
+    // A text centred in a line narrower than itself would start beyond the left edge, where no
+    // scrolling reaches it.
+    const bool fits = document()->idealWidth() <= viewport()->width();
+    const Qt::Alignment alignment = m_centred && fits ? Qt::AlignHCenter : Qt::AlignLeft;
+    if (option.wrapMode() == QTextOption::NoWrap && option.alignment() == alignment)
+        return;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setAlignment(alignment);
+    document()->setDefaultTextOption(option);
+}
+
+// An unfocused one-line field shows the start of its text.
+void TitleField::showStart()
+{
+    if (m_singleLine && !hasFocus())
+        horizontalScrollBar()->setValue(0);
+}
+
+void TitleField::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    alignOneLine();
+    showStart();
+}
+
+void TitleField::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    if (m_singleLine)
+        ensureCursorVisible();
+}
+
+void TitleField::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    showStart();
 }
 
 void TitleField::showText(const QString &text)
@@ -85,7 +138,9 @@ void TitleField::showText(const QString &text)
     const QTextOption option = document()->defaultTextOption();
     setPlainText(text);
     document()->setDefaultTextOption(option);
+    alignOneLine();
     m_showing = false;
+    showStart();
 }
 
 void TitleField::setHint(const QString &hint)
@@ -152,7 +207,7 @@ TitlePage::TitlePage(store::AppStore &store, QWidget *parent)
     m_title->setFont(titleFont);
     m_title->document()->setDefaultFont(titleFont);
     m_title->setHint(QStringLiteral("UNTITLED"));
-    m_title->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    m_title->setCentred(true);
     m_title->setFixedSize(600, int(QFontMetrics(titleFont).height() + 4));
 
     m_writtenBy = new QLabel(QStringLiteral("Written by"), this);
@@ -164,7 +219,7 @@ TitlePage::TitlePage(store::AppStore &store, QWidget *parent)
     m_author->setFont(monoFont(16));
     m_author->document()->setDefaultFont(monoFont(16));
     m_author->setHint(QStringLiteral("Author Name"));
-    m_author->document()->setDefaultTextOption(QTextOption(Qt::AlignHCenter));
+    m_author->setCentred(true);
     m_author->setFixedSize(400, int(QFontMetrics(monoFont(16)).height() + 4));
 
     m_contact = new TitleField(false, this);

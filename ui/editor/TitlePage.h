@@ -17,7 +17,8 @@ class PagePainter;
 class SpellHighlighter;
 
 // A text field of the title page: plain text, no frame, transparent; `singleLine` keeps it to one
-// line (Enter does nothing, pasted line breaks become spaces). Reports only the user's edits.
+// line (Enter does nothing, pasted line breaks become spaces, the text never wraps and shows its
+// start while the field is not being edited). Reports only the user's edits.
 class TitleField : public QTextEdit
 {
     Q_OBJECT
@@ -31,6 +32,9 @@ public:
     // Shown while the field is empty, aligned as its text is.
     void setHint(const QString &hint);
     QString hint() const { return m_hint; }
+    // A one-line field's text stands centred while it fits, and from the left edge when it is
+    // longer, as in any text field.
+    void setCentred(bool centred);
 
 Q_SIGNALS:
     void textEdited(const QString &text);
@@ -39,10 +43,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    void alignOneLine();
+    void showStart();
+
     QString m_hint;
     bool m_singleLine;
+    bool m_centred = false;
     bool m_showing = false;
     SpellHighlighter *m_spell = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -27,6 +28,62 @@ theme::IconButton *toolbarButton(const char *name, const char *icon, const char 
     button->setToolTip(QString::fromLatin1(tooltip));
     return button;
 }
+
+// The project's title and its unsaved-changes mark: where the row is too narrow for both, the
+// title ends in an ellipsis and the mark still shows. The label asks for the room of the whole
+// title and shows what fits in the room it gets.
+class TitleLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+    void showTitle(const QString &title, const QString &mark)
+    {
+        if (title == m_title && mark == m_mark && !text().isEmpty())
+            return;
+        m_title = title;
+        m_mark = mark;
+        updateGeometry();
+        // The row makes room for a longer title at once, not only at its next layout pass.
+        if (parentWidget() && parentWidget()->layout())
+            parentWidget()->layout()->activate();
+        showWhatFits();
+    }
+    QSize sizeHint() const override { return sizeFor(m_title + m_mark); }
+    QSize minimumSizeHint() const override { return sizeFor(QStringLiteral("\u2026") + m_mark); }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QLabel::resizeEvent(event);
+        showWhatFits();
+    }
+    void changeEvent(QEvent *event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            showWhatFits();
+    }
+
+private:
+    QSize sizeFor(const QString &text) const
+    {
+        const QMargins margins = contentsMargins();
+        // One pixel beyond the advance, so that the whole title is never elided by rounding.
+        return {fontMetrics().horizontalAdvance(text) + 1 + margins.left() + margins.right(), QLabel::sizeHint().height()};
+    }
+    void showWhatFits()
+    {
+        const QFontMetrics metrics = fontMetrics();
+        const int room = contentsRect().width() - metrics.horizontalAdvance(m_mark);
+        const QString shown = metrics.elidedText(m_title, Qt::ElideRight, room) + m_mark;
+        if (text() != shown)
+            setText(shown);
+    }
+
+    QString m_title;
+    QString m_mark;
+};
 
 } // namespace
 
@@ -54,9 +111,11 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
     centreRow->setContentsMargins(0, 0, 0, 0);
     centreRow->setSpacing(16);
     centreRow->setAlignment(Qt::AlignCenter);
-    m_title = new QLabel(centre);
+    m_title = new TitleLabel(centre);
     m_title->setObjectName(QStringLiteral("toolbarTitle"));
     m_selector = new ElementTypeSelect(m_state, centre);
+    // A long title gives way; the selector keeps its size.
+    m_selector->setSizePolicy(QSizePolicy::Fixed, m_selector->sizePolicy().verticalPolicy());
     centreRow->addWidget(m_title);
     centreRow->addWidget(m_selector);
     row->addWidget(centre, 1);
@@ -97,10 +156,7 @@ void Toolbar::showTitle()
     QString title = state.projectData["metadata"]["title"].toQString();
     if (title.isEmpty())
         title = QStringLiteral("Untitled");
-    if (state.isDirty)
-        title += QStringLiteral(" *");
-    if (m_title->text() != title)
-        m_title->setText(title);
+    static_cast<TitleLabel *>(m_title)->showTitle(title, state.isDirty ? QStringLiteral(" *") : QString());
 }
 
 void Toolbar::showSelector()
