@@ -3,6 +3,7 @@
 #include "ui/script/ScriptBlocks.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/ThemeTokens.h"
+#include "ui/views/OneLineField.h"
 #include "ui/views/StatCard.h"
 
 #include <QGridLayout>
@@ -251,6 +252,9 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     column->addSpacing(20);
 
     m_cardArea = new QWidget(page);
+    // The columns follow the width (arrangeCards); the grid itself asks for no more than one
+    // card's width, or the columns it has would keep the page as wide as they are.
+    m_cardArea->setMinimumWidth(200);
     m_cardGrid = new QGridLayout(m_cardArea);
     m_cardGrid->setContentsMargins(0, 0, 0, 0);
     m_cardGrid->setSpacing(20);
@@ -267,6 +271,7 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
 
 
     for (const MetadataField &field : m_fields) {
+        showStartWhenIdle(field.edit);
         connect(field.edit, &QLineEdit::textEdited, this, [this, key = field.key](const QString &text) {
             m_store.updateMetadata(metadataChange(key, text));
         });
@@ -293,8 +298,7 @@ void DashboardView::refresh()
     const core::Value &metadata = project["metadata"];
     for (const MetadataField &field : m_fields) {
         const QString text = metadata[field.key.toStdString()].toQString();
-        if (field.edit->text() != text)
-            field.edit->setText(text);
+        showFieldText(field.edit, text);
     }
     const core::Value &script = project["scriptContent"];
     if (!script.isSameAs(m_countedScript) || script.kind() != m_countedScript.kind()) {

@@ -1,0 +1,72 @@
+#include "ui/views/ScrollFollow.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QWindow>
+
+namespace rq::views {
+
+namespace {
+
+// A pointer move to where the pointer is, handed to the window: the window's own handling then
+// tells the widgets the pointer left and entered, and their hover looks follow.
+void replayPointer(QAbstractScrollArea *area)
+{
+    QWidget *top = area->window();
+    QWindow *window = top ? top->windowHandle() : nullptr;
+    if (!window || !area->isVisible() || QApplication::mouseButtons() != Qt::NoButton)
+        return;
+    const QPoint global = QCursor::pos(window->screen());
+    if (!area->rect().contains(area->mapFromGlobal(global)))
+        return;
+    const QPointF local = window->mapFromGlobal(global);
+    QMouseEvent move(QEvent::MouseMove, local, local, QPointF(global), Qt::NoButton, Qt::NoButton,
+                     QApplication::keyboardModifiers());
+    QCoreApplication::sendEvent(window, &move);
+}
+
+} // namespace
+
+void scrollIntoViewSoon(QScrollArea *area, QWidget *widget)
+{
+    // The new widget is placed when the posted layout requests run; the timer comes after them.
+    QTimer::singleShot(0, area, [area, guard = QPointer<QWidget>(widget)] {
+        if (guard)
+            area->ensureWidgetVisible(guard, 0, 0);
+    });
+}
+
+void followPointerOnScroll(QAbstractScrollArea *area)
+{
+    for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
+        // Queued, so the content has moved to its new place when the pointer is replayed.
+        QObject::connect(bar, &QScrollBar::valueChanged, area, [area] { replayPointer(area); }, Qt::QueuedConnection);
+    }
+}
+
+void showStackPage(QStackedWidget *stack, int index)
+{
+    bool changed = stack->currentIndex() != index;
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget *page = stack->widget(i);
+        const QSizePolicy::Policy policy = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+        if (page->sizePolicy().horizontalPolicy() != policy) {
+            page->setSizePolicy(policy, policy);
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    stack->setCurrentIndex(index);
+    // The page's size was worked out while it was hidden; let the scroll area see it again.
+    if (QWidget *shown = stack->currentWidget())
+        shown->updateGeometry();
+}
+
+} // namespace rq::views
