@@ -12,6 +12,7 @@
 #include "ui/views/ListPane.h"
 #include "ui/views/OneLineField.h"
 #include "ui/views/ScrollFollow.h"
+#include "ui/views/StackPage.h"
 #include "ui/views/RowSync.h"
 
 #include <QAbstractButton>
@@ -230,9 +231,10 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
     m_prompt->setWordWrap(true);
     m_detail->addWidget(m_prompt);
 
-    auto *page = new QWidget;
+    auto *page = new StackPage;
     auto *pageRow = new QHBoxLayout(page);
     pageRow->setContentsMargins(0, 0, 0, 0);
+    pageRow->setSpacing(0);
     auto *form = new QWidget(page);
     form->setMaximumWidth(800);
     pageRow->addStretch(1);

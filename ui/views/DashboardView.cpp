@@ -135,6 +135,8 @@ QString withoutTags(const QString &html)
     return out;
 }
 
+const int maxPageWidth = 1000;
+
 core::Value metadataChange(const QString &key, const QString &text)
 {
     return core::Value::object({{key.toStdString(), core::Value(text)}});
@@ -189,11 +191,10 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("DashboardView"));
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     auto *page = new QWidget(this);
-    page->setMaximumWidth(1000);
-    outer->addStretch(1);
-    outer->addWidget(page, 1000);
-    outer->addStretch(1);
+    // Centred at most 1000 px wide: the sides take what is left (placePage), to the pixel.
+    outer->addWidget(page);
 
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(40, 40, 40, 40);
@@ -265,7 +266,7 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
         new StatCard(QStringLiteral("map-pin"), QStringLiteral("Locations"), 0, open(QStringLiteral("locations")), m_cardArea),
         new StatCard(QStringLiteral("package"), QStringLiteral("Props"), 0, open(QStringLiteral("props")), m_cardArea),
     };
-    arrangeCards(1000);
+    arrangeCards(maxPageWidth);
     column->addWidget(m_cardArea);
     column->addStretch(1);
 
@@ -314,13 +315,20 @@ void DashboardView::refresh()
 void DashboardView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placePage(event->size().width());
     arrangeCards(event->size().width());
+}
+
+void DashboardView::placePage(int width)
+{
+    const int spare = std::max(0, width - maxPageWidth);
+    layout()->setContentsMargins(spare / 2, 0, spare - spare / 2, 0);
 }
 
 void DashboardView::arrangeCards(int width)
 {
     // As many columns of at least 200 px as fit, never more than there are cards.
-    const int available = std::min(width, 1000) - 80;
+    const int available = std::min(width, maxPageWidth) - 80;
     const int columns = std::clamp((available + 20) / 220, 1, int(m_cards.size()));
     if (columns == m_cardColumns)
         return;

@@ -11,6 +11,7 @@
 #include "ui/views/ListPane.h"
 #include "ui/views/OneLineField.h"
 #include "ui/views/ScrollFollow.h"
+#include "ui/views/StackPage.h"
 #include "ui/views/PhotoCache.h"
 
 #include <QComboBox>
@@ -160,7 +161,7 @@ ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidge
     m_prompt->setWordWrap(true);
     m_detail->addWidget(m_prompt);
 
-    auto *formPage = new QWidget;
+    auto *formPage = new StackPage;
     auto *formRow = new QHBoxLayout(formPage);
     formRow->setContentsMargins(0, 0, 0, 0);
     formRow->setSpacing(0);

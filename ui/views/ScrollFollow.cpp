@@ -6,7 +6,6 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QWindow>
 
@@ -48,25 +47,6 @@ void followPointerOnScroll(QAbstractScrollArea *area)
         // Queued, so the content has moved to its new place when the pointer is replayed.
         QObject::connect(bar, &QScrollBar::valueChanged, area, [area] { replayPointer(area); }, Qt::QueuedConnection);
     }
-}
-
-void showStackPage(QStackedWidget *stack, int index)
-{
-    bool changed = stack->currentIndex() != index;
-    for (int i = 0; i < stack->count(); ++i) {
-        QWidget *page = stack->widget(i);
-        const QSizePolicy::Policy policy = i == index ? QSizePolicy::Preferred : QSizePolicy::Ignored;
-        if (page->sizePolicy().horizontalPolicy() != policy) {
-            page->setSizePolicy(policy, policy);
-            changed = true;
-        }
-    }
-    if (!changed)
-        return;
-    stack->setCurrentIndex(index);
-    // The page's size was worked out while it was hidden; let the scroll area see it again.
-    if (QWidget *shown = stack->currentWidget())
-        shown->updateGeometry();
 }
 
 } // namespace rq::views

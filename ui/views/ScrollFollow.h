@@ -2,7 +2,6 @@
 
 class QAbstractScrollArea;
 class QScrollArea;
-class QStackedWidget;
 class QWidget;
 
 namespace rq::views {
@@ -14,9 +13,5 @@ void scrollIntoViewSoon(QScrollArea *area, QWidget *widget);
 // When `area` scrolls under a pointer that stays still, the widget now under the pointer gets
 // its hover state and the one that was under it loses it, as if the pointer had moved.
 void followPointerOnScroll(QAbstractScrollArea *area);
-
-// Shows page `index` of `stack`; only the page shown counts towards the stack's size, so a tall
-// hidden page gives the one in sight no scroll bar.
-void showStackPage(QStackedWidget *stack, int index);
 
 } // namespace rq::views
