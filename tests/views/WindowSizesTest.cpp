@@ -383,7 +383,10 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     ASSERT_FALSE(inSight(budget->row(29), page->viewport()));
     QTest::mouseClick(budget->addButton(), Qt::LeftButton);
     ASSERT_EQ(budget->rowCount(), 31);
-    EXPECT_TRUE(FakeHost::waitUntil([&] { return inSight(budget->row(30), page->viewport()); }));
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return page->verticalScrollBar()->value() > 0; }));
+    EXPECT_EQ(page->horizontalScrollBar()->value(), 0) << "the table, wider than the page, keeps its sideways place";
+    const QRect row(budget->row(30)->mapTo(page->viewport(), QPoint(0, 0)), budget->row(30)->size());
+    EXPECT_TRUE(page->viewport()->rect().top() <= row.top() && row.bottom() <= page->viewport()->rect().bottom()) << "rows " << row.top() << " to " << row.bottom();
 
     showView(QStringLiteral("checklists"));
     auto *checklists = qobject_cast<rq::views::ChecklistsView *>(window->currentViewWidget());

@@ -36,8 +36,18 @@ void scrollIntoViewSoon(QScrollArea *area, QWidget *widget)
 {
     // The new widget is placed when the posted layout requests run; the timer comes after them.
     QTimer::singleShot(0, area, [area, guard = QPointer<QWidget>(widget)] {
-        if (guard)
-            area->ensureWidgetVisible(guard, 0, 0);
+        if (!guard || !area->widget() || !area->widget()->isAncestorOf(guard))
+            return;
+        // Layouts nested in the page place the new row over several passes; all of them first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Up or down only: a row wider than the page keeps the page's sideways place.
+        QScrollBar *bar = area->verticalScrollBar();
+        const int top = guard->mapTo(area->widget(), QPoint(0, 0)).y();
+        const int room = area->viewport()->height();
+        if (top < bar->value() || guard->height() > room)
+            bar->setValue(top);
+        else if (top + guard->height() > bar->value() + room)
+            bar->setValue(top + guard->height() - room);
     });
 }
 
