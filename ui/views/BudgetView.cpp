@@ -521,7 +521,8 @@ std::array<int, 5> BudgetView::measureColumnMinimums() const
     probe.ensurePolished();
     const QFontMetrics amountMetrics(probe.estimated->font());
     const QMargins amountMargins = probe.estimated->textMargins();
-    const int amount = amountMetrics.horizontalAdvance(QStringLiteral("0000000.00")) + 16 + 4
+    // Ten digits of an amount, inside the field's 8 px padding on each side and its frame.
+    const int amount = amountMetrics.horizontalAdvance(QStringLiteral("0000000.00")) + 2 * 8 + 4
                      + amountMargins.left() + amountMargins.right();
     std::array<int, 5> minimums = {probe.category->minimumSizeHint().width(), 96, amount, amount, 64};
     for (std::size_t i = 0; i < minimums.size(); ++i) {

@@ -11,9 +11,9 @@
 #include "ui/views/ListEdits.h"
 #include "ui/views/ListPane.h"
 #include "ui/views/OneLineField.h"
+#include "ui/views/RowSync.h"
 #include "ui/views/ScrollFollow.h"
 #include "ui/views/StackPage.h"
-#include "ui/views/RowSync.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>

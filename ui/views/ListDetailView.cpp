@@ -10,9 +10,9 @@
 #include "ui/views/ListEdits.h"
 #include "ui/views/ListPane.h"
 #include "ui/views/OneLineField.h"
+#include "ui/views/PhotoCache.h"
 #include "ui/views/ScrollFollow.h"
 #include "ui/views/StackPage.h"
-#include "ui/views/PhotoCache.h"
 
 #include <QComboBox>
 #include <QGridLayout>

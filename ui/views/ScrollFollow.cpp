@@ -19,7 +19,8 @@ void replayPointer(QAbstractScrollArea *area)
 {
     QWidget *top = area->window();
     QWindow *window = top ? top->windowHandle() : nullptr;
-    if (!window || !area->isVisible() || QApplication::mouseButtons() != Qt::NoButton)
+    if (!window || !area->isVisible() || QApplication::mouseButtons() != Qt::NoButton
+        || QApplication::activePopupWidget())
         return;
     const QPoint global = QCursor::pos(window->screen());
     if (!area->rect().contains(area->mapFromGlobal(global)))
