@@ -284,3 +284,37 @@ TEST_F(BudgetViewTest, LargeAndSmallAmountsShowTheirShortForm)
     EXPECT_EQ(list().at(0)["estimated"], Value(3e21));
     EXPECT_EQ(estimated->text(), QStringLiteral("3e+21"));
 }
+
+// Nothing typed into an amount is dropped unseen: the field keeps every character while it is
+// edited and stores the number they read as, a comma taken for the decimal point; once left,
+// the field shows what it stored.
+TEST_F(BudgetViewTest, TypedAmountsKeepEveryCharacterAndReadACommaAsThePoint)
+{
+    struct Case
+    {
+        const char *typed;
+        double stored;
+        const char *shownAfter;
+    };
+    const Case cases[] = {
+        {"12,5", 12.5, "12.5"},
+        {"-0,25", -0.25, "-0.25"},
+        {"1e3", 1000, "1000"},
+        {"7 apples", 7, "7"},
+        {"abc", 0, ""},
+    };
+    open(Value::array({expense("1", 0, 0)}));
+    view->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view->window()));
+    QLineEdit *estimated = view->estimatedField(0);
+    for (const Case &c : cases) {
+        estimated->setFocus(Qt::MouseFocusReason);
+        estimated->selectAll();
+        QTest::keyClicks(estimated, QString::fromLatin1(c.typed));
+        EXPECT_EQ(estimated->text(), QString::fromLatin1(c.typed)) << c.typed;
+        EXPECT_EQ(list().at(0)["estimated"], Value(c.stored)) << c.typed;
+        QTest::keyClick(estimated, Qt::Key_Tab);
+        ASSERT_FALSE(estimated->hasFocus());
+        EXPECT_EQ(estimated->text(), QString::fromLatin1(c.shownAfter)) << c.typed;
+    }
+}

@@ -164,7 +164,8 @@ TEST_F(CharactersViewTest, PhotoMergesIntoEditsMadeWhileReadingAndIsDecodedOnce)
     clickRow(view->listPane(), 0);
     host.openDialogAnswers.enqueue({rq::testing::writePicture(dir, QStringLiteral("face.png"), {40, 20}, Qt::red)});
     QTest::mouseClick(view->photoBox(), Qt::LeftButton);
-    // Typed before the host has answered the dialog and the read.
+    // Typed at the end of the name before the host has answered the dialog and the read.
+    QTest::keyClick(view->nameField(), Qt::Key_End);
     QTest::keyClicks(view->nameField(), QStringLiteral("e"));
     ASSERT_TRUE(FakeHost::waitUntil([&] { return list().at(0)["photoDataUrl"].isString(); }));
 

@@ -2,6 +2,7 @@
 
 #include "tests/views/ViewTestSupport.h"
 #include "ui/views/ListEdits.h"
+#include "ui/views/OneLineField.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

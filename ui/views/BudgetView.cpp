@@ -5,7 +5,9 @@
 #include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/ThemeTokens.h"
+#include "ui/views/FittedLabel.h"
 #include "ui/views/ListEdits.h"
+#include "ui/views/OneLineField.h"
 #include "ui/views/ProductionPage.h"
 #include "ui/views/RowSync.h"
 
@@ -15,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -48,6 +49,28 @@ void addCells(QHBoxLayout *layout, std::initializer_list<QWidget *> cells)
         }
         ++i;
     }
+}
+
+// The narrowest each of the five proportional columns may get: beyond that the table keeps its
+// width and the page scrolls sideways, so headings, categories and amounts stay readable.
+void setColumnMinimums(std::initializer_list<QWidget *> cells, const std::array<int, 5> &minimums)
+{
+    std::size_t i = 0;
+    for (QWidget *cell : cells) {
+        if (i < minimums.size())
+            cell->setMinimumWidth(minimums[i]);
+        ++i;
+    }
+}
+
+// The widest word of a heading, which a narrow column breaks its heading at.
+int widestWord(const QLabel *heading)
+{
+    const QFontMetrics metrics(heading->font());
+    int widest = 0;
+    for (const QString &word : heading->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, metrics.horizontalAdvance(word));
+    return widest + heading->contentsMargins().left() + heading->contentsMargins().right();
 }
 
 const char *const budgetStyle = R"(
@@ -96,11 +119,13 @@ public:
         description = new QLineEdit(this);
         description->setObjectName(QStringLiteral("description"));
         description->setPlaceholderText(QStringLiteral("Expense description"));
+        showStartWhenIdle(description);
         estimated = amountField(QStringLiteral("estimated"));
         actual = amountField(QStringLiteral("actual"));
         notes = new QLineEdit(this);
         notes->setObjectName(QStringLiteral("notes"));
         notes->setPlaceholderText(QStringLiteral("Notes..."));
+        showStartWhenIdle(notes);
         remove = new theme::IconButton(QStringLiteral("trash-2"), 16,
                 theme::IconButtonOptions::painted(negativeColor.name(), QSize(32, 32)), this);
         remove->setObjectName(QStringLiteral("budgetDelete"));
@@ -125,11 +150,11 @@ public:
         });
         connect(estimated, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (onEdit)
-                onEdit("estimated", core::Value(leadingNumber(text)));
+                onEdit("estimated", core::Value(amountFromField(text)));
         });
         connect(actual, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (onEdit)
-                onEdit("actual", core::Value(leadingNumber(text)));
+                onEdit("actual", core::Value(amountFromField(text)));
         });
         connect(notes, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (onEdit)
@@ -176,13 +201,17 @@ protected:
     }
 
 private:
+    // Every character typed stays in the field while it is edited, so nothing typed is lost
+    // unseen; once the user leaves it, the field shows the number it stored.
     QLineEdit *amountField(const QString &name)
     {
         auto *field = new QLineEdit(this);
         field->setObjectName(name);
         field->setPlaceholderText(QStringLiteral("0.00"));
-        static const QRegularExpression number(QStringLiteral(R"([-+]?[0-9]*\.?[0-9]*([eE][-+]?[0-9]*)?)"));
-        field->setValidator(new QRegularExpressionValidator(number, field));
+        showStartWhenIdle(field);
+        connect(field, &QLineEdit::editingFinished, field, [field] {
+            showFieldText(field, amountFieldText(amountFromField(field->text())));
+        });
         return field;
     }
 
@@ -190,9 +219,9 @@ private:
     // stored, "" or "-" while 0 is).
     static void showAmount(QLineEdit *field, double amount)
     {
-        if (leadingNumber(field->text()) == amount)
+        if (amountFromField(field->text()) == amount)
             return;
-        field->setText(amountFieldText(amount));
+        showFieldText(field, amountFieldText(amount));
     }
 
     core::Value m_shown;
@@ -237,6 +266,14 @@ double leadingNumber(QStringView text)
     bool ok = false;
     const double value = text.mid(start, end - start).toString().toDouble(&ok);
     return ok && std::isfinite(value) ? value : 0;
+}
+
+double amountFromField(QStringView text)
+{
+    // A comma typed as the decimal separator stands for the point: "12,5" is twelve and a half.
+    QString read = text.toString();
+    read.replace(QLatin1Char(','), QLatin1Char('.'));
+    return leadingNumber(read);
 }
 
 double amountValue(const core::Value &amount)
@@ -332,12 +369,15 @@ BudgetView::BudgetView(store::AppStore &store, QWidget *parent)
         cardLayout->setSpacing(8);
         auto *title = new QLabel(label, card);
         title->setObjectName(QStringLiteral("totalLabel"));
-        value = new QLabel(card);
+        title->setWordWrap(true);
+        // A total is read whole: a long one is drawn smaller, never cut.
+        value = new FittedLabel(12, card);
         value->setObjectName(QStringLiteral("totalValue"));
-        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         cardLayout->addWidget(title);
         cardLayout->addWidget(value);
-        card->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        card->setSizePolicy(policy);
         totals->addWidget(card, 1);
     };
     makeCard(QStringLiteral("Total Estimated"), m_totalEstimated);
@@ -362,8 +402,9 @@ BudgetView::BudgetView(store::AppStore &store, QWidget *parent)
     auto *headLayout = new QHBoxLayout(head);
     headLayout->setContentsMargins(23, 16, 23, 16);
     headLayout->setSpacing(16);
-    auto headCell = [head](const QString &text) {
+    auto headCell = [this, head](const QString &text) {
         auto *cell = new QLabel(text.toUpper(), head);
+        m_headCells.push_back(cell);
         cell->setObjectName(QStringLiteral("budgetHeadCell"));
         // A narrow column breaks its heading over two lines rather than cutting it.
         cell->setWordWrap(true);
@@ -381,8 +422,12 @@ BudgetView::BudgetView(store::AppStore &store, QWidget *parent)
         m_rowsLayout, [this](std::size_t index) { return makeRow(index); },
         [](Internal::BudgetRow &row, const core::Value &expense, std::size_t) { row.display(expense); });
     m_rows->setEmptyState(m_empty, m_table);
+    m_rows->setOnRowsAdded([this](QWidget *added) { m_page->revealSoon(added); });
 
     theme::setThemedStyleSheet(this, QString::fromUtf8(budgetStyle));
+    m_columnMinimums = measureColumnMinimums();
+    setColumnMinimums({m_headCells[0], m_headCells[1], m_headCells[2], m_headCells[3], m_headCells[4]},
+                      m_columnMinimums);
 
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addExpense(); });
     m_store.subscribe(
@@ -470,9 +515,28 @@ QCoro::Task<> BudgetView::deleteExpense(QString id)
     return removeOnYes(m_list, this, QStringLiteral("Delete this expense?"), std::move(id));
 }
 
+std::array<int, 5> BudgetView::measureColumnMinimums() const
+{
+    // A row that is never shown, polished by the view's style sheet, tells the fields' sizes.
+    Internal::BudgetRow probe(m_table);
+    probe.ensurePolished();
+    const QFontMetrics amountMetrics(probe.estimated->font());
+    const QMargins amountMargins = probe.estimated->textMargins();
+    // Ten digits of an amount, inside the field's 8 px padding on each side and its frame.
+    const int amount = amountMetrics.horizontalAdvance(QStringLiteral("0000000.00")) + 2 * 8 + 4
+                     + amountMargins.left() + amountMargins.right();
+    std::array<int, 5> minimums = {probe.category->minimumSizeHint().width(), 96, amount, amount, 64};
+    for (std::size_t i = 0; i < minimums.size(); ++i) {
+        m_headCells[i]->ensurePolished();
+        minimums[i] = std::max(minimums[i], widestWord(m_headCells[i]));
+    }
+    return minimums;
+}
+
 Internal::BudgetRow *BudgetView::makeRow(std::size_t index)
 {
     auto *row = new Internal::BudgetRow(m_table);
+    setColumnMinimums({row->category, row->description, row->estimated, row->actual, row->notes}, m_columnMinimums);
     row->onEdit = [this, index](const char *field, const core::Value &value) {
         if (const auto id = m_rows->idAt(index))
             updateExpense(*id, fieldChange(field, value));

@@ -9,7 +9,9 @@
 
 #include <QCoro/QCoroTask>
 
+#include <array>
 #include <memory>
+#include <vector>
 
 class QComboBox;
 class QFrame;
@@ -55,6 +57,8 @@ QString formatAmount(double amount, bool isVariance, const QString &symbol);
 // The decimal number at the start of a text (sign, digits with a fraction, exponent); 0 when the
 // text starts with no number or the number is too large to hold.
 double leadingNumber(QStringView text);
+// The amount a typed field text stands for: its leading number, a comma read as the decimal point.
+double amountFromField(QStringView text);
 // An amount as stored: a number counts itself, a text its leading number, anything else 0.
 double amountValue(const core::Value &amount);
 // An amount as its field shows it: empty for 0, otherwise the number's shortest text as a
@@ -100,8 +104,13 @@ private:
     Internal::BudgetRow *makeRow(std::size_t index);
     void refreshTotals();
 
+    // The five proportional columns' least widths, measured once the style sheet is in force.
+    std::array<int, 5> measureColumnMinimums() const;
+
     store::AppStore &m_store;
     ListSlice m_list;
+    std::array<int, 5> m_columnMinimums{};
+    std::vector<QLabel *> m_headCells;
     ProductionPage *m_page = nullptr;
     QLabel *m_totalEstimated = nullptr;
     QLabel *m_totalActual = nullptr;

@@ -11,7 +11,10 @@
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ListPane.h"
+#include "ui/views/OneLineField.h"
 #include "ui/views/RowSync.h"
+#include "ui/views/ScrollFollow.h"
+#include "ui/views/StackPage.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -92,6 +95,7 @@ public:
         text = new QLineEdit(this);
         text->setObjectName(QStringLiteral("taskText"));
         text->setPlaceholderText(QStringLiteral("Task description..."));
+        showStartWhenIdle(text);
         remove = new theme::IconButton(QStringLiteral("trash-2"), 16,
                 theme::IconButtonOptions::styled(QStringLiteral("--text-secondary"), theme::dangerColor().name())
                     .flat(),
@@ -209,11 +213,14 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
     m_pane = new ListPane(QStringLiteral("Checklists"), look, QStringLiteral("No checklists yet."), nullptr, this);
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("detailPane"));
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A form wider than the pane, in a small window, scrolls sideways as well.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    followPointerOnScroll(scroll);
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("detailContent"));
     auto *contentLayout = new QVBoxLayout(content);
@@ -223,11 +230,13 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
     m_prompt = new QLabel(QStringLiteral("Select a checklist or create a new one."));
     m_prompt->setObjectName(QStringLiteral("detailPrompt"));
     m_prompt->setAlignment(Qt::AlignCenter);
+    m_prompt->setWordWrap(true);
     m_detail->addWidget(m_prompt);
 
-    auto *page = new QWidget;
+    auto *page = new StackPage;
     auto *pageRow = new QHBoxLayout(page);
     pageRow->setContentsMargins(0, 0, 0, 0);
+    pageRow->setSpacing(0);
     auto *form = new QWidget(page);
     form->setMaximumWidth(800);
     pageRow->addStretch(1);
@@ -241,6 +250,7 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
     m_title = new QLineEdit(form);
     m_title->setObjectName(QStringLiteral("checklistTitle"));
     m_title->setPlaceholderText(QStringLiteral("Checklist Title"));
+    showStartWhenIdle(m_title);
     m_delete = new QPushButton(form);
     m_delete->setObjectName(QStringLiteral("deleteChecklist"));
     m_delete->setToolTip(QStringLiteral("Delete Checklist"));
@@ -353,6 +363,7 @@ void ChecklistsView::addChecklist()
         return project::newChecklist(id);
     });
     refresh();
+    m_pane->revealRow(m_pane->rowCount() - 1);
 }
 
 void ChecklistsView::renameChecklist(const QString &checklistId, const QString &title)
@@ -380,6 +391,8 @@ ListSlice ChecklistsView::tasks(const QString &checklistId) const
 void ChecklistsView::addChecklistItem(const QString &checklistId)
 {
     tasks(checklistId).appendNew(project::newChecklistItem);
+    if (m_selected == checklistId && m_rows->size() > 0)
+        scrollIntoViewSoon(m_scroll, m_rows->at(m_rows->size() - 1));
 }
 
 void ChecklistsView::updateChecklistItem(const QString &checklistId, const QString &taskId, const core::Value &changes)
@@ -409,14 +422,11 @@ void ChecklistsView::refresh()
     const core::Value &checklist = m_selected ? recordWithId(list, *m_selected) : core::Value();
     if (!checklist.isObject()) {
         m_shownChecklist = {};
-        m_detail->setCurrentIndex(0);
+        showStackPage(m_detail, 0);
         return;
     }
-    if (m_detail->currentIndex() != 1) {
-        m_detail->setCurrentIndex(1);
-        // The page's size was worked out while it was hidden; let the scroll area see it again.
-        m_detail->currentWidget()->updateGeometry();
-    }
+    if (m_detail->currentIndex() != 1)
+        showStackPage(m_detail, 1);
     if (checklist.isSameAs(m_shownChecklist))
         return;
     m_shownChecklist = checklist;

@@ -14,6 +14,7 @@
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 
@@ -55,6 +56,7 @@ public:
     // The parts a person sees, for tests and screenshots.
     ListPane *listPane() const { return m_pane; }
     QLabel *promptLabel() const { return m_prompt; }
+    QScrollArea *detailArea() const { return m_scroll; }
     bool showsChecklist() const;
     QLineEdit *titleField() const { return m_title; }
     QPushButton *deleteButton() const { return m_delete; }
@@ -77,6 +79,7 @@ private:
     core::Value m_shownChecklist;
 
     ListPane *m_pane = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QStackedWidget *m_detail = nullptr;
     QLabel *m_prompt = nullptr;
     QLineEdit *m_title = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/store/AppStore.h"
 #include "ui/theme/ThemeTokens.h"
+#include "ui/views/OneLineField.h"
 #include "ui/views/StatCard.h"
 
 #include <QGridLayout>
@@ -129,6 +130,8 @@ QString withoutTags(const QString &html)
     return out;
 }
 
+const int maxPageWidth = 1000;
+
 core::Value metadataChange(const QString &key, const QString &text)
 {
     return core::Value::object({{key.toStdString(), core::Value(text)}});
@@ -183,11 +186,10 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     setObjectName(QStringLiteral("DashboardView"));
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
     auto *page = new QWidget(this);
-    page->setMaximumWidth(1000);
-    outer->addStretch(1);
-    outer->addWidget(page, 1000);
-    outer->addStretch(1);
+    // Centred at most 1000 px wide: the sides take what is left (placePage), to the pixel.
+    outer->addWidget(page);
 
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(40, 40, 40, 40);
@@ -246,6 +248,9 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     column->addSpacing(20);
 
     m_cardArea = new QWidget(page);
+    // The columns follow the width (arrangeCards); the grid itself asks for no more than one
+    // card's width, or the columns it has would keep the page as wide as they are.
+    m_cardArea->setMinimumWidth(200);
     m_cardGrid = new QGridLayout(m_cardArea);
     m_cardGrid->setContentsMargins(0, 0, 0, 0);
     m_cardGrid->setSpacing(20);
@@ -256,12 +261,13 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
         new StatCard(QStringLiteral("map-pin"), QStringLiteral("Locations"), 0, open(QStringLiteral("locations")), m_cardArea),
         new StatCard(QStringLiteral("package"), QStringLiteral("Props"), 0, open(QStringLiteral("props")), m_cardArea),
     };
-    arrangeCards(1000);
+    arrangeCards(maxPageWidth);
     column->addWidget(m_cardArea);
     column->addStretch(1);
 
 
     for (const MetadataField &field : m_fields) {
+        showStartWhenIdle(field.edit);
         connect(field.edit, &QLineEdit::textEdited, this, [this, key = field.key](const QString &text) {
             m_store.updateMetadata(metadataChange(key, text));
         });
@@ -288,8 +294,7 @@ void DashboardView::refresh()
     const core::Value &metadata = project["metadata"];
     for (const MetadataField &field : m_fields) {
         const QString text = metadata[field.key.toStdString()].toQString();
-        if (field.edit->text() != text)
-            field.edit->setText(text);
+        showFieldText(field.edit, text);
     }
     const core::Value &script = project["scriptContent"];
     if (!script.isSameAs(m_countedScript) || script.kind() != m_countedScript.kind()) {
@@ -305,13 +310,20 @@ void DashboardView::refresh()
 void DashboardView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    placePage(event->size().width());
     arrangeCards(event->size().width());
+}
+
+void DashboardView::placePage(int width)
+{
+    const int spare = std::max(0, width - maxPageWidth);
+    layout()->setContentsMargins(spare / 2, 0, spare - spare / 2, 0);
 }
 
 void DashboardView::arrangeCards(int width)
 {
     // As many columns of at least 200 px as fit, never more than there are cards.
-    const int available = std::min(width, 1000) - 80;
+    const int available = std::min(width, maxPageWidth) - 80;
     const int columns = std::clamp((available + 20) / 220, 1, int(m_cards.size()));
     if (columns == m_cardColumns)
         return;

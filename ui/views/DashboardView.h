@@ -52,6 +52,7 @@ private:
     };
 
     void refresh();
+    void placePage(int width);
     void arrangeCards(int width);
 
     store::AppStore &m_store;

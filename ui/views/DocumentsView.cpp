@@ -12,6 +12,7 @@
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/ImageImport.h"
 #include "ui/views/ListEdits.h"
+#include "ui/views/OneLineField.h"
 #include "ui/views/ProductionPage.h"
 #include "ui/views/RowSync.h"
 
@@ -156,6 +157,8 @@ public:
         layout->addLayout(top);
 
         notes = new QLineEdit(this);
+
+        showStartWhenIdle(notes);
         notes->setObjectName(QStringLiteral("docNotes"));
         notes->setPlaceholderText(QStringLiteral("Add a note..."));
         layout->addWidget(notes);
@@ -307,6 +310,7 @@ DocumentsView::DocumentsView(store::AppStore &store, QWidget *parent)
         m_gridLayout, [this](std::size_t index) { return makeCard(index); },
         [](Internal::DocumentCard &card, const core::Value &document, std::size_t) { card.display(document); });
     m_cards->setEmptyState(m_empty, m_grid);
+    m_cards->setOnRowsAdded([this](QWidget *added) { m_page->revealSoon(added); });
 
     theme::setThemedStyleSheet(this, QString::fromUtf8(documentsStyle));
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] {

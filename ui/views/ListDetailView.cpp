@@ -11,7 +11,10 @@
 #include "ui/views/ImageImport.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/ListPane.h"
+#include "ui/views/OneLineField.h"
 #include "ui/views/PhotoCache.h"
+#include "ui/views/ScrollFollow.h"
+#include "ui/views/StackPage.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -146,11 +149,14 @@ ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidge
     m_pane = new ListPane(m_member.heading, look, m_member.emptyText, m_photos, this);
 
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setObjectName(QStringLiteral("detailPane"));
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A form wider than the pane, in a small window, scrolls sideways as well.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    followPointerOnScroll(scroll);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("detailContent"));
@@ -161,9 +167,10 @@ ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidge
     m_prompt = new QLabel(m_member.prompt);
     m_prompt->setObjectName(QStringLiteral("detailPrompt"));
     m_prompt->setAlignment(Qt::AlignCenter);
+    m_prompt->setWordWrap(true);
     m_detail->addWidget(m_prompt);
 
-    auto *formPage = new QWidget;
+    auto *formPage = new StackPage;
     auto *formRow = new QHBoxLayout(formPage);
     formRow->setContentsMargins(0, 0, 0, 0);
     formRow->setSpacing(0);
@@ -248,6 +255,7 @@ QWidget *ListDetailView::buildForm()
     m_name = new QLineEdit(form);
     m_name->setObjectName(QStringLiteral("recordName"));
     m_name->setPlaceholderText(m_member.namePlaceholder);
+    showStartWhenIdle(m_name);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (m_selected)
             updateRecord(*m_selected, fieldChange("name", text));
@@ -263,6 +271,8 @@ QWidget *ListDetailView::buildForm()
         cell->setSpacing(4);
         auto *label = new QLabel(field.label, form);
         label->setObjectName(QStringLiteral("fieldLabel"));
+        // A narrow column breaks its label between words, as the fields narrow with it.
+        label->setWordWrap(true);
         cell->addWidget(label);
         cell->addWidget(buildEditor(field, form));
         small->addLayout(cell, 0, column_++);
@@ -281,6 +291,7 @@ QWidget *ListDetailView::buildForm()
         block->setSpacing(8);
         auto *label = new QLabel(field.label, form);
         label->setObjectName(QStringLiteral("largeFieldLabel"));
+        label->setWordWrap(true);
         block->addWidget(label);
         QWidget *editor = buildEditor(field, form);
         if (field.kind == RecordField::Kind::Text)
@@ -317,6 +328,7 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
         auto *line = new QLineEdit(parent);
         line->setProperty("class", QStringLiteral("dashboard-input"));
         line->setPlaceholderText(field.placeholder);
+        showStartWhenIdle(line);
         connect(line, &QLineEdit::textEdited, this, [this, key = field.key](const QString &text) {
             if (m_selected)
                 updateRecord(*m_selected, fieldChange(key.toStdString(), text));
@@ -415,14 +427,11 @@ void ListDetailView::refresh()
     const core::Value &record = m_selected ? recordWithId(list, *m_selected) : core::Value();
     if (!record.isObject()) {
         m_shownRecord = {};
-        m_detail->setCurrentIndex(0);
+        showStackPage(m_detail, 0);
         return;
     }
-    if (m_detail->currentIndex() != 1) {
-        m_detail->setCurrentIndex(1);
-        // The page's size was worked out while it was hidden; let the scroll area see it again.
-        m_detail->currentWidget()->updateGeometry();
-    }
+    if (m_detail->currentIndex() != 1)
+        showStackPage(m_detail, 1);
     if (!record.isSameAs(m_shownRecord))
         fillForm(record);
 }
@@ -432,14 +441,11 @@ void ListDetailView::fillForm(const core::Value &record)
     m_shownRecord = record;
     m_filling = true;
     const QString name = record["name"].toQString();
-    if (m_name->text() != name)
-        m_name->setText(name);
+    showFieldText(m_name, name);
     for (Editor &editor : m_editors) {
         const core::Value &value = record[editor.field.key.toStdString()];
         if (auto *line = qobject_cast<QLineEdit *>(editor.widget)) {
-            const QString text = value.toQString();
-            if (line->text() != text)
-                line->setText(text);
+            showFieldText(line, value.toQString());
         } else if (auto *select = qobject_cast<QComboBox *>(editor.widget)) {
             const int index = std::max(0, int(editor.field.options.indexOf(value.toQString())));
             editor.shownOption = index;
@@ -464,6 +470,7 @@ void ListDetailView::addRecord()
         return m_member.newRecord(id);
     });
     refresh();
+    m_pane->revealRow(m_pane->rowCount() - 1);
 }
 
 void ListDetailView::updateRecord(const QString &id, const core::Value &changes)

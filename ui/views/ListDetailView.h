@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace rq::store {
@@ -88,6 +89,7 @@ public:
     // The parts a person sees, for tests and screenshots.
     ListPane *listPane() const { return m_pane; }
     QLabel *promptLabel() const { return m_prompt; }
+    QScrollArea *detailArea() const { return m_scroll; }
     bool showsRecord() const;
     QWidget *photoBox() const;
     QLineEdit *nameField() const { return m_name; }
@@ -120,6 +122,7 @@ private:
     bool m_filling = false;
 
     ListPane *m_pane = nullptr;
+    QScrollArea *m_scroll = nullptr;
     QStackedWidget *m_detail = nullptr;
     QLabel *m_prompt = nullptr;
     QWidget *m_form = nullptr;

@@ -412,6 +412,11 @@ bool ListPane::isRowSelected(int index) const
     return m_model->isSelected(index);
 }
 
+void ListPane::revealRow(int index)
+{
+    m_list->scrollTo(m_model->index(index));
+}
+
 QRect ListPane::rowRect(int index) const
 {
     return m_list->visualRect(m_model->index(index));

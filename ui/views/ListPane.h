@@ -69,6 +69,8 @@ public:
     bool isRowSelected(int index) const;
     // The row's place in the list view's viewport, for clicks.
     QRect rowRect(int index) const;
+    // Scrolls the rows so that row `index` is in sight.
+    void revealRow(int index);
     QListView *listView() const { return m_list; }
     QPushButton *addButton() const;
     QLabel *emptyLabel() const { return m_empty; }

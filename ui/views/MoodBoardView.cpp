@@ -10,6 +10,7 @@
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/ImageImport.h"
 #include "ui/views/ListEdits.h"
+#include "ui/views/OneLineField.h"
 #include "ui/views/MoodPictures.h"
 #include "ui/views/ProductionPage.h"
 #include "ui/views/RowSync.h"
@@ -181,6 +182,7 @@ public:
         remove->setCircle(QColor(0, 0, 0, 153));
         remove->setOpacity(0.0);
         caption = new QLineEdit(this);
+        showStartWhenIdle(caption);
         caption->setObjectName(QStringLiteral("moodCaption"));
         caption->setPlaceholderText(QStringLiteral("Add a caption..."));
 
@@ -403,6 +405,7 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent)
         m_gridLayout, [this](std::size_t index) { return makeCard(index); },
         [](Internal::MoodCard &card, const core::Value &picture, std::size_t) { card.display(picture); });
     m_cards->setEmptyState(m_empty, m_grid);
+    m_cards->setOnRowsAdded([this](QWidget *added) { m_page->revealSoon(added); });
 
     theme::setThemedStyleSheet(this, QString::fromUtf8(moodStyle));
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { m_page->widget()->update(); });

@@ -4,6 +4,7 @@
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/ThemeTokens.h"
+#include "ui/views/ScrollFollow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -48,7 +49,9 @@ ProductionPage::ProductionPage(const QString &heading, const QString &line, cons
     setFocusPolicy(Qt::NoFocus); // Tab goes to the controls inside, not to the page
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Content that cannot narrow to the window, such as a wide table, scrolls sideways too.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    followPointerOnScroll(this);
 
     auto *content = new QWidget;
     content->setObjectName(QStringLiteral("productionContent"));
@@ -79,6 +82,7 @@ ProductionPage::ProductionPage(const QString &heading, const QString &line, cons
     titles->setSpacing(8);
     m_heading = new QLabel(heading, m_column);
     m_heading->setObjectName(QStringLiteral("pageHeading"));
+    m_heading->setWordWrap(true);
     auto *lineLabel = new QLabel(line, m_column);
     lineLabel->setObjectName(QStringLiteral("pageLine"));
     lineLabel->setWordWrap(true);
@@ -103,6 +107,11 @@ ProductionPage::ProductionPage(const QString &heading, const QString &line, cons
     theme::setThemedStyleSheet(this, QString::fromUtf8(pageStyle));
     paintActionIcon();
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { paintActionIcon(); });
+}
+
+void ProductionPage::revealSoon(QWidget *added)
+{
+    scrollIntoViewSoon(this, added);
 }
 
 void ProductionPage::paintActionIcon()

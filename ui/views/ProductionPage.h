@@ -28,6 +28,8 @@ public:
     QLabel *heading() const { return m_heading; }
     QVBoxLayout *body() const { return m_body; }
     QWidget *column() const { return m_column; }
+    // Scrolls the page so that `added`, just put into the body, comes into sight.
+    void revealSoon(QWidget *added);
 
 private:
     void paintActionIcon();

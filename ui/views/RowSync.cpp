@@ -2,19 +2,9 @@
 
 #include <QBoxLayout>
 #include <QLayout>
-#include <QLineEdit>
 #include <QWidget>
 
 namespace rq::views {
-
-void showFieldText(QLineEdit *field, const QString &text)
-{
-    if (field->text() == text)
-        return;
-    field->setText(text);
-    if (!field->hasFocus())
-        field->setCursorPosition(0);
-}
 
 void RowSyncBase::setEmptyState(QWidget *emptyState, QWidget *rowsBox)
 {
@@ -49,6 +39,12 @@ void RowSyncBase::place(QWidget *row, std::size_t index)
         box->insertWidget(int(index), row);
     else
         m_layout->addWidget(row);
+}
+
+void RowSyncBase::tellAdded(QWidget *firstNew) const
+{
+    if (m_onAdded)
+        m_onAdded(firstNew);
 }
 
 void RowSyncBase::retire(QWidget *row)

@@ -10,15 +10,9 @@
 #include <vector>
 
 class QLayout;
-class QLineEdit;
 class QWidget;
 
 namespace rq::views {
-
-// A row's text field showing a record's text. A field that already holds the text is left alone,
-// so typing keeps its cursor; a field not being typed in shows the start of its text, as a page's
-// field does.
-void showFieldText(QLineEdit *field, const QString &text);
 
 // What the row synchroniser does whatever its rows are: placing rows in the layout, taking them
 // out, the empty state, and the list the rows show.
@@ -30,6 +24,9 @@ public:
 
     // While the list is empty, `emptyState` shows in place of `rowsBox`.
     void setEmptyState(QWidget *emptyState, QWidget *rowsBox);
+    // Told of the first new row whenever a later sync adds rows after those shown (the first
+    // sync, which builds the rows of a list just shown, tells nothing).
+    void setOnRowsAdded(std::function<void(QWidget *firstNew)> onAdded) { m_onAdded = std::move(onAdded); }
 
     // The list the rows show now. A row's handlers look their record up here by place when they
     // run, so they act on the record the row shows at that moment.
@@ -45,8 +42,12 @@ protected:
     // The row leaves the layout and the screen at once and is deleted once the event in progress
     // is over: it may be the row whose button is being clicked.
     void retire(QWidget *row);
+    void tellAdded(QWidget *firstNew) const;
+
+    bool m_synced = false;
 
 private:
+    std::function<void(QWidget *)> m_onAdded;
     QLayout *m_layout;
     QWidget *m_emptyState = nullptr;
     QWidget *m_rowsBox = nullptr;
@@ -81,6 +82,7 @@ public:
             retire(m_rows.back());
             m_rows.pop_back();
         }
+        const std::size_t firstNew = m_rows.size();
         while (m_rows.size() < records.size()) {
             Row *row = m_make(m_rows.size());
             place(row, m_rows.size());
@@ -88,6 +90,9 @@ public:
         }
         for (std::size_t i = 0; i < records.size(); ++i)
             m_show(*m_rows[i], records[i], i);
+        if (m_synced && firstNew < m_rows.size())
+            tellAdded(m_rows[firstNew]);
+        m_synced = true;
         return true;
     }
 

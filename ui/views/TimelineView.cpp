@@ -8,6 +8,7 @@
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/ThemeTokens.h"
 #include "ui/views/ListEdits.h"
+#include "ui/views/OneLineField.h"
 #include "ui/views/ProductionPage.h"
 #include "ui/views/RowSync.h"
 
@@ -80,6 +81,8 @@ public:
         layout->addLayout(moves);
 
         time = new QLineEdit(this);
+
+        showStartWhenIdle(time);
         time->setObjectName(QStringLiteral("time"));
         time->setPlaceholderText(QStringLiteral("08:00 AM"));
         time->setFixedWidth(120);
@@ -90,9 +93,11 @@ public:
         auto *pair = new QHBoxLayout;
         pair->setSpacing(12);
         title = new QLineEdit(this);
+        showStartWhenIdle(title);
         title->setObjectName(QStringLiteral("title"));
         title->setPlaceholderText(QStringLiteral("Scene Name or Event"));
         location = new QLineEdit(this);
+        showStartWhenIdle(location);
         location->setObjectName(QStringLiteral("location"));
         location->setPlaceholderText(QStringLiteral("Location"));
         title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -101,6 +106,7 @@ public:
         pair->addWidget(location, 1);
         middle->addLayout(pair);
         notes = new QLineEdit(this);
+        showStartWhenIdle(notes);
         notes->setObjectName(QStringLiteral("notes"));
         notes->setPlaceholderText(QStringLiteral("Notes (e.g. Cast needed, Props)..."));
         middle->addWidget(notes);
@@ -227,6 +233,7 @@ TimelineView::TimelineView(store::AppStore &store, QWidget *parent)
             row.display(event, index == 0, index + 1 == m_rows->size());
         });
     m_rows->setEmptyState(m_empty, m_rowsBox);
+    m_rows->setOnRowsAdded([this](QWidget *added) { m_page->revealSoon(added); });
 
     theme::setThemedStyleSheet(this, QString::fromUtf8(timelineStyle));
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] {
