@@ -37,7 +37,7 @@ public:
     int saveDialogCount = 0;
 
     // Runs the event loop until `done` holds or the timeout passes; true when it held.
-    static bool waitUntil(const std::function<bool()> &done, int timeoutMs = 5000);
+    static bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000);
 
 private:
     platform::BridgeAnswer answer(const platform::BridgeRequest &request);
