@@ -127,11 +127,26 @@ void IconButton::fadeTo(qreal opacity, int milliseconds)
 QSize IconButton::sizeHint() const
 {
     if (!painted())
-        return QPushButton::sizeHint();
+        return styledSizeHint();
     if (m_label.isEmpty())
         return m_size;
     const int text = fontMetrics().horizontalAdvance(m_label);
     return QSize(m_iconPixels + m_labelGap + text, std::max(m_size.height(), fontMetrics().height()));
+}
+
+// The push button's own hint for an icon without text: the icon's size and the style's frame around
+// it. QPushButton measures a stand-in text for such a button as well and then leaves the measure out,
+// which would load a font that nothing draws.
+QSize IconButton::styledSizeHint() const
+{
+    if (!text().isEmpty() || icon().isNull() || menu())
+        return QPushButton::sizeHint();
+    ensurePolished();
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QSize contents(option.iconSize.width() + 4, option.iconSize.height());
+    option.rect.setSize(contents);
+    return style()->sizeFromContents(QStyle::CT_PushButton, &option, contents, this);
 }
 
 void IconButton::enterEvent(QEnterEvent *event)

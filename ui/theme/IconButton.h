@@ -73,6 +73,7 @@ protected:
 
 private:
     bool painted() const { return m_drawing == IconButtonDrawing::Painted; }
+    QSize styledSizeHint() const;
     QColor shownColor() const;
     void refreshIcon();
 

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QFontDatabase>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
 
@@ -48,22 +47,117 @@ QString firstInstalledFamily(const QString &familyList)
     return QApplication::font().family();
 }
 
+bool isSpaceAt(QStringView text, qsizetype at)
+{
+    return at < text.size() && text[at].isSpace();
+}
+
+// One "var(--name)" read from `at`: the name and the end of the call, or nothing for any other text.
+struct ThemeReference
+{
+    QStringView name;
+    qsizetype end = 0;
+};
+
+std::optional<ThemeReference> readThemeReference(QStringView text, qsizetype at)
+{
+    at += 4; // "var("
+    while (isSpaceAt(text, at))
+        ++at;
+    const qsizetype from = at;
+    if (!text.mid(at).startsWith(QLatin1String("--")))
+        return std::nullopt;
+    at += 2;
+    const auto isNameCharacter = [](QChar c) {
+        return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('-');
+    };
+    while (at < text.size() && isNameCharacter(text[at]))
+        ++at;
+    if (at == from + 2)
+        return std::nullopt;
+    const QStringView name = text.mid(from, at - from);
+    while (isSpaceAt(text, at))
+        ++at;
+    if (at >= text.size() || text[at] != QLatin1Char(')'))
+        return std::nullopt;
+    return ThemeReference{name, at + 1};
+}
+
+// One "rgba(r, g, b, a)" whose alpha is written as a fraction ("0.1", ".5"), read from `at`; the
+// alpha in Qt's 0 to 255 and the end of the call, or nothing for any other text.
+struct FractionalRgba
+{
+    QStringView red, green, blue;
+    int alpha = 0;
+    qsizetype end = 0;
+};
+
+std::optional<FractionalRgba> readFractionalRgba(QStringView text, qsizetype at)
+{
+    const auto skipSpaces = [&] {
+        while (isSpaceAt(text, at))
+            ++at;
+    };
+    const auto digits = [&](bool allowEmpty) -> std::optional<QStringView> {
+        const qsizetype from = at;
+        while (at < text.size() && text[at].isDigit())
+            ++at;
+        if (at == from && !allowEmpty)
+            return std::nullopt;
+        return text.mid(from, at - from);
+    };
+    const auto expect = [&](QChar c) {
+        skipSpaces();
+        if (at >= text.size() || text[at] != c)
+            return false;
+        ++at;
+        return true;
+    };
+    at += 5; // "rgba("
+    FractionalRgba color;
+    QStringView *channels[] = {&color.red, &color.green, &color.blue};
+    for (QStringView *channel : channels) {
+        skipSpaces();
+        const std::optional<QStringView> value = digits(false);
+        if (!value || !expect(QLatin1Char(',')))
+            return std::nullopt;
+        *channel = *value;
+    }
+    skipSpaces();
+    const qsizetype alphaFrom = at;
+    if (!digits(true) || at >= text.size() || text[at] != QLatin1Char('.'))
+        return std::nullopt;
+    ++at;
+    if (!digits(false))
+        return std::nullopt;
+    const double alpha = text.mid(alphaFrom, at - alphaFrom).toDouble();
+    if (!expect(QLatin1Char(')')))
+        return std::nullopt;
+    color.alpha = qRound(alpha * 255);
+    color.end = at;
+    return color;
+}
+
 // CSS writes alpha as a fraction; Qt's style sheets want 0 to 255.
 QString qtColors(const QString &text)
 {
-    static const QRegularExpression rgba(
-        QStringLiteral(R"(rgba\(\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d+)\s*,\s*(\d*\.\d+)\s*\))"));
+    const QLatin1String call("rgba(");
     QString out;
     qsizetype last = 0;
-    for (auto it = rgba.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        out += QStringView(text).mid(last, match.capturedStart() - last);
-        const int alpha = qRound(match.captured(4).toDouble() * 255);
+    for (qsizetype at = text.indexOf(call); at >= 0; at = text.indexOf(call, at + 1)) {
+        const std::optional<FractionalRgba> color = readFractionalRgba(text, at);
+        if (!color)
+            continue;
+        out += QStringView(text).mid(last, at - last);
         out += QStringLiteral("rgba(%1, %2, %3, %4)")
-                   .arg(match.captured(1), match.captured(2), match.captured(3))
-                   .arg(alpha);
-        last = match.capturedEnd();
+                   .arg(color->red, color->green, color->blue)
+                   .arg(color->alpha);
+        last = color->end;
+        at = color->end - 1;
     }
+    if (last == 0)
+        return text;
     out += QStringView(text).mid(last);
     return out;
 }
@@ -91,14 +185,16 @@ QString resolveThemeTokens(const QString &styleSheet, const QString &theme)
 {
     const QHash<QString, QString> properties = themeProperties(theme);
     QHash<QString, QString> resolvedValues; // each property is turned into Qt's form once
-    static const QRegularExpression token(QStringLiteral(R"(var\(\s*(--[A-Za-z0-9-]+)\s*\))"));
+    const QLatin1String call("var(");
     QString resolved;
     resolved.reserve(styleSheet.size() + styleSheet.size() / 4);
     qsizetype last = 0;
-    for (auto it = token.globalMatch(styleSheet); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        resolved += QStringView(styleSheet).mid(last, match.capturedStart() - last);
-        const QString name = match.captured(1);
+    for (qsizetype at = styleSheet.indexOf(call); at >= 0; at = styleSheet.indexOf(call, at + 1)) {
+        const std::optional<ThemeReference> reference = readThemeReference(styleSheet, at);
+        if (!reference)
+            continue;
+        resolved += QStringView(styleSheet).mid(last, at - last);
+        const QString name = reference->name.toString();
         const auto found = properties.constFind(name);
         const QString fixed = found == properties.cend() ? fixedColorValue(name) : QString();
         if (found != properties.cend() || !fixed.isEmpty()) {
@@ -109,7 +205,8 @@ QString resolveThemeTokens(const QString &styleSheet, const QString &theme)
         } else {
             platform::logError(QStringLiteral("Unknown theme property ") + name);
         }
-        last = match.capturedEnd();
+        last = reference->end;
+        at = reference->end - 1;
     }
     resolved += QStringView(styleSheet).mid(last);
     return resolved;
