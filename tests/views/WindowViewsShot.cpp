@@ -2,6 +2,7 @@
 //   views_window_screenshot OUT.png light|dark VIEW [WIDTH HEIGHT] [empty]
 // VIEW is a view id (dashboard, characters, locations, props, checklists, budget, ...); for the
 // list views the first record is selected unless "empty" is given, which shows empty lists.
+#include "tests/support/EventLoopIdle.h"
 #include "tests/support/EmbeddedAssets.h"
 #include "tests/support/FakeHost.h"
 #include "ui/shell/App.h"
@@ -101,6 +102,6 @@ int main(int argc, char **argv)
         if (auto *checklists = qobject_cast<rq::views::ChecklistsView *>(window.currentViewWidget()))
             checklists->select(QStringLiteral("1"));
     }
-    QTest::qWait(400);
+    rq::testing::runUntilIdle();
     return window.grab().save(args.at(1)) ? 0 : 1;
 }
