@@ -334,7 +334,7 @@ BENCHMARK(BM_SwitchViewsWithLargeProject)->UseManualTime()->Unit(benchmark::kMil
 double decodeAloneMs(const QString &path)
 {
     rq::platform::BridgeAnswer read = rq::host::readWholeFile(path);
-    rq::platform::FileBytes bytes{std::move(read.bytes), std::move(read.bytesOwner)};
+    QByteArray bytes = std::move(read.bytes);
     QElapsedTimer clock;
     clock.start();
     {

@@ -221,14 +221,14 @@ TEST_F(Bridge, ReadBytesStayWhateverHappensToTheFileAfterwards)
     const QString path = file("large.reelquill");
     QCoro::waitFor(platform::writeFileBytes(path, bytes));
 
-    const platform::FileBytes read = QCoro::waitFor(platform::readLargeFileBytes(path));
+    const QByteArray read = QCoro::waitFor(platform::readFileBytes(path));
     const QByteArray native = QFile::encodeName(path);
     const int writer = ::open(native.constData(), O_WRONLY | O_NONBLOCK | O_TRUNC);
     EXPECT_GE(writer, 0) << "a writer was held off: " << std::strerror(errno);
     if (writer >= 0)
         ::close(writer);
     EXPECT_EQ(QFileInfo(path).size(), 0);
-    EXPECT_TRUE(read.bytes == bytes); // every page read again; not EXPECT_EQ, which would print 12 MB
+    EXPECT_TRUE(read == bytes); // every page read again; not EXPECT_EQ, which would print 12 MB
 }
 
 namespace {

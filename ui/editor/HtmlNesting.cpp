@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -87,97 +88,148 @@ std::size_t rawTextEnd(std::string_view text, std::size_t from, const std::strin
     return text.size();
 }
 
+// Where a comment, declaration or processing instruction that starts at `from` (its '<') ends;
+// npos when none starts there.
+std::size_t declarationEnd(std::string_view text, std::size_t from)
+{
+    if (text.substr(from, 4) == "<!--") {
+        const std::size_t close = text.find("-->", from + 4);
+        return close == std::string_view::npos ? text.size() : close + 3;
+    }
+    if (from + 1 < text.size() && (text[from + 1] == '!' || text[from + 1] == '?'))
+        return tagEnd(text, from);
+    return std::string_view::npos;
+}
+
+// A start or end tag as written: its name in lower case and where it ends.
+struct Tag
+{
+    std::string name;
+    bool isEnd = false;
+    std::size_t end = 0;
+};
+
+// The tag that starts at `from` (its '<'); nullopt when no tag name follows, so the '<' is text.
+std::optional<Tag> readTag(std::string_view text, std::size_t from)
+{
+    const bool isEnd = from + 1 < text.size() && text[from + 1] == '/';
+    const std::size_t nameStart = from + (isEnd ? 2 : 1);
+    if (nameStart >= text.size() || !isLetter(text[nameStart]))
+        return std::nullopt;
+    std::size_t nameEnd = nameStart;
+    while (nameEnd < text.size() && isNameChar(text[nameEnd]))
+        ++nameEnd;
+    return Tag{lowerName(text.substr(nameStart, nameEnd - nameStart)), isEnd, tagEnd(text, from)};
+}
+
 struct OpenElement
 {
     std::string name;
     bool kept = true;
 };
 
+// One pass over the markup, keeping the open elements as the tags open and close them and leaving
+// out the tags of elements opened too deep.
+class NestingLimiter
+{
+public:
+    NestingLimiter(const QByteArray &utf8, int maxDepth)
+        : m_utf8(utf8), m_text(utf8.constData(), std::size_t(utf8.size())), m_maxDepth(maxDepth)
+    {
+    }
+
+    QByteArray limited()
+    {
+        std::size_t i = 0;
+        while ((i = m_text.find('<', i)) != std::string_view::npos) {
+            if (const std::size_t skipped = declarationEnd(m_text, i); skipped != std::string_view::npos) {
+                i = skipped;
+                continue;
+            }
+            const std::optional<Tag> tag = readTag(m_text, i);
+            if (!tag)
+                ++i;
+            else
+                i = tag->isEnd ? closeElement(*tag, i) : openElement(*tag, i);
+        }
+        if (!m_dropping)
+            return m_utf8;
+        m_out.append(m_utf8.constData() + m_copiedUpTo, qsizetype(m_utf8.size() - qsizetype(m_copiedUpTo)));
+        return m_out;
+    }
+
+private:
+    // The end tag at `from` closes the innermost open element of its name and every element inside
+    // it; it is left out when that element's start tag was. Returns where the scan goes on.
+    std::size_t closeElement(const Tag &tag, std::size_t from)
+    {
+        if (m_openByName[tag.name] > 0) {
+            const bool kept = std::find_if(m_open.rbegin(), m_open.rend(), [&](const OpenElement &e) {
+                                  return e.name == tag.name;
+                              })->kept;
+            while (m_open.back().name != tag.name)
+                closeInnermost();
+            closeInnermost();
+            if (!kept)
+                drop(from, tag.end);
+        }
+        return tag.end;
+    }
+
+    // The start tag at `from` opens an element, kept while the depth allows it. Returns where the
+    // scan goes on: after the tag, or after the raw text of an element that holds no tags.
+    std::size_t openElement(const Tag &tag, std::size_t from)
+    {
+        const bool selfClosing = tag.end >= 2 && m_text[tag.end - 1] == '>' && m_text[tag.end - 2] == '/';
+        if (!m_open.empty() && closesOpen(tag.name, m_open.back().name))
+            closeInnermost();
+        if (isVoid(tag.name) || selfClosing)
+            return tag.end;
+        const bool kept = m_keptDepth < m_maxDepth;
+        if (kept)
+            ++m_keptDepth;
+        else
+            drop(from, tag.end);
+        m_open.push_back({tag.name, kept});
+        ++m_openByName[tag.name];
+        return isRawText(tag.name) ? rawTextEnd(m_text, tag.end, tag.name) : tag.end;
+    }
+
+    void closeInnermost()
+    {
+        m_keptDepth -= m_open.back().kept ? 1 : 0;
+        --m_openByName[m_open.back().name];
+        m_open.pop_back();
+    }
+
+    // Leaves the bytes [from, to) out of the result.
+    void drop(std::size_t from, std::size_t to)
+    {
+        if (!m_dropping) {
+            m_dropping = true;
+            m_out.reserve(m_utf8.size());
+        }
+        m_out.append(m_utf8.constData() + m_copiedUpTo, qsizetype(from - m_copiedUpTo));
+        m_copiedUpTo = to;
+    }
+
+    const QByteArray &m_utf8;
+    const std::string_view m_text;
+    const int m_maxDepth;
+    std::vector<OpenElement> m_open;
+    // How many elements of each name are open: an end tag without an open element costs nothing.
+    std::unordered_map<std::string, int> m_openByName;
+    int m_keptDepth = 0;
+    QByteArray m_out;
+    std::size_t m_copiedUpTo = 0;
+    bool m_dropping = false;
+};
+
 } // namespace
 
 QByteArray limitHtmlNesting(const QByteArray &utf8, int maxDepth)
 {
-    const std::string_view text(utf8.constData(), std::size_t(utf8.size()));
-    std::vector<OpenElement> open;
-    // How many elements of each name are open: an end tag without an open element costs nothing.
-    std::unordered_map<std::string, int> openByName;
-    int keptDepth = 0;
-    QByteArray out;
-    std::size_t copiedUpTo = 0;
-    bool dropping = false;
-    // Leaves the bytes [from, to) out of the result.
-    auto drop = [&](std::size_t from, std::size_t to) {
-        if (!dropping) {
-            dropping = true;
-            out.reserve(utf8.size());
-        }
-        out.append(utf8.constData() + copiedUpTo, qsizetype(from - copiedUpTo));
-        copiedUpTo = to;
-    };
-
-    std::size_t i = 0;
-    while ((i = text.find('<', i)) != std::string_view::npos) {
-        if (text.substr(i, 4) == "<!--") {
-            const std::size_t close = text.find("-->", i + 4);
-            i = close == std::string_view::npos ? text.size() : close + 3;
-            continue;
-        }
-        if (i + 1 < text.size() && (text[i + 1] == '!' || text[i + 1] == '?')) {
-            i = tagEnd(text, i);
-            continue;
-        }
-        const bool endTag = i + 1 < text.size() && text[i + 1] == '/';
-        const std::size_t nameStart = i + (endTag ? 2 : 1);
-        if (nameStart >= text.size() || !isLetter(text[nameStart])) {
-            ++i;
-            continue;
-        }
-        std::size_t nameEnd = nameStart;
-        while (nameEnd < text.size() && isNameChar(text[nameEnd]))
-            ++nameEnd;
-        const std::string name = lowerName(text.substr(nameStart, nameEnd - nameStart));
-        const std::size_t end = tagEnd(text, i);
-
-        if (endTag) {
-            if (openByName[name] > 0) {
-                const auto match = std::find_if(open.rbegin(), open.rend(),
-                                                [&](const OpenElement &e) { return e.name == name; });
-                const bool kept = match->kept;
-                for (auto it = open.rbegin(); it != std::next(match); ++it) {
-                    keptDepth -= it->kept ? 1 : 0;
-                    --openByName[it->name];
-                }
-                open.erase(std::next(match).base(), open.end());
-                if (!kept)
-                    drop(i, end);
-            }
-            i = end;
-            continue;
-        }
-
-        const bool selfClosing = end >= 2 && text[end - 1] == '>' && text[end - 2] == '/';
-        if (!open.empty() && closesOpen(name, open.back().name)) {
-            keptDepth -= open.back().kept ? 1 : 0;
-            --openByName[open.back().name];
-            open.pop_back();
-        }
-        if (isVoid(name) || selfClosing) {
-            i = end;
-            continue;
-        }
-        const bool kept = keptDepth < maxDepth;
-        if (kept)
-            ++keptDepth;
-        else
-            drop(i, end);
-        open.push_back({name, kept});
-        ++openByName[name];
-        i = isRawText(name) ? rawTextEnd(text, end, name) : end;
-    }
-    if (!dropping)
-        return utf8;
-    out.append(utf8.constData() + copiedUpTo, qsizetype(utf8.size() - qsizetype(copiedUpTo)));
-    return out;
+    return NestingLimiter(utf8, maxDepth).limited();
 }
 
 } // namespace rq::editor

@@ -51,6 +51,18 @@ Value urlArguments(const QString &url)
     return Value::object({{"url", url}});
 }
 
+QFont screenplayFont(int pixelSize)
+{
+    QFont font(QStringLiteral("Courier Prime"));
+    font.setStyleHint(QFont::Monospace);
+    font.setFamilies({QStringLiteral("Courier Prime"), QStringLiteral("Courier New"), QStringLiteral("monospace")});
+    font.setPixelSize(pixelSize);
+    font.setKerning(false);
+    // Latin screenplay text needs no shaping: the layout of a long script costs far less without it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    return font;
+}
+
 } // namespace
 
 ScriptEditor::ScriptEditor(const Value &initialContent, UpdateCallback onUpdate, FormatCallback onFormatChange,
@@ -63,17 +75,22 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
                            FormatCallback onFormatChange, QWidget *parent)
     : QTextEdit(parent), m_onUpdate(std::move(onUpdate)), m_onFormatChange(std::move(onFormatChange))
 {
-    if (fontPixelSize <= 0)
-        fontPixelSize = 16;
     setProperty("class", "editor-content");
+    createDocument(fontPixelSize > 0 ? fontPixelSize : 16);
+    loadOpenedScript(openStoredScript(initialContent));
+    setEditingBehaviour();
+    m_menu = new ScriptContextMenu(this);
+    m_history = new UndoHistory(*m_document, this);
+    new ListMarkers(*this);
+    new EditingMarks(*this);
+    connectChangeTracking();
+    reportOpenedScript();
+}
+
+void ScriptEditor::createDocument(int fontPixelSize)
+{
     m_document = new ScriptTextDocument(this);
-    QFont font(QStringLiteral("Courier Prime"));
-    font.setStyleHint(QFont::Monospace);
-    font.setFamilies({QStringLiteral("Courier Prime"), QStringLiteral("Courier New"), QStringLiteral("monospace")});
-    font.setPixelSize(fontPixelSize);
-    font.setKerning(false);
-    // Latin screenplay text needs no shaping: the layout of a long script costs far less without it.
-    font.setStyleStrategy(QFont::PreferNoShaping);
+    const QFont font = screenplayFont(fontPixelSize);
     m_document->setDefaultFont(font);
     // The widget's own font too: a text edit hands its font to its document whenever the style
     // sheet is applied, which would otherwise drop the screenplay size.
@@ -86,8 +103,10 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     QCoreApplication::removePostedEvents(m_highlighter, QEvent::MetaCall);
     // Spelling marks come with the first formatting of the script, not in a second pass over it.
     installSpellChecking(*this);
+}
 
-    const OpenedScript opened = openStoredScript(initialContent);
+void ScriptEditor::loadOpenedScript(const OpenedScript &opened)
+{
     if (!opened.readable) {
         // The stored script stays untouched until the user edits: nothing is reported before.
         platform::logError(QStringLiteral("The stored script cannot be read (%1); showing an empty document").arg(opened.error));
@@ -102,19 +121,20 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_document->loadScript(opened.document, [this] { m_highlighter->rehighlight(); });
     setDocument(m_document);
+}
 
+void ScriptEditor::setEditingBehaviour()
+{
     setTabChangesFocus(false);
     setAcceptRichText(true);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     setUndoRedoEnabled(true);
     viewport()->setCursor(Qt::IBeamCursor);
+}
 
-    m_menu = new ScriptContextMenu(this);
-    m_history = new UndoHistory(*m_document, this);
-    new ListMarkers(*this);
-    new EditingMarks(*this);
-
+void ScriptEditor::connectChangeTracking()
+{
     connect(m_document, &QTextDocument::contentsChange, this, [this](int from, int, int added) {
         m_changedFrom = m_changedFrom < 0 ? from : std::min(m_changedFrom, from);
         m_changedTo = std::max(m_changedTo, from + added);
@@ -138,25 +158,28 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     m_lastAnchor = start.anchor();
     m_lastPosition = start.position();
     m_changed = false;
+}
 
+void ScriptEditor::reportOpenedScript()
+{
     // The first report hands the opened script to the project; the trailing paragraph follows as
     // the editor's first step of its own.
     if (m_reporting)
         reportContentChange(true);
     else
         m_lastReported = currentDocument(); // shown, never stored until it changes
-    if (ScriptTextDocument::kindOf(m_document->lastBlock()) != paragraphKind()) {
-        const bool undo = m_document->isUndoRedoEnabled();
-        m_document->setUndoRedoEnabled(false);
-        m_inStep = true;
-        QTextCursor c(m_document);
-        ensureTrailingParagraph(c);
-        m_inStep = false;
-        m_document->setUndoRedoEnabled(undo);
-        m_changed = false;
-        if (m_reporting)
-            reportContentChange();
-    }
+    if (ScriptTextDocument::kindOf(m_document->lastBlock()) == paragraphKind())
+        return;
+    const bool undo = m_document->isUndoRedoEnabled();
+    m_document->setUndoRedoEnabled(false);
+    m_inStep = true;
+    QTextCursor c(m_document);
+    ensureTrailingParagraph(c);
+    m_inStep = false;
+    m_document->setUndoRedoEnabled(undo);
+    m_changed = false;
+    if (m_reporting)
+        reportContentChange();
 }
 
 ScriptEditor::~ScriptEditor()

@@ -19,6 +19,7 @@ class ScriptTextDocument;
 class ScriptHighlighter;
 class ScriptContextMenu;
 class UndoHistory;
+struct OpenedScript;
 
 // The screenplay editor: a QTextEdit over a ScriptTextDocument with the screenplay keyboard flow,
 // the change and element-type reports, placeholders and its own context menu.
@@ -121,6 +122,13 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    // The steps of opening: the document and its display layer, the stored script laid out once,
+    // the widget's editing settings, the tracking of changes, and the first report.
+    void createDocument(int fontPixelSize);
+    void loadOpenedScript(const OpenedScript &opened);
+    void setEditingBehaviour();
+    void connectChangeTracking();
+    void reportOpenedScript();
     // The keyboard flow's handlers, in the order in which a key is offered to them; each runs the
     // edits of its unit as editing steps.
     bool handleScreenplayShortcuts(QKeyEvent *event);

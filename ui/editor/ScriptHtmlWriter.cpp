@@ -4,6 +4,8 @@
 #include "ui/script/ScriptDocument.h"
 
 #include <iterator>
+#include <string_view>
+#include <utility>
 
 namespace rq::editor {
 
@@ -23,52 +25,48 @@ QString escapeAttribute(const QString &text)
     return text.toHtmlEscaped();
 }
 
+// The element that stands for a mark of `type`; nullptr for a type that has none.
+const char *markElement(const std::string &type)
+{
+    static constexpr std::pair<std::string_view, const char *> elements[] = {
+        {MarkType::bold, "strong"}, {MarkType::italic, "em"}, {MarkType::strike, "s"},
+        {MarkType::underline, "u"}, {MarkType::code, "code"},   {MarkType::link, "a"},
+    };
+    for (const auto &[markType, element] : elements) {
+        if (type == markType)
+            return element;
+    }
+    return nullptr;
+}
+
+QString linkStartTag(const Value &attrs)
+{
+    QString out = QStringLiteral("<a");
+    for (const auto &[key, value] : attrs.members()) {
+        if (!value.isString())
+            continue;
+        QString text = value.toQString();
+        if (key == "href" && !isAllowedLinkAddress(text))
+            text.clear();
+        out += QLatin1Char(' ') + QString::fromStdString(key) + QStringLiteral("=\"") + escapeAttribute(text)
+               + QLatin1Char('"');
+    }
+    return out + QLatin1Char('>');
+}
+
 QString openMark(const Value &mark)
 {
     const std::string &type = mark["type"].toStdString();
-    if (type == MarkType::bold)
-        return QStringLiteral("<strong>");
-    if (type == MarkType::italic)
-        return QStringLiteral("<em>");
-    if (type == MarkType::strike)
-        return QStringLiteral("<s>");
-    if (type == MarkType::underline)
-        return QStringLiteral("<u>");
-    if (type == MarkType::code)
-        return QStringLiteral("<code>");
-    if (type == MarkType::link) {
-        QString out = QStringLiteral("<a");
-        const Value &attrs = mark["attrs"];
-        for (const auto &[key, value] : attrs.members()) {
-            if (!value.isString())
-                continue;
-            QString text = value.toQString();
-            if (key == "href" && !isAllowedLinkAddress(text))
-                text.clear();
-            out += QLatin1Char(' ') + QString::fromStdString(key) + QStringLiteral("=\"") + escapeAttribute(text)
-                   + QLatin1Char('"');
-        }
-        return out + QLatin1Char('>');
-    }
-    return {};
+    if (type == MarkType::link)
+        return linkStartTag(mark["attrs"]);
+    const char *element = markElement(type);
+    return element ? QLatin1Char('<') + QLatin1String(element) + QLatin1Char('>') : QString();
 }
 
 QString closeMark(const Value &mark)
 {
-    const std::string &type = mark["type"].toStdString();
-    if (type == MarkType::bold)
-        return QStringLiteral("</strong>");
-    if (type == MarkType::italic)
-        return QStringLiteral("</em>");
-    if (type == MarkType::strike)
-        return QStringLiteral("</s>");
-    if (type == MarkType::underline)
-        return QStringLiteral("</u>");
-    if (type == MarkType::code)
-        return QStringLiteral("</code>");
-    if (type == MarkType::link)
-        return QStringLiteral("</a>");
-    return {};
+    const char *element = markElement(mark["type"].toStdString());
+    return element ? QStringLiteral("</") + QLatin1String(element) + QLatin1Char('>') : QString();
 }
 
 QString withMarks(const Value &marks, const QString &inner)

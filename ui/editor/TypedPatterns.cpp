@@ -152,86 +152,130 @@ void applyMarkPatterns(QTextDocument *doc, int from, const QTextCursor &end)
 
 namespace {
 
-// The block patterns at the start of a block: headings, quotations, lists, code blocks, rules.
-bool applyBlockPattern(const ScriptTextDocument &document, const QTextCursor &c, const PatternStep &runStep)
+// What is typed at the start of a block, up to the caret, and the block patterns it can complete:
+// each one, when it matches, deletes the typed marker and reformats the block as one step.
+class TypedBlockStart
 {
-    const QTextBlock block = c.block();
-    const QString kind = ScriptTextDocument::kindOf(block);
-    const int caret = c.positionInBlock();
-    const QString before = block.text().left(caret);
-    const QList<Container> containers = blockContainers(block.blockFormat());
-    const bool inList = listIndex(containers) >= 0;
-    const bool isParagraph = kind == paragraphKind();
-    const bool textBlock = isTextBlockType(kind.toStdString());
-    auto deleteTyped = [&](QTextCursor &cursor, int count) {
-        cursor.setPosition(block.position());
-        cursor.setPosition(block.position() + count, QTextCursor::KeepAnchor);
-        cursor.removeSelectedText();
-    };
-    auto convert = [&](const std::function<void(QTextCursor &)> &edit) {
-        runStep(edit);
-        return true;
-    };
-    QRegularExpressionMatch m;
-    static const QRegularExpression headingPattern(QStringLiteral("^(#{1,6}) $"));
-    static const QRegularExpression quotePattern(QStringLiteral("^\\s*> $"));
-    static const QRegularExpression bulletPattern(QStringLiteral("^\\s*([-+*]) $"));
-    static const QRegularExpression orderedPattern(QStringLiteral("^(\\d+)\\. $"));
-    static const QRegularExpression codePattern(QStringLiteral("^(?:```|~~~)([a-z]*) $"));
-    static const QRegularExpression rulePattern(QStringLiteral("^(?:---|\u2014-|___ |\\*\\*\\* )$"));
-    if (textBlock && !inList && (m = headingPattern.match(before)).hasMatch()) {
+public:
+    TypedBlockStart(const ScriptTextDocument &document, const QTextCursor &c, const PatternStep &runStep)
+        : m_document(document), m_runStep(runStep), m_block(c.block()), m_kind(ScriptTextDocument::kindOf(m_block)),
+          m_caret(c.positionInBlock()), m_before(m_block.text().left(m_caret)),
+          m_containers(blockContainers(m_block.blockFormat())), m_inList(listIndex(m_containers) >= 0),
+          m_textBlock(isTextBlockType(m_kind.toStdString()))
+    {
+    }
+
+    bool makeHeading() const
+    {
+        static const QRegularExpression pattern(QStringLiteral("^(#{1,6}) $"));
+        QRegularExpressionMatch m;
+        if (!m_textBlock || m_inList || !(m = pattern.match(m_before)).hasMatch())
+            return false;
         const int level = int(m.captured(1).size());
-        return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QTextCursor(block).setBlockFormat(document.blockFormatFor(
-                QString::fromLatin1(NodeType::heading), Value::object({{"level", level}}), containers));
+        return convert([&](QTextCursor &) {
+            reformat(QString::fromLatin1(NodeType::heading), Value::object({{"level", level}}), m_containers);
         });
     }
-    if (quotePattern.match(before).hasMatch()) {
-        return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QList<Container> wrapped = containers;
+
+    bool makeQuotation() const
+    {
+        static const QRegularExpression pattern(QStringLiteral("^\\s*> $"));
+        if (!pattern.match(m_before).hasMatch())
+            return false;
+        return convert([&](QTextCursor &) {
+            QList<Container> wrapped = m_containers;
             wrapped.push_back({newContainerId(), QString::fromLatin1(NodeType::blockquote), {}});
-            QTextCursor(block).setBlockFormat(document.blockFormatFor(kind, attrsOfBlock(block), wrapped));
+            reformat(m_kind, attrsOfBlock(m_block), wrapped);
         });
     }
-    const bool listPattern = bulletPattern.match(before).hasMatch();
-    if (isParagraph && (listPattern || (m = orderedPattern.match(before)).hasMatch())) {
-        const bool ordered = !listPattern;
+
+    bool makeList() const
+    {
+        static const QRegularExpression bulletPattern(QStringLiteral("^\\s*([-+*]) $"));
+        static const QRegularExpression orderedPattern(QStringLiteral("^(\\d+)\\. $"));
+        if (m_kind != paragraphKind())
+            return false;
+        QRegularExpressionMatch m;
+        const bool ordered = !bulletPattern.match(m_before).hasMatch();
+        if (ordered && !(m = orderedPattern.match(m_before)).hasMatch())
+            return false;
         const double start = ordered ? m.captured(1).toDouble() : 1;
-        return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QList<Container> wrapped = containers;
+        return convert([&](QTextCursor &) {
+            QList<Container> wrapped = m_containers;
             if (ordered)
                 wrapped.push_back({newContainerId(), QString::fromLatin1(NodeType::orderedList),
                                    Value::object({{"start", start}, {"type", nullptr}})});
             else
                 wrapped.push_back({newContainerId(), QString::fromLatin1(NodeType::bulletList), {}});
             wrapped.push_back({newContainerId(), QString::fromLatin1(NodeType::listItem), {}});
-            QTextCursor(block).setBlockFormat(document.blockFormatFor(paragraphKind(), {}, wrapped));
+            reformat(paragraphKind(), {}, wrapped);
         });
     }
-    if (textBlock && !inList && (m = codePattern.match(before)).hasMatch()) {
+
+    bool makeCodeBlock() const
+    {
+        static const QRegularExpression pattern(QStringLiteral("^(?:```|~~~)([a-z]*) $"));
+        QRegularExpressionMatch m;
+        if (!m_textBlock || m_inList || !(m = pattern.match(m_before)).hasMatch())
+            return false;
         const QString language = m.captured(1);
-        return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QTextCursor(block).setBlockFormat(document.blockFormatFor(
-                QString::fromLatin1(NodeType::codeBlock),
-                Value::object({{"language", language.isEmpty() ? Value(nullptr) : Value(language)}}), containers));
+        return convert([&](QTextCursor &) {
+            reformat(QString::fromLatin1(NodeType::codeBlock),
+                     Value::object({{"language", language.isEmpty() ? Value(nullptr) : Value(language)}}), m_containers);
         });
     }
-    if (textBlock && rulePattern.match(before).hasMatch()) {
+
+    // A rule goes in before the block, which stays as it was and keeps the caret.
+    bool makeRule() const
+    {
+        static const QRegularExpression pattern(QStringLiteral("^(?:---|\u2014-|___ |\\*\\*\\* )$"));
+        if (!m_textBlock || !pattern.match(m_before).hasMatch())
+            return false;
         return convert([&](QTextCursor &cursor) {
-            deleteTyped(cursor, caret);
-            QTextCursor rule(block);
-            const QTextBlockFormat keep = block.blockFormat();
+            QTextCursor rule(m_block);
+            const QTextBlockFormat keep = m_block.blockFormat();
             rule.insertBlock(keep, QTextCharFormat());
             QTextCursor(rule.block().previous())
-                .setBlockFormat(document.blockFormatFor(QString::fromLatin1(NodeType::horizontalRule), {}, containers));
+                .setBlockFormat(m_document.blockFormatFor(QString::fromLatin1(NodeType::horizontalRule), {}, m_containers));
             cursor = rule;
         });
     }
-    return false;
+
+private:
+    // Runs `edit` as one step, after deleting what was typed before the caret.
+    bool convert(const std::function<void(QTextCursor &)> &edit) const
+    {
+        m_runStep([&](QTextCursor &cursor) {
+            cursor.setPosition(m_block.position());
+            cursor.setPosition(m_block.position() + m_caret, QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            edit(cursor);
+        });
+        return true;
+    }
+
+    void reformat(const QString &kind, const Value &attrs, const QList<Container> &containers) const
+    {
+        QTextCursor(m_block).setBlockFormat(m_document.blockFormatFor(kind, attrs, containers));
+    }
+
+    const ScriptTextDocument &m_document;
+    const PatternStep &m_runStep;
+    const QTextBlock m_block;
+    const QString m_kind;
+    const int m_caret;
+    const QString m_before;
+    const QList<Container> m_containers;
+    const bool m_inList;
+    const bool m_textBlock;
+};
+
+// The block patterns at the start of a block: headings, quotations, lists, code blocks, rules.
+bool applyBlockPattern(const ScriptTextDocument &document, const QTextCursor &c, const PatternStep &runStep)
+{
+    const TypedBlockStart typed(document, c, runStep);
+    return typed.makeHeading() || typed.makeQuotation() || typed.makeList() || typed.makeCodeBlock()
+           || typed.makeRule();
 }
 
 // An address followed by a space or punctuation becomes a link.

@@ -6,7 +6,6 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
 
 namespace rq::platform {
 
@@ -32,18 +31,10 @@ struct BridgeAnswer
     core::Value json;
     QByteArray bytes;
     QString error;
-    // Set when `bytes` are not a copy but lent memory (a large file's own pages, mapped read-only):
-    // it keeps them readable and gives them back when the last holder lets go.
-    std::shared_ptr<const void> bytesOwner;
 
-    static BridgeAnswer fromJson(core::Value value) { return {Kind::Json, std::move(value), {}, {}, {}}; }
-    static BridgeAnswer fromBytes(QByteArray data) { return {Kind::Bytes, {}, std::move(data), {}, {}}; }
-    // `data` is raw data (QByteArray::fromRawData) that stays readable as long as `owner` lives.
-    static BridgeAnswer fromLentBytes(QByteArray data, std::shared_ptr<const void> owner)
-    {
-        return {Kind::Bytes, {}, std::move(data), {}, std::move(owner)};
-    }
-    static BridgeAnswer fromError(QString text) { return {Kind::Error, {}, {}, std::move(text), {}}; }
+    static BridgeAnswer fromJson(core::Value value) { return {Kind::Json, std::move(value), {}, {}}; }
+    static BridgeAnswer fromBytes(QByteArray data) { return {Kind::Bytes, {}, std::move(data), {}}; }
+    static BridgeAnswer fromError(QString text) { return {Kind::Error, {}, {}, std::move(text)}; }
     bool isError() const { return kind == Kind::Error; }
 };
 

@@ -70,12 +70,6 @@ QCoro::Task<QByteArray> readFileBytes(QString path)
     co_return std::move(answer.bytes);
 }
 
-QCoro::Task<FileBytes> readLargeFileBytes(QString path)
-{
-    BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileBytes, pathArgument(path)));
-    co_return FileBytes{std::move(answer.bytes), std::move(answer.bytesOwner)};
-}
-
 QCoro::Task<FileText> readFileText(QString path)
 {
     BridgeAnswer answer = co_await BridgeCall(makeRequest(Command::readFileText, pathArgument(path)));

@@ -10,7 +10,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <memory>
 #include <optional>
 
 namespace rq::platform {
@@ -40,17 +39,9 @@ inline const QString startDragging = QStringLiteral("plugin:window|startDragging
 
 QCoro::Task<core::Value> runHostCommand(QString command, core::Value arguments = core::Value::emptyObject());
 
+// A file's bytes as the host read them: memory of the program's own, copied from the file, so they
+// stay as read whatever another program does to the file afterwards.
 QCoro::Task<QByteArray> readFileBytes(QString path);
-
-// A file's bytes as the host read them, for a caller that lets them go soon (a project file being
-// decoded). They are always memory of the program's own, copied from the file; `owner`, when set,
-// keeps them alive.
-struct FileBytes
-{
-    QByteArray bytes;
-    std::shared_ptr<const void> owner;
-};
-QCoro::Task<FileBytes> readLargeFileBytes(QString path);
 
 // A file's text as the host read it: the file's bytes, to be taken as UTF-8 with every invalid
 // sequence as U+FFFD. They are handed over as read, so a reader that decodes as it goes (the JSON

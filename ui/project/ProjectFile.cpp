@@ -82,16 +82,11 @@ std::optional<core::Value> readProjectArchive(QByteArrayView bytes)
 
 QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, TextReader readText)
 {
-    return decodeProjectFile(std::move(path), platform::FileBytes{std::move(bytes), nullptr}, std::move(readText));
-}
-
-QCoro::Task<core::Value> decodeProjectFile(QString path, platform::FileBytes file, TextReader readText)
-{
-    std::optional<PaddedBytes> entry = readZipEntry(file.bytes, entryName, core::jsonPadding);
+    std::optional<PaddedBytes> entry = readZipEntry(bytes, entryName, core::jsonPadding);
     // The compressed bytes are not needed once the entry is inflated, and a large project should
     // not be held three times over while it is parsed; nor should they stay beside the text that
     // the fallback reads.
-    file = platform::FileBytes();
+    bytes = QByteArray();
     std::optional<core::Value> archived = parseEntry(std::move(entry));
     if (archived)
         co_return std::move(*archived);

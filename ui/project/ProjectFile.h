@@ -42,6 +42,5 @@ using TextReader = std::function<QCoro::Task<platform::FileText>(QString path)>;
 // from the archive or from the plain text. The file's bytes are let go as soon as the entry is
 // inflated, and the text is parsed as it was read, without a copy.
 QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, TextReader readText);
-QCoro::Task<core::Value> decodeProjectFile(QString path, platform::FileBytes file, TextReader readText);
 
 } // namespace rq::project

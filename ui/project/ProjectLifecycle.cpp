@@ -174,7 +174,7 @@ QCoro::Task<> ProjectLifecycle::openProject(QString path)
             path = picked.first();
         }
 
-        platform::FileBytes bytes = co_await platform::readLargeFileBytes(path);
+        QByteArray bytes = co_await platform::readFileBytes(path);
         if (!self)
             co_return;
         // Handed over whole: the decoder lets go of the file's bytes as soon as it has inflated them.

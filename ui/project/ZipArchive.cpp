@@ -50,6 +50,31 @@ void put32(char *at, std::uint32_t v)
         at[i] = char((v >> (8 * i)) & 0xFF);
 }
 
+// The fields that the local header and the central directory header both hold, in the same order.
+struct EntryFields
+{
+    DosTimestamp stamp;
+    std::uint32_t crc = 0;
+    std::uint32_t compressedSize = 0;
+    std::uint32_t size = 0;
+    std::uint16_t nameLength = 0;
+};
+
+// Writes them from "version needed" to "extra field length": deflated, no flags, no extra field.
+void putEntryFields(char *at, const EntryFields &fields)
+{
+    put16(at, 20);
+    put16(at + 2, 0);
+    put16(at + 4, 8);
+    put16(at + 6, fields.stamp.time);
+    put16(at + 8, fields.stamp.date);
+    put32(at + 10, fields.crc);
+    put32(at + 14, fields.compressedSize);
+    put32(at + 18, fields.size);
+    put16(at + 22, fields.nameLength);
+    put16(at + 24, 0);
+}
+
 // Bounds-checked little-endian reads; any read outside the archive ends the reading.
 struct ArchiveDamaged
 {
@@ -163,6 +188,79 @@ void applyZip64Extra(const ByteReader &in, std::uint64_t extraAt, std::uint16_t 
     }
 }
 
+// The entry that the central directory header at `at` describes; `at` moves on to the next header.
+Entry readCentralHeader(const ByteReader &in, std::uint64_t &at)
+{
+    if (in.u32(at) != centralHeaderSignature)
+        throw ArchiveDamaged{};
+    Entry entry;
+    entry.method = in.u16(at + 10);
+    entry.compressedSize = in.u32(at + 20);
+    entry.uncompressedSize = in.u32(at + 24);
+    const std::uint16_t nameLength = in.u16(at + 28);
+    const std::uint16_t extraLength = in.u16(at + 30);
+    const std::uint16_t commentLength = in.u16(at + 32);
+    entry.localHeaderOffset = in.u32(at + 42);
+    entry.name = std::string_view(reinterpret_cast<const char *>(in.span(at + 46, nameLength)), nameLength);
+    in.span(at + 46 + nameLength, extraLength);
+    if (entry.compressedSize == zip64Marker || entry.uncompressedSize == zip64Marker
+        || entry.localHeaderOffset == zip64Marker)
+        applyZip64Extra(in, at + 46 + nameLength, extraLength, entry);
+    at += 46 + std::uint64_t(nameLength) + extraLength + commentLength;
+    return entry;
+}
+
+// The entry's compressed data, found through its local header; all of it inside the archive.
+const unsigned char *entryData(const ByteReader &in, const Entry &entry)
+{
+    const std::uint64_t local = entry.localHeaderOffset;
+    if (in.u32(local) != localHeaderSignature)
+        throw ArchiveDamaged{};
+    const std::uint64_t dataAt = local + 30 + in.u16(local + 26) + in.u16(local + 28);
+    return in.span(dataAt, entry.compressedSize);
+}
+
+// Refuses a method other than stored or deflated, and a size that the compressed data cannot
+// hold or that no buffer with `padding` after it can take.
+void checkClaimedSize(const Entry &entry, std::size_t padding)
+{
+    const std::uint64_t size = entry.uncompressedSize;
+    if (entry.method == 0) {
+        if (size != entry.compressedSize)
+            throw ArchiveDamaged{};
+    } else if (entry.method == 8) {
+        if (size > entry.compressedSize * maximumInflateRatio)
+            throw ArchiveDamaged{};
+    } else {
+        throw ArchiveDamaged{};
+    }
+    if (size > maximumEntrySize || size > std::uint64_t(PTRDIFF_MAX) - padding)
+        throw ArchiveDamaged{};
+}
+
+// The entry's content in memory of its own size, followed by `padding` zeroed bytes.
+PaddedBytes unpackEntry(libdeflate_decompressor &decompressor, const Entry &entry, const unsigned char *data,
+                        std::size_t padding)
+{
+    const auto size = std::size_t(entry.uncompressedSize);
+    PaddedBytes content;
+    content.data.reset(new char[size + padding]);
+    content.size = size;
+    // Large pages, but nothing taken ahead: the size is only what the archive claims.
+    core::adviseLargePages(content.data.get(), content.size);
+    std::memset(content.data.get() + size, 0, padding);
+    if (entry.method == 0) {
+        std::memcpy(content.data.get(), data, size);
+        return content;
+    }
+    std::size_t produced = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress(
+        &decompressor, data, std::size_t(entry.compressedSize), content.data.get(), size, &produced);
+    if (result != LIBDEFLATE_SUCCESS || produced != size)
+        throw ArchiveDamaged{};
+    return content;
+}
+
 // Whether `data` is a raw DEFLATE stream of exactly `size` bytes, inflated piece by piece into one
 // small buffer: an entry that is checked but not kept never takes memory of its own size.
 bool inflatesToExactly(const unsigned char *data, std::uint64_t compressedSize, std::uint64_t size)
@@ -223,37 +321,18 @@ QByteArray writeSingleEntryZip(std::string_view name, std::string_view content, 
     char *out = file.data();
     const std::size_t compressed =
         libdeflate_deflate_compress(compressor.get(), content.data(), content.size(), out + localSize, bound);
-    const std::uint32_t crc = libdeflate_crc32(0, content.data(), content.size());
-    const auto n = std::uint32_t(compressed);
-    const auto u = std::uint32_t(content.size());
+    const EntryFields fields{stamp, libdeflate_crc32(0, content.data(), content.size()), std::uint32_t(compressed),
+                             std::uint32_t(content.size()), std::uint16_t(nameLength)};
 
     put32(out, localHeaderSignature);
-    put16(out + 4, 20);
-    put16(out + 6, 0);
-    put16(out + 8, 8);
-    put16(out + 10, stamp.time);
-    put16(out + 12, stamp.date);
-    put32(out + 14, crc);
-    put32(out + 18, n);
-    put32(out + 22, u);
-    put16(out + 26, std::uint16_t(nameLength));
-    put16(out + 28, 0);
+    putEntryFields(out + 4, fields);
     std::memcpy(out + 30, name.data(), nameLength);
 
     char *central = out + localSize + compressed;
     put32(central, centralHeaderSignature);
     central[4] = 20; // version made by
     central[5] = 0;  // host system: MS-DOS
-    put16(central + 6, 20);
-    put16(central + 8, 0);
-    put16(central + 10, 8);
-    put16(central + 12, stamp.time);
-    put16(central + 14, stamp.date);
-    put32(central + 16, crc);
-    put32(central + 20, n);
-    put32(central + 24, u);
-    put16(central + 28, std::uint16_t(nameLength));
-    put16(central + 30, 0);
+    putEntryFields(central + 6, fields);
     put16(central + 32, 0);
     put16(central + 34, 0);
     put16(central + 36, 0);
@@ -293,69 +372,23 @@ std::optional<PaddedBytes> readZipEntry(QByteArrayView archive, std::string_view
 
         std::uint64_t at = directory.offset;
         for (std::uint64_t index = 0; index < directory.entryCount; ++index) {
-            if (in.u32(at) != centralHeaderSignature)
-                return std::nullopt;
-            Entry entry;
-            entry.method = in.u16(at + 10);
-            entry.compressedSize = in.u32(at + 20);
-            entry.uncompressedSize = in.u32(at + 24);
-            const std::uint16_t nameLength = in.u16(at + 28);
-            const std::uint16_t extraLength = in.u16(at + 30);
-            const std::uint16_t commentLength = in.u16(at + 32);
-            entry.localHeaderOffset = in.u32(at + 42);
-            entry.name = std::string_view(reinterpret_cast<const char *>(in.span(at + 46, nameLength)), nameLength);
-            in.span(at + 46 + nameLength, extraLength);
-            if (entry.compressedSize == zip64Marker || entry.uncompressedSize == zip64Marker
-                || entry.localHeaderOffset == zip64Marker)
-                applyZip64Extra(in, at + 46 + nameLength, extraLength, entry);
-            at += 46 + std::uint64_t(nameLength) + extraLength + commentLength;
-
-            const std::uint64_t local = entry.localHeaderOffset;
-            if (in.u32(local) != localHeaderSignature)
-                return std::nullopt;
-            const std::uint64_t dataAt = local + 30 + in.u16(local + 26) + in.u16(local + 28);
-            const unsigned char *data = in.span(dataAt, entry.compressedSize);
-
-            const std::uint64_t size = entry.uncompressedSize;
-            if (entry.method == 0) {
-                if (size != entry.compressedSize)
-                    return std::nullopt;
-            } else if (entry.method == 8) {
-                if (size > entry.compressedSize * maximumInflateRatio)
-                    return std::nullopt;
-            } else {
-                return std::nullopt;
-            }
-            inflated += size;
-            if (size > maximumEntrySize || inflated > inflateBudget || size > std::uint64_t(PTRDIFF_MAX) - padding)
+            const Entry entry = readCentralHeader(in, at);
+            const unsigned char *data = entryData(in, entry);
+            checkClaimedSize(entry, padding);
+            inflated += entry.uncompressedSize;
+            if (inflated > inflateBudget)
                 return std::nullopt;
 
             // Names are compared as bytes: the one name asked for is ASCII, and neither ISO-8859-1
             // nor UTF-8 decoding turns other bytes into it.
             if (entry.name != name) {
                 // Checked, and let go as it is inflated.
-                if (entry.method == 8 && !inflatesToExactly(data, entry.compressedSize, size))
+                if (entry.method == 8 && !inflatesToExactly(data, entry.compressedSize, entry.uncompressedSize))
                     return std::nullopt;
                 continue;
             }
             found.reset(); // a repeated name replaces the earlier entry
-            PaddedBytes content;
-            content.data.reset(new char[size + padding]);
-            content.size = std::size_t(size);
-            // Large pages, but nothing taken ahead: the size is only what the archive claims.
-            core::adviseLargePages(content.data.get(), content.size);
-            std::memset(content.data.get() + size, 0, padding);
-            if (entry.method == 0) {
-                std::memcpy(content.data.get(), data, std::size_t(size));
-            } else {
-                std::size_t produced = 0;
-                const libdeflate_result result =
-                    libdeflate_deflate_decompress(decompressor.get(), data, std::size_t(entry.compressedSize),
-                                                  content.data.get(), std::size_t(size), &produced);
-                if (result != LIBDEFLATE_SUCCESS || produced != size)
-                    return std::nullopt;
-            }
-            found = std::move(content);
+            found = unpackEntry(*decompressor, entry, data, padding);
         }
         return found;
     } catch (const ArchiveDamaged &) {
