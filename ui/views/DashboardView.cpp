@@ -154,7 +154,7 @@ QLineEdit[class~="dashboard-input"]:focus { border-bottom: 1px solid var(--accen
 #overviewHeading { font-size: 24px; font-weight: 500; color: var(--text-primary); }
 QFrame#statCard { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 8px; }
 QFrame#statCard:hover { border: 1px solid var(--accent); }
-#statIcon { background: rgba(59, 130, 246, 0.1); border-radius: 8px; }
+#statIcon { background: var(--blue-10); border-radius: 8px; }
 #statValue { font-size: 24px; font-weight: 600; color: var(--text-primary); }
 #statLabel { font-size: 13px; color: var(--text-secondary); }
 )";

@@ -5,7 +5,10 @@
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/ThemeTokens.h"
+#include "ui/views/ListEdits.h"
 #include "ui/views/PhotoCache.h"
+#include "ui/views/ScrollFollow.h"
+#include "ui/views/StackPage.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -16,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -278,6 +282,14 @@ const char *const paneStyle = R"(
 #listPaneRows { background: transparent; border: none; }
 )";
 
+const char *const detailStyle = R"(
+#detailPane { border: none; background: var(--bg-secondary); }
+#detailContent { background: var(--bg-secondary); }
+#detailPrompt { color: var(--text-secondary); font-size: 16px; }
+)";
+
+const int formMaxWidth = 800;
+
 } // namespace
 
 } // namespace Internal
@@ -420,6 +432,75 @@ void ListPane::revealRow(int index)
 QRect ListPane::rowRect(int index) const
 {
     return m_list->visualRect(m_model->index(index));
+}
+
+DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form)
+    : m_pane(pane), m_scroll(new QScrollArea(view))
+{
+    m_scroll->setObjectName(QStringLiteral("detailPane"));
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // A form wider than the pane, in a small window, scrolls sideways as well.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    followPointerOnScroll(m_scroll);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("detailContent"));
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(40, 40, 40, 40);
+
+    m_pages = new QStackedWidget(content);
+    m_prompt = new QLabel(prompt);
+    m_prompt->setObjectName(QStringLiteral("detailPrompt"));
+    m_prompt->setAlignment(Qt::AlignCenter);
+    m_prompt->setWordWrap(true);
+    m_pages->addWidget(m_prompt);
+
+    auto *formPage = new StackPage;
+    auto *formRow = new QHBoxLayout(formPage);
+    formRow->setContentsMargins(0, 0, 0, 0);
+    formRow->setSpacing(0);
+    form->setMaximumWidth(Internal::formMaxWidth);
+    formRow->addStretch(1);
+    formRow->addWidget(form, 1000, Qt::AlignTop);
+    formRow->addStretch(1);
+    m_pages->addWidget(formPage);
+    contentLayout->addWidget(m_pages, 1);
+    m_scroll->setWidget(content);
+
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pane);
+    layout->addWidget(m_scroll, 1);
+}
+
+QString DetailPane::styleRules()
+{
+    return QString::fromUtf8(Internal::detailStyle);
+}
+
+bool DetailPane::showsRecord() const
+{
+    return m_pages->currentIndex() == 1;
+}
+
+core::Value DetailPane::showSelected(const core::Value &list, const std::optional<QString> &selectedId)
+{
+    m_pane->setSelectedId(selectedId);
+    const core::Value &record = selectedId ? recordWithId(list, *selectedId) : core::Value();
+    if (!record.isObject()) {
+        m_shown = {};
+        showStackPage(m_pages, 0);
+        return {};
+    }
+    if (!showsRecord())
+        showStackPage(m_pages, 1);
+    if (record.isSameAs(m_shown))
+        return {};
+    m_shown = record;
+    return record;
 }
 
 } // namespace rq::views

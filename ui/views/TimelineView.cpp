@@ -2,6 +2,7 @@
 
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
@@ -25,8 +26,6 @@
 namespace rq::views {
 
 namespace {
-
-const QColor deleteColor(0xef, 0x44, 0x44);
 
 const char *const timelineStyle = R"(
 QLineEdit#time { padding: 8px; border: 1px solid var(--border); border-radius: 6px; background: var(--bg-secondary);
@@ -113,7 +112,7 @@ public:
         layout->addLayout(middle, 1);
 
         remove = new theme::IconButton(QStringLiteral("trash-2"), 20,
-                theme::IconButtonOptions::painted(deleteColor.name(), QSize(36, 36)), this);
+                theme::IconButtonOptions::painted(theme::dangerColor().name(), QSize(36, 36)), this);
         remove->setObjectName(QStringLiteral("timelineDelete"));
         remove->setProperty("class", QStringLiteral("timeline-delete-btn"));
         remove->setToolTip(QStringLiteral("Delete event"));
