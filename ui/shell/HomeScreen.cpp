@@ -15,6 +15,7 @@
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
+#include "ui/views/CentredColumn.h"
 
 #include <QEnterEvent>
 #include <QGraphicsDropShadowEffect>
@@ -158,15 +159,10 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     auto *page = new QWidget(scroll->viewport());
     page->setProperty("class", QStringLiteral("home-screen"));
     page->setAttribute(Qt::WA_StyledBackground);
-    auto *pageRow = new QHBoxLayout(page);
-    pageRow->setContentsMargins(0, 0, 0, 0);
     // The column is at most 900 px wide with its 40 px side spacing inside that width.
     auto *content = new QWidget(page);
     content->setObjectName(QStringLiteral("homeColumn"));
-    content->setMaximumWidth(900);
-    pageRow->addStretch(0);
-    pageRow->addWidget(content, 1);
-    pageRow->addStretch(0);
+    new views::CentredColumnLayout(content, 900, page);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(40, 60, 40, 60);
     column->setSpacing(0);

@@ -2,6 +2,7 @@
 
 #include "ui/store/AppStore.h"
 #include "ui/theme/ThemeTokens.h"
+#include "ui/views/CentredColumn.h"
 #include "ui/views/OneLineField.h"
 #include "ui/views/StatCard.h"
 
@@ -184,12 +185,8 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     // Before any child exists, so each child is polished once, when it is first shown.
     theme::setThemedStyleSheet(this, QString::fromUtf8(dashboardStyle));
     setObjectName(QStringLiteral("DashboardView"));
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     auto *page = new QWidget(this);
-    // Centred at most 1000 px wide: the sides take what is left (placePage), to the pixel.
-    outer->addWidget(page);
+    new CentredColumnLayout(page, maxPageWidth, this);
 
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(40, 40, 40, 40);
@@ -310,14 +307,7 @@ void DashboardView::refresh()
 void DashboardView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placePage(event->size().width());
     arrangeCards(event->size().width());
-}
-
-void DashboardView::placePage(int width)
-{
-    const int spare = std::max(0, width - maxPageWidth);
-    layout()->setContentsMargins(spare / 2, 0, spare - spare / 2, 0);
 }
 
 void DashboardView::arrangeCards(int width)

@@ -52,7 +52,6 @@ private:
     };
 
     void refresh();
-    void placePage(int width);
     void arrangeCards(int width);
 
     store::AppStore &m_store;
