@@ -165,6 +165,20 @@ QWidget *ListDetailView::buildForm()
     // The top block: photo box beside the name and the two small fields.
     auto *top = new QHBoxLayout;
     top->setSpacing(32);
+    top->addWidget(buildPhotoBox(form), 0, Qt::AlignTop);
+    top->addLayout(buildIdentity(form), 1);
+    column->addLayout(top);
+    column->addSpacing(32);
+    column->addLayout(buildLargeFields(form));
+    column->addSpacing(40);
+    column->addLayout(buildDeleteRow(form));
+    column->addStretch(1);
+    return form;
+}
+
+// The photo box: the record's photo, or the placeholder's icon and caption; a click picks a photo.
+QWidget *ListDetailView::buildPhotoBox(QWidget *form)
+{
     auto *box = new PhotoBox(form);
     box->setObjectName(QStringLiteral("photoBox"));
     box->setFixedSize(m_member.photoBoxSize);
@@ -201,8 +215,12 @@ QWidget *ListDetailView::buildForm()
     };
     paintPlaceholderIcon();
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, placeholderIcon, paintPlaceholderIcon);
-    top->addWidget(box, 0, Qt::AlignTop);
+    return box;
+}
 
+// The name over the two small fields.
+QVBoxLayout *ListDetailView::buildIdentity(QWidget *form)
+{
     auto *identity = new QVBoxLayout;
     identity->setSpacing(16);
     m_name = new QLineEdit(form);
@@ -218,7 +236,7 @@ QWidget *ListDetailView::buildForm()
     small->setHorizontalSpacing(16);
     small->setColumnStretch(0, 1);
     small->setColumnStretch(1, 1);
-    int column_ = 0;
+    int smallColumn = 0;
     for (const RecordField &field : {m_member.leftField, m_member.rightField}) {
         auto *cell = new QVBoxLayout;
         cell->setSpacing(4);
@@ -228,15 +246,16 @@ QWidget *ListDetailView::buildForm()
         label->setWordWrap(true);
         cell->addWidget(label);
         cell->addWidget(buildEditor(field, form));
-        small->addLayout(cell, 0, column_++);
+        small->addLayout(cell, 0, smallColumn++);
     }
     identity->addLayout(small);
     identity->addStretch(1);
-    top->addLayout(identity, 1);
-    column->addLayout(top);
-    column->addSpacing(32);
+    return identity;
+}
 
-    // The lower block: the large fields.
+// The lower block: the large fields.
+QVBoxLayout *ListDetailView::buildLargeFields(QWidget *form)
+{
     auto *lower = new QVBoxLayout;
     lower->setSpacing(24);
     for (const RecordField &field : m_member.largeFields) {
@@ -252,9 +271,12 @@ QWidget *ListDetailView::buildForm()
         block->addWidget(editor);
         lower->addLayout(block);
     }
-    column->addLayout(lower);
-    column->addSpacing(40);
+    return lower;
+}
 
+// The delete button, at the right.
+QHBoxLayout *ListDetailView::buildDeleteRow(QWidget *form)
+{
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     m_delete = new QPushButton(m_member.deleteLabel, form);
@@ -267,9 +289,7 @@ QWidget *ListDetailView::buildForm()
             confirmDelete(*m_selected);
     });
     actions->addWidget(m_delete);
-    column->addLayout(actions);
-    column->addStretch(1);
-    return form;
+    return actions;
 }
 
 QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)

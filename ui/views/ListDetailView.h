@@ -15,11 +15,13 @@
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QVBoxLayout;
 
 namespace rq::store {
 class AppStore;
@@ -107,6 +109,10 @@ private:
     };
 
     QWidget *buildForm();
+    QWidget *buildPhotoBox(QWidget *form);
+    QVBoxLayout *buildIdentity(QWidget *form);
+    QVBoxLayout *buildLargeFields(QWidget *form);
+    QHBoxLayout *buildDeleteRow(QWidget *form);
     QWidget *buildEditor(const RecordField &field, QWidget *parent);
     void refresh();
     void fillForm(const core::Value &record);
