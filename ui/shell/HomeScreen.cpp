@@ -6,6 +6,7 @@
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/project/RecentProjects.h"
+#include "ui/shell/DropShadow.h"
 #include "ui/shell/Logo.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/FixedColors.h"
@@ -18,7 +19,6 @@
 #include "ui/views/CentredColumn.h"
 
 #include <QEnterEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -232,11 +232,7 @@ QHBoxLayout *HomeScreen::buildHeader(QWidget *content)
     logo->setPixmap(logoPixmap(48, 12, devicePixelRatioF()));
     logo->setAccessibleName(QStringLiteral("ReelQuill Logo"));
     logo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *shadow = new QGraphicsDropShadowEffect(logo);
-    shadow->setOffset(0, 4);
-    shadow->setBlurRadius(6);
-    shadow->setColor(QColor(0, 0, 0, 13));
-    logo->setGraphicsEffect(shadow);
+    addDropShadow(logo, 4, 6, 13);
     header->addWidget(logo);
     auto *names = new QVBoxLayout;
     names->setSpacing(4);

@@ -1,6 +1,7 @@
 #include "ui/shell/SettingsDialog.h"
 
 #include "ui/platform/KeyValueStore.h"
+#include "ui/shell/DropShadow.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -142,11 +142,7 @@ QWidget *SettingsDialog::buildBox()
     box->setProperty("class", QStringLiteral("modal-content"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setFixedWidth(500);
-    auto *boxShadow = new QGraphicsDropShadowEffect(box);
-    boxShadow->setOffset(0, 10);
-    boxShadow->setBlurRadius(25);
-    boxShadow->setColor(QColor(0, 0, 0, 26));
-    box->setGraphicsEffect(boxShadow);
+    addDropShadow(box, 10, 25, 26);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(1, 1, 1, 1);
     boxLayout->setSpacing(0);

@@ -191,7 +191,25 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(40, 40, 40, 40);
     column->setSpacing(0);
+    column->addLayout(buildHeader(page));
+    column->addSpacing(40);
 
+    auto *overview = new QLabel(QStringLiteral("Project Overview"), page);
+    overview->setObjectName(QStringLiteral("overviewHeading"));
+    column->addWidget(overview);
+    column->addSpacing(20);
+    column->addWidget(buildCards(page));
+    column->addStretch(1);
+    connectControls();
+
+    m_store.subscribe(
+        this, [](const store::AppState &state) { return state.projectData; }, [this](const core::Value &) { refresh(); });
+    refresh();
+}
+
+// The header: the title over the three metadata fields, and the button back to the script.
+QHBoxLayout *DashboardView::buildHeader(QWidget *page)
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(24);
     auto *metadata = new QVBoxLayout;
@@ -236,14 +254,12 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     m_continue->setObjectName(QStringLiteral("continueWriting"));
     m_continue->setCursor(Qt::PointingHandCursor);
     header->addWidget(m_continue, 0, Qt::AlignTop);
-    column->addLayout(header);
-    column->addSpacing(40);
+    return header;
+}
 
-    auto *overview = new QLabel(QStringLiteral("Project Overview"), page);
-    overview->setObjectName(QStringLiteral("overviewHeading"));
-    column->addWidget(overview);
-    column->addSpacing(20);
-
+// The four cards of counts, each opening its view.
+QWidget *DashboardView::buildCards(QWidget *page)
+{
     m_cardArea = new QWidget(page);
     // The columns follow the width (arrangeCards); the grid itself asks for no more than one
     // card's width, or the columns it has would keep the page as wide as they are.
@@ -259,10 +275,11 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
         new StatCard(QStringLiteral("package"), QStringLiteral("Props"), 0, open(QStringLiteral("props")), m_cardArea),
     };
     arrangeCards(maxPageWidth);
-    column->addWidget(m_cardArea);
-    column->addStretch(1);
+    return m_cardArea;
+}
 
-
+void DashboardView::connectControls()
+{
     for (const MetadataField &field : m_fields) {
         showStartWhenIdle(field.edit);
         connect(field.edit, &QLineEdit::textEdited, this, [this, key = field.key](const QString &text) {
@@ -270,10 +287,6 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
         });
     }
     connect(m_continue, &QPushButton::clicked, this, [this] { m_store.setCurrentView(QStringLiteral("script")); });
-
-    m_store.subscribe(
-        this, [](const store::AppState &state) { return state.projectData; }, [this](const core::Value &) { refresh(); });
-    refresh();
 }
 
 QLineEdit *DashboardView::metadataField(const QString &key) const

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -51,6 +52,9 @@ private:
         QLineEdit *edit;
     };
 
+    QHBoxLayout *buildHeader(QWidget *page);
+    QWidget *buildCards(QWidget *page);
+    void connectControls();
     void refresh();
     void arrangeCards(int width);
 
