@@ -199,43 +199,10 @@ public:
             painter->fillRect(r, theme.accent);
         painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), theme.border);
 
-        const qreal ratio = painter->device()->devicePixelRatioF();
         const int contentTop = r.top() + rowPaddingY;
         const int contentHeight = r.height() - 1 - 2 * rowPaddingY;
         int x = r.left() + rowPaddingX;
-
-        if (m_look.thumbnail == RowLook::Thumbnail::PlainIcon) {
-            const QRect iconRect(x, contentTop + (contentHeight - 16) / 2, 16, 16);
-            painter->setOpacity(0.7);
-            painter->drawPixmap(iconRect, theme::iconPixmap(m_look.icon, 16, text, ratio));
-            painter->setOpacity(1.0);
-            x += 16 + gap;
-        } else {
-            const QRectF thumb(x, contentTop + (contentHeight - thumbnailSide) / 2.0, thumbnailSide, thumbnailSide);
-            QPainterPath shape;
-            if (m_look.thumbnail == RowLook::Thumbnail::Circle)
-                shape.addEllipse(thumb);
-            else
-                shape.addRoundedRect(thumb, 4, 4);
-            painter->fillPath(shape, selected ? QColor(255, 255, 255, 51) : QColor(0, 0, 0, 13));
-            // A photo not decoded yet comes on a worker thread; the icon stands in until it is ready.
-            const QPixmap photo = m_photos->coverSoon(
-                row.photo, QSize(qRound(thumbnailSide * ratio), qRound(thumbnailSide * ratio)), m_list,
-                [list = m_list] {
-                    if (list)
-                        list->viewport()->update();
-                });
-            if (!photo.isNull()) {
-                painter->save();
-                painter->setClipPath(shape);
-                painter->drawPixmap(thumb.toRect(), photo);
-                painter->restore();
-            } else {
-                const QRectF iconRect(thumb.center() - QPointF(8, 8), QSizeF(16, 16));
-                painter->drawPixmap(iconRect.toRect(), theme::iconPixmap(m_look.icon, 16, text, ratio));
-            }
-            x += thumbnailSide + gap;
-        }
+        x += paintThumbnail(painter, row, selected, text, QPoint(x, contentTop), contentHeight);
 
         const int textWidth = std::max(0, r.right() - rowPaddingX - x + 1);
         const QFont title = titleFont(option.font);
@@ -265,6 +232,45 @@ public:
             painter->drawRoundedRect(QRectF(r).adjusted(2, 2, -2, -3), 6, 6);
         }
         painter->restore();
+    }
+
+    // Paints the icon or the photo of a row at `at`, the top left of the row's content; answers
+    // the width it takes with the gap after it.
+    int paintThumbnail(QPainter *painter, const ListRow &row, bool selected, const QColor &text, QPoint at,
+                       int contentHeight) const
+    {
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        if (m_look.thumbnail == RowLook::Thumbnail::PlainIcon) {
+            const QRect iconRect(at.x(), at.y() + (contentHeight - 16) / 2, 16, 16);
+            painter->setOpacity(0.7);
+            painter->drawPixmap(iconRect, theme::iconPixmap(m_look.icon, 16, text, ratio));
+            painter->setOpacity(1.0);
+            return 16 + gap;
+        }
+        const QRectF thumb(at.x(), at.y() + (contentHeight - thumbnailSide) / 2.0, thumbnailSide, thumbnailSide);
+        QPainterPath shape;
+        if (m_look.thumbnail == RowLook::Thumbnail::Circle)
+            shape.addEllipse(thumb);
+        else
+            shape.addRoundedRect(thumb, 4, 4);
+        painter->fillPath(shape, selected ? QColor(255, 255, 255, 51) : QColor(0, 0, 0, 13));
+        // A photo not decoded yet comes on a worker thread; the icon stands in until it is ready.
+        const QPixmap photo = m_photos->coverSoon(
+            row.photo, QSize(qRound(thumbnailSide * ratio), qRound(thumbnailSide * ratio)), m_list,
+            [list = m_list] {
+                if (list)
+                    list->viewport()->update();
+            });
+        if (!photo.isNull()) {
+            painter->save();
+            painter->setClipPath(shape);
+            painter->drawPixmap(thumb.toRect(), photo);
+            painter->restore();
+        } else {
+            const QRectF iconRect(thumb.center() - QPointF(8, 8), QSizeF(16, 16));
+            painter->drawPixmap(iconRect.toRect(), theme::iconPixmap(m_look.icon, 16, text, ratio));
+        }
+        return thumbnailSide + gap;
     }
 
 private:
