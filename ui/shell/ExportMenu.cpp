@@ -2,6 +2,7 @@
 
 #include "ui/export/PlainTextExport.h"
 #include "ui/platform/ApplicationEventFilter.h"
+#include "ui/shell/DropShadow.h"
 #include "ui/shell/RootViewState.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
@@ -10,7 +11,6 @@
 #include "ui/theme/ThemeTable.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -114,11 +114,7 @@ void ExportMenu::showMenu(bool open)
                                        "QPushButton:hover, QPushButton[current=\"true\"] { background: %4; }")
                             .arg(theme::themeValue(QStringLiteral("--bg-primary")), theme::themeValue(QStringLiteral("--border")),
                                  theme::themeValue(QStringLiteral("--text-primary")), theme::themeValue(QStringLiteral("--bg-secondary"))));
-    auto *shadow = new QGraphicsDropShadowEffect(menu);
-    shadow->setOffset(0, 4);
-    shadow->setBlurRadius(12);
-    shadow->setColor(QColor(0, 0, 0, 26));
-    menu->setGraphicsEffect(shadow);
+    addDropShadow(menu, 4, 12, 26);
     auto *column = new QVBoxLayout(menu);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);

@@ -6,6 +6,7 @@
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/project/RecentProjects.h"
+#include "ui/shell/DropShadow.h"
 #include "ui/shell/Logo.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/FixedColors.h"
@@ -15,9 +16,9 @@
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
+#include "ui/views/CentredColumn.h"
 
 #include <QEnterEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
@@ -137,6 +138,47 @@ QLabel *styledLabel(const QString &text, const QString &styleClass, QWidget *par
     return label;
 }
 
+// What a home card shows and does.
+struct Card
+{
+    const char *name;
+    const char *styleClass;
+    const char *icon;
+    const char *iconColor;
+    const char *circleColor;
+    const char *heading;
+    const char *text;
+    std::function<void()> press;
+};
+
+// A card: its icon in a circle over its heading and line, the whole card pressable.
+PressableBlock *buildCard(const Card &spec, QWidget *parent)
+{
+    auto *card = new PressableBlock(QString::fromLatin1(spec.styleClass), spec.press, parent);
+    card->setObjectName(QString::fromLatin1(spec.name));
+    card->setProperty("focusRingRadius", 18);
+    auto *cardLayout = new QVBoxLayout(card);
+    cardLayout->setContentsMargins(32, 32, 32, 32);
+    cardLayout->setSpacing(16);
+    QString circle = QString::fromLatin1(spec.circleColor);
+    if (circle.startsWith(QLatin1String("rgba")))
+        circle = QStringLiteral("#1AFFFFFF");
+    cardLayout->addWidget(new CircleIcon(QString::fromLatin1(spec.icon), QString::fromLatin1(spec.iconColor), circle, card),
+                          0, Qt::AlignHCenter);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    auto *heading = styledLabel(QString::fromLatin1(spec.heading), QStringLiteral("card-heading"), card);
+    heading->setAlignment(Qt::AlignHCenter);
+    auto *line = styledLabel(QString::fromLatin1(spec.text), QStringLiteral("card-text"), card);
+    line->setAlignment(Qt::AlignHCenter);
+    texts->addWidget(heading);
+    texts->addWidget(line);
+    cardLayout->addLayout(texts);
+    for (QLabel *label : {heading, line})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return card;
+}
+
 } // namespace
 
 HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecycle, QWidget *parent)
@@ -158,20 +200,30 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     auto *page = new QWidget(scroll->viewport());
     page->setProperty("class", QStringLiteral("home-screen"));
     page->setAttribute(Qt::WA_StyledBackground);
-    auto *pageRow = new QHBoxLayout(page);
-    pageRow->setContentsMargins(0, 0, 0, 0);
     // The column is at most 900 px wide with its 40 px side spacing inside that width.
     auto *content = new QWidget(page);
     content->setObjectName(QStringLiteral("homeColumn"));
-    content->setMaximumWidth(900);
-    pageRow->addStretch(0);
-    pageRow->addWidget(content, 1);
-    pageRow->addStretch(0);
+    new views::CentredColumnLayout(content, 900, page);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(40, 60, 40, 60);
     column->setSpacing(0);
 
-    // Header: the logo and the name at the left, the settings at the right.
+    column->addLayout(buildHeader(content));
+    column->addSpacing(60);
+    column->addLayout(buildCards(content));
+    column->addSpacing(60);
+    buildRecentList(column, content);
+    column->addStretch(1);
+
+    scroll->setWidget(page);
+
+    m_recentProjects = project::loadRecentProjects(platform::keyValueStore());
+    showRecentProjects();
+}
+
+// The header: the logo and the name at the left, the settings at the right.
+QHBoxLayout *HomeScreen::buildHeader(QWidget *content)
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(16);
     auto *logo = new QLabel(content);
@@ -180,11 +232,7 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     logo->setPixmap(logoPixmap(48, 12, devicePixelRatioF()));
     logo->setAccessibleName(QStringLiteral("ReelQuill Logo"));
     logo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    auto *shadow = new QGraphicsDropShadowEffect(logo);
-    shadow->setOffset(0, 4);
-    shadow->setBlurRadius(6);
-    shadow->setColor(QColor(0, 0, 0, 13));
-    logo->setGraphicsEffect(shadow);
+    addDropShadow(logo, 4, 6, 13);
     header->addWidget(logo);
     auto *names = new QVBoxLayout;
     names->setSpacing(4);
@@ -200,23 +248,14 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     settings->setToolTip(QStringLiteral("Global Settings"));
     connect(settings, &QPushButton::clicked, this, [this] { m_store.setSettingsOpen(true); });
     header->addWidget(settings);
-    column->addLayout(header);
-    column->addSpacing(60);
+    return header;
+}
 
-    // The two cards.
+// The two cards, New Project and Open Project.
+QGridLayout *HomeScreen::buildCards(QWidget *content)
+{
     auto *cards = new QGridLayout;
     cards->setHorizontalSpacing(24);
-    struct Card
-    {
-        const char *name;
-        const char *styleClass;
-        const char *icon;
-        const char *iconColor;
-        const char *circleColor;
-        const char *heading;
-        const char *text;
-        std::function<void()> press;
-    };
     const Card cardSpecs[] = {
         {"newProjectCard", "stat-card new-card", "plus", "#FFFFFF", "--accent", "New Project",
          "Start a blank screenplay workspace", [this] { m_lifecycle.startNewProject(); }},
@@ -224,37 +263,16 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
          "Load an existing .reelquill file", [this] { chooseProjectToOpen(); }},
     };
     int cardColumn = 0;
-    for (const Card &spec : cardSpecs) {
-        auto *card = new PressableBlock(QString::fromLatin1(spec.styleClass), spec.press, content);
-        card->setObjectName(QString::fromLatin1(spec.name));
-        card->setProperty("focusRingRadius", 18);
-        auto *cardLayout = new QVBoxLayout(card);
-        cardLayout->setContentsMargins(32, 32, 32, 32);
-        cardLayout->setSpacing(16);
-        QString circle = QString::fromLatin1(spec.circleColor);
-        if (circle.startsWith(QLatin1String("rgba")))
-            circle = QStringLiteral("#1AFFFFFF");
-        cardLayout->addWidget(new CircleIcon(QString::fromLatin1(spec.icon), QString::fromLatin1(spec.iconColor), circle, card),
-                              0, Qt::AlignHCenter);
-        auto *texts = new QVBoxLayout;
-        texts->setSpacing(8);
-        auto *heading = styledLabel(QString::fromLatin1(spec.heading), QStringLiteral("card-heading"), card);
-        heading->setAlignment(Qt::AlignHCenter);
-        auto *line = styledLabel(QString::fromLatin1(spec.text), QStringLiteral("card-text"), card);
-        line->setAlignment(Qt::AlignHCenter);
-        texts->addWidget(heading);
-        texts->addWidget(line);
-        cardLayout->addLayout(texts);
-        for (QLabel *label : {heading, line})
-            label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        cards->addWidget(card, 0, cardColumn++);
-    }
+    for (const Card &spec : cardSpecs)
+        cards->addWidget(buildCard(spec, content), 0, cardColumn++);
     cards->setColumnStretch(0, 1);
     cards->setColumnStretch(1, 1);
-    column->addLayout(cards);
-    column->addSpacing(60);
+    return cards;
+}
 
-    // The recent list.
+// The heading of the recent list, and the list itself.
+void HomeScreen::buildRecentList(QVBoxLayout *column, QWidget *content)
+{
     auto *recentHeading = new QHBoxLayout;
     recentHeading->setSpacing(8);
     recentHeading->addWidget(new theme::IconLabel(QStringLiteral("clock"), 20, QStringLiteral("--text-primary"), content));
@@ -265,12 +283,6 @@ HomeScreen::HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecy
     m_recentList = new QVBoxLayout;
     m_recentList->setSpacing(12);
     column->addLayout(m_recentList);
-    column->addStretch(1);
-
-    scroll->setWidget(page);
-
-    m_recentProjects = project::loadRecentProjects(platform::keyValueStore());
-    showRecentProjects();
 }
 
 void HomeScreen::showRecentProjects()

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class QGridLayout;
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace rq::store {
@@ -29,6 +31,9 @@ public:
     const core::Value &recentProjects() const { return m_recentProjects; }
 
 private:
+    QHBoxLayout *buildHeader(QWidget *content);
+    QGridLayout *buildCards(QWidget *content);
+    void buildRecentList(QVBoxLayout *column, QWidget *content);
     void showRecentProjects();
     void removeRecent(const QString &path);
 

@@ -1,6 +1,7 @@
 #include "ui/shell/SettingsDialog.h"
 
 #include "ui/platform/KeyValueStore.h"
+#include "ui/shell/DropShadow.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
@@ -10,7 +11,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,6 +97,21 @@ void showOption(QComboBox *box, const QVariant &value)
     box->setCurrentIndex(index >= 0 ? index : 0);
 }
 
+// A field of a section: its label, 8 px above its control (or row of controls).
+void addField(QVBoxLayout *section, QWidget *body, const QString &label, QWidget *control)
+{
+    section->addWidget(fieldLabel(label, body));
+    section->addSpacing(8);
+    section->addWidget(control);
+}
+
+void addField(QVBoxLayout *section, QWidget *body, const QString &label, QLayout *row)
+{
+    section->addWidget(fieldLabel(label, body));
+    section->addSpacing(8);
+    section->addLayout(row);
+}
+
 } // namespace
 
 SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent)
@@ -108,22 +123,47 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent)
 
     auto *center = new QVBoxLayout(this);
     center->setAlignment(Qt::AlignCenter);
+    center->addWidget(buildBox());
 
+    showSettings(store.state().globalSettings);
+    connectControls();
+    store.subscribe(this, [](const store::AppState &state) { return state.globalSettings; },
+                    [this](const core::Value &settings) { showSettings(settings); });
+
+    if (parent)
+        parent->installEventFilter(this);
+}
+
+// The dialog's box, 500 px wide with its shadow: the header over the two sections.
+QWidget *SettingsDialog::buildBox()
+{
     auto *box = new QWidget(this);
     box->setObjectName(QStringLiteral("settingsBox"));
     box->setProperty("class", QStringLiteral("modal-content"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setFixedWidth(500);
-    auto *boxShadow = new QGraphicsDropShadowEffect(box);
-    boxShadow->setOffset(0, 10);
-    boxShadow->setBlurRadius(25);
-    boxShadow->setColor(QColor(0, 0, 0, 26));
-    box->setGraphicsEffect(boxShadow);
-    center->addWidget(box);
+    addDropShadow(box, 10, 25, 26);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(1, 1, 1, 1);
     boxLayout->setSpacing(0);
 
+    boxLayout->addWidget(buildHeader(box));
+
+    auto *body = new QWidget(box);
+    body->setProperty("class", QStringLiteral("modal-body"));
+    auto *bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(24, 24, 24, 24);
+    bodyLayout->setSpacing(0);
+    boxLayout->addWidget(body);
+    bodyLayout->addLayout(buildGlobalSection(body));
+    bodyLayout->addSpacing(24);
+    bodyLayout->addLayout(buildProjectSection(body));
+    return box;
+}
+
+// The heading and the close button.
+QWidget *SettingsDialog::buildHeader(QWidget *box)
+{
     auto *header = new QWidget(box);
     header->setProperty("class", QStringLiteral("modal-header"));
     header->setAttribute(Qt::WA_StyledBackground);
@@ -139,25 +179,12 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent)
     close->setProperty("class", QStringLiteral("icon-button"));
     connect(close, &QPushButton::clicked, this, [this] { m_store.setSettingsOpen(false); });
     headerRow->addWidget(close);
-    boxLayout->addWidget(header);
+    return header;
+}
 
-    auto *body = new QWidget(box);
-    body->setProperty("class", QStringLiteral("modal-body"));
-    auto *bodyLayout = new QVBoxLayout(body);
-    bodyLayout->setContentsMargins(24, 24, 24, 24);
-    bodyLayout->setSpacing(0);
-    boxLayout->addWidget(body);
-
-    auto addField = [body](QVBoxLayout *section, const QString &label, QWidget *control, QLayout *row = nullptr) {
-        section->addWidget(fieldLabel(label, body));
-        section->addSpacing(8);
-        if (control)
-            section->addWidget(control);
-        else
-            section->addLayout(row);
-    };
-
-    // Global preferences.
+// The global preferences.
+QVBoxLayout *SettingsDialog::buildGlobalSection(QWidget *body)
+{
     auto *global = new QVBoxLayout;
     global->setSpacing(0);
     global->addWidget(sectionHeading(QStringLiteral("Global Preferences"), body));
@@ -168,12 +195,12 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent)
                             {10, QStringLiteral("Every 10 Minutes")}},
                            body);
     m_autoSave->setObjectName(QStringLiteral("autoSaveSelect"));
-    addField(global, QStringLiteral("Auto-Save Interval"), m_autoSave);
+    addField(global, body, QStringLiteral("Auto-Save Interval"), m_autoSave);
     global->addSpacing(16);
     m_theme = selectBox({{QStringLiteral("light"), QStringLiteral("Light Mode")}, {QStringLiteral("dark"), QStringLiteral("Dark Mode")}},
                         body);
     m_theme->setObjectName(QStringLiteral("themeSelect"));
-    addField(global, QStringLiteral("Theme"), m_theme);
+    addField(global, body, QStringLiteral("Theme"), m_theme);
     global->addSpacing(16);
     auto *fontRow = new QHBoxLayout;
     fontRow->setSpacing(12);
@@ -190,16 +217,18 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent)
     m_fontSizeText->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     fontRow->addWidget(m_fontSize, 1);
     fontRow->addWidget(m_fontSizeText);
-    addField(global, QStringLiteral("Editor Font Size"), nullptr, fontRow);
+    addField(global, body, QStringLiteral("Editor Font Size"), fontRow);
     global->addSpacing(16);
     m_spellcheck = new AccentCheckBox(QStringLiteral("Enable Browser Spellcheck"), body);
     m_spellcheck->setObjectName(QStringLiteral("spellcheckBox"));
     m_spellcheck->setCursor(Qt::PointingHandCursor);
-    addField(global, QStringLiteral("Spellcheck"), m_spellcheck);
-    bodyLayout->addLayout(global);
-    bodyLayout->addSpacing(24);
+    addField(global, body, QStringLiteral("Spellcheck"), m_spellcheck);
+    return global;
+}
 
-    // Settings that act on the open project.
+// The settings that act on the open project.
+QVBoxLayout *SettingsDialog::buildProjectSection(QWidget *body)
+{
     auto *project = new QVBoxLayout;
     project->setSpacing(0);
     project->addWidget(sectionHeading(QStringLiteral("Project Specific"), body));
@@ -217,11 +246,12 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent)
                            body);
     m_currency->setObjectName(QStringLiteral("currencySelect"));
     m_currency->setFixedWidth(200);
-    addField(project, QStringLiteral("Budget Currency Symbol"), m_currency);
-    bodyLayout->addLayout(project);
+    addField(project, body, QStringLiteral("Budget Currency Symbol"), m_currency);
+    return project;
+}
 
-    showSettings(store.state().globalSettings);
-
+void SettingsDialog::connectControls()
+{
     // Only a choice that differs from what a drop-down shows is a change.
     connect(m_autoSave, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (!m_showing && index >= 0)
@@ -248,12 +278,6 @@ SettingsDialog::SettingsDialog(store::AppStore &store, QWidget *parent)
         if (!m_showing && index >= 0)
             storeSetting("currency", core::Value(m_currency->itemData(index).toString()));
     });
-
-    store.subscribe(this, [](const store::AppState &state) { return state.globalSettings; },
-                    [this](const core::Value &settings) { showSettings(settings); });
-
-    if (parent)
-        parent->installEventFilter(this);
 }
 
 bool SettingsDialog::storeSetting(const char *field, const core::Value &value)

@@ -8,6 +8,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QSlider;
+class QVBoxLayout;
 
 namespace rq::store {
 class AppStore;
@@ -36,6 +37,11 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    QWidget *buildBox();
+    QWidget *buildHeader(QWidget *box);
+    QVBoxLayout *buildGlobalSection(QWidget *body);
+    QVBoxLayout *buildProjectSection(QWidget *body);
+    void connectControls();
     void showSettings(const core::Value &settings);
     // Stores one field; false when the storage refused it (the controls then show the stored value).
     bool storeSetting(const char *field, const core::Value &value);

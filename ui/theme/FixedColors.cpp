@@ -6,6 +6,7 @@ namespace {
 
 constexpr QRgb danger = 0xef4444;
 constexpr QRgb positive = 0x10b981;
+constexpr QRgb blue = 0x3b82f6;
 
 // The background behind a delete button's red text: the same red, a tenth as strong.
 constexpr double dangerSoftAlpha = 0.1;
@@ -35,6 +36,12 @@ QString fixedColorValue(const QString &name)
         return cssRgba(danger, dangerSoftAlpha);
     if (name == QLatin1String("--positive"))
         return positiveColor().name();
+    if (name == QLatin1String("--blue-5"))
+        return cssRgba(blue, 0.05);
+    if (name == QLatin1String("--blue-10"))
+        return cssRgba(blue, 0.1);
+    if (name == QLatin1String("--blue-30"))
+        return cssRgba(blue, 0.3);
     return {};
 }
 

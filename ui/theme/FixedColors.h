@@ -6,8 +6,9 @@
 namespace rq::theme {
 
 // Colours that stay the same in both themes, each written only in FixedColors.cpp. Code takes them
-// from these functions; style sheets name them as var(--danger), var(--danger-soft) and
-// var(--positive), which resolve as the theme properties do.
+// from these functions; style sheets name them as var(--danger), var(--danger-soft), var(--positive)
+// and var(--blue-5), var(--blue-10), var(--blue-30) (the blue of the new-project card and of the
+// icon tiles, at 5, 10 and 30 per cent), which resolve as the theme properties do.
 
 // The red of deleting and of an amount below zero.
 QColor dangerColor();

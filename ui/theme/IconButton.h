@@ -20,9 +20,10 @@ enum class IconButtonDrawing {
     Painted,
 };
 
-// The colours are theme property names ("--text-secondary") or plain colours ("#ef4444"), resolved
-// in the theme in force, so the icon follows a change of theme. A hover colour is the icon's colour
-// while the pointer is over the button; empty, the icon keeps its colour.
+// The colours are theme property names ("--text-secondary") or plain colours
+// (theme::dangerColor().name()), resolved in the theme in force, so the icon follows a change of
+// theme. A hover colour is the icon's colour while the pointer is over the button; empty, the icon
+// keeps its colour.
 struct IconButtonOptions
 {
     // Drawn by the style sheet. Either kind is reached with Tab, while a click leaves the focus where

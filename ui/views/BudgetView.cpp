@@ -359,65 +359,13 @@ BudgetView::BudgetView(store::AppStore &store, QWidget *parent)
     layout->addWidget(m_page);
 
     QWidget *column = m_page->column();
-    auto *totals = new QHBoxLayout;
-    totals->setSpacing(24);
-    auto makeCard = [&](const QString &label, QLabel *&value) {
-        auto *card = new QFrame(column);
-        card->setObjectName(QStringLiteral("totalCard"));
-        auto *cardLayout = new QVBoxLayout(card);
-        cardLayout->setContentsMargins(24, 24, 24, 24);
-        cardLayout->setSpacing(8);
-        auto *title = new QLabel(label, card);
-        title->setObjectName(QStringLiteral("totalLabel"));
-        title->setWordWrap(true);
-        // A total is read whole: a long one is drawn smaller, never cut.
-        value = new FittedLabel(12, card);
-        value->setObjectName(QStringLiteral("totalValue"));
-        cardLayout->addWidget(title);
-        cardLayout->addWidget(value);
-        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        card->setSizePolicy(policy);
-        totals->addWidget(card, 1);
-    };
-    makeCard(QStringLiteral("Total Estimated"), m_totalEstimated);
-    makeCard(QStringLiteral("Total Actual"), m_totalActual);
-    makeCard(QStringLiteral("Remaining / Variance"), m_variance);
-    m_variance->setProperty("tone", QStringLiteral("positive"));
-    m_page->body()->addLayout(totals);
+    m_page->body()->addLayout(buildTotals(column));
     m_page->body()->addSpacing(40);
-
     m_empty = new EmptyStateBox(QStringLiteral("dollar-sign"), QStringLiteral("No expenses yet"),
                                 QStringLiteral("Add an expense to start tracking your film's budget."), 300, column);
     m_page->body()->addWidget(m_empty);
 
-    m_table = new QFrame(column);
-    m_table->setObjectName(QStringLiteral("budgetTable"));
-    auto *tableLayout = new QVBoxLayout(m_table);
-    tableLayout->setContentsMargins(1, 1, 1, 1);
-    tableLayout->setSpacing(0);
-    auto *head = new QFrame(m_table);
-    head->setObjectName(QStringLiteral("budgetHead"));
-    m_head = head;
-    auto *headLayout = new QHBoxLayout(head);
-    headLayout->setContentsMargins(23, 16, 23, 16);
-    headLayout->setSpacing(16);
-    auto headCell = [this, head](const QString &text) {
-        auto *cell = new QLabel(text.toUpper(), head);
-        m_headCells.push_back(cell);
-        cell->setObjectName(QStringLiteral("budgetHeadCell"));
-        // A narrow column breaks its heading over two lines rather than cutting it.
-        cell->setWordWrap(true);
-        return cell;
-    };
-    addCells(headLayout, {headCell(QStringLiteral("Category")), headCell(QStringLiteral("Description")),
-                          headCell(QStringLiteral("Estimated ($)")), headCell(QStringLiteral("Actual ($)")),
-                          headCell(QStringLiteral("Notes")), headCell(QString())});
-    tableLayout->addWidget(head);
-    m_rowsLayout = new QVBoxLayout;
-    m_rowsLayout->setSpacing(0);
-    tableLayout->addLayout(m_rowsLayout);
-    m_page->body()->addWidget(m_table);
+    m_page->body()->addWidget(buildTable(column));
     m_rows = std::make_unique<RowSync<Internal::BudgetRow>>(
         m_rowsLayout, [this](std::size_t index) { return makeRow(index); },
         [](Internal::BudgetRow &row, const core::Value &expense, std::size_t) { row.display(expense); });
@@ -444,6 +392,69 @@ BudgetView::BudgetView(store::AppStore &store, QWidget *parent)
 }
 
 BudgetView::~BudgetView() = default;
+
+// The three cards of totals side by side.
+QHBoxLayout *BudgetView::buildTotals(QWidget *column)
+{
+    auto *totals = new QHBoxLayout;
+    totals->setSpacing(24);
+    auto makeCard = [&](const QString &label, QLabel *&value) {
+        auto *card = new QFrame(column);
+        card->setObjectName(QStringLiteral("totalCard"));
+        auto *cardLayout = new QVBoxLayout(card);
+        cardLayout->setContentsMargins(24, 24, 24, 24);
+        cardLayout->setSpacing(8);
+        auto *title = new QLabel(label, card);
+        title->setObjectName(QStringLiteral("totalLabel"));
+        title->setWordWrap(true);
+        // A total is read whole: a long one is drawn smaller, never cut.
+        value = new FittedLabel(12, card);
+        value->setObjectName(QStringLiteral("totalValue"));
+        cardLayout->addWidget(title);
+        cardLayout->addWidget(value);
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        card->setSizePolicy(policy);
+        totals->addWidget(card, 1);
+    };
+    makeCard(QStringLiteral("Total Estimated"), m_totalEstimated);
+    makeCard(QStringLiteral("Total Actual"), m_totalActual);
+    makeCard(QStringLiteral("Remaining / Variance"), m_variance);
+    m_variance->setProperty("tone", QStringLiteral("positive"));
+    return totals;
+}
+
+// The table: its head of column names over the rows.
+QFrame *BudgetView::buildTable(QWidget *column)
+{
+    m_table = new QFrame(column);
+    m_table->setObjectName(QStringLiteral("budgetTable"));
+    auto *tableLayout = new QVBoxLayout(m_table);
+    tableLayout->setContentsMargins(1, 1, 1, 1);
+    tableLayout->setSpacing(0);
+    auto *head = new QFrame(m_table);
+    head->setObjectName(QStringLiteral("budgetHead"));
+    m_head = head;
+    auto *headLayout = new QHBoxLayout(head);
+    headLayout->setContentsMargins(23, 16, 23, 16);
+    headLayout->setSpacing(16);
+    auto headCell = [this, head](const QString &text) {
+        auto *cell = new QLabel(text.toUpper(), head);
+        m_headCells.push_back(cell);
+        cell->setObjectName(QStringLiteral("budgetHeadCell"));
+        // A narrow column breaks its heading over two lines rather than cutting it.
+        cell->setWordWrap(true);
+        return cell;
+    };
+    addCells(headLayout, {headCell(QStringLiteral("Category")), headCell(QStringLiteral("Description")),
+                          headCell(QStringLiteral("Estimated ($)")), headCell(QStringLiteral("Actual ($)")),
+                          headCell(QStringLiteral("Notes")), headCell(QString())});
+    tableLayout->addWidget(head);
+    m_rowsLayout = new QVBoxLayout;
+    m_rowsLayout->setSpacing(0);
+    tableLayout->addLayout(m_rowsLayout);
+    return m_table;
+}
 
 QPushButton *BudgetView::addButton() const
 {

@@ -15,6 +15,7 @@
 
 class QComboBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -101,6 +102,8 @@ public:
     theme::IconButton *deleteButton(int index) const;
 
 private:
+    QHBoxLayout *buildTotals(QWidget *column);
+    QFrame *buildTable(QWidget *column);
     Internal::BudgetRow *makeRow(std::size_t index);
     void refreshTotals();
 

@@ -14,7 +14,6 @@
 #include "ui/views/OneLineField.h"
 #include "ui/views/RowSync.h"
 #include "ui/views/ScrollFollow.h"
-#include "ui/views/StackPage.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -26,7 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -174,9 +172,6 @@ private:
 namespace {
 
 const char *const checklistsStyle = R"(
-#detailPane { border: none; background: var(--bg-secondary); }
-#detailContent { background: var(--bg-secondary); }
-#detailPrompt { color: var(--text-secondary); font-size: 16px; }
 #checklistTitle { font-size: 32px; font-weight: bold; color: var(--text-primary); background: transparent;
                   border: none; border-bottom: 2px solid transparent; padding: 4px 0px; }
 #deleteChecklist { background: transparent; border: none; padding: 0px; }
@@ -211,57 +206,25 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
     look.icon = QStringLiteral("check-square");
     look.elideDetail = false;
     m_pane = new ListPane(QStringLiteral("Checklists"), look, QStringLiteral("No checklists yet."), nullptr, this);
+    m_detail = std::make_unique<DetailPane>(this, m_pane, QStringLiteral("Select a checklist or create a new one."),
+                                            buildForm());
+    theme::setThemedStyleSheet(this, DetailPane::styleRules() + QString::fromUtf8(checklistsStyle));
+    paintIconsInTheme();
+    connectControls();
 
-    auto *scroll = new QScrollArea(this);
-    m_scroll = scroll;
-    scroll->setObjectName(QStringLiteral("detailPane"));
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // A form wider than the pane, in a small window, scrolls sideways as well.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    followPointerOnScroll(scroll);
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("detailContent"));
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(40, 40, 40, 40);
+    m_store.subscribe(
+        this, [](const store::AppState &state) { return state.projectData["checklists"]; },
+        [this](const core::Value &) { refresh(); });
+    refresh();
+}
 
-    m_detail = new QStackedWidget(content);
-    m_prompt = new QLabel(QStringLiteral("Select a checklist or create a new one."));
-    m_prompt->setObjectName(QStringLiteral("detailPrompt"));
-    m_prompt->setAlignment(Qt::AlignCenter);
-    m_prompt->setWordWrap(true);
-    m_detail->addWidget(m_prompt);
-
-    auto *page = new StackPage;
-    auto *pageRow = new QHBoxLayout(page);
-    pageRow->setContentsMargins(0, 0, 0, 0);
-    pageRow->setSpacing(0);
-    auto *form = new QWidget(page);
-    form->setMaximumWidth(800);
-    pageRow->addStretch(1);
-    pageRow->addWidget(form, 1000, Qt::AlignTop);
-    pageRow->addStretch(1);
+QWidget *ChecklistsView::buildForm()
+{
+    auto *form = new QWidget;
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-
-    auto *titleRow = new QHBoxLayout;
-    m_title = new QLineEdit(form);
-    m_title->setObjectName(QStringLiteral("checklistTitle"));
-    m_title->setPlaceholderText(QStringLiteral("Checklist Title"));
-    showStartWhenIdle(m_title);
-    m_delete = new QPushButton(form);
-    m_delete->setObjectName(QStringLiteral("deleteChecklist"));
-    m_delete->setToolTip(QStringLiteral("Delete Checklist"));
-    m_delete->setCursor(Qt::PointingHandCursor);
-    m_delete->setIconSize(QSize(20, 20));
-    QColor faintRed = theme::dangerColor();
-    faintRed.setAlphaF(0.7);
-    m_delete->setIcon(QIcon(theme::iconPixmap(QStringLiteral("trash-2"), 20, faintRed, devicePixelRatioF())));
-    titleRow->addWidget(m_title, 1, Qt::AlignVCenter);
-    titleRow->addWidget(m_delete, 0, Qt::AlignVCenter);
-    column->addLayout(titleRow);
+    column->addLayout(buildTitleRow(form));
     column->addSpacing(32);
 
     m_tasksLayout = new QVBoxLayout;
@@ -278,17 +241,31 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
         m_tasksLayout, [this](std::size_t index) { return makeTaskRow(index); },
         [](Internal::TaskRow &row, const core::Value &task, std::size_t) { row.display(task); });
     column->addStretch(1);
-    m_detail->addWidget(page);
-    contentLayout->addWidget(m_detail, 1);
-    scroll->setWidget(content);
+    return form;
+}
 
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_pane);
-    layout->addWidget(scroll, 1);
+QHBoxLayout *ChecklistsView::buildTitleRow(QWidget *form)
+{
+    auto *titleRow = new QHBoxLayout;
+    m_title = new QLineEdit(form);
+    m_title->setObjectName(QStringLiteral("checklistTitle"));
+    m_title->setPlaceholderText(QStringLiteral("Checklist Title"));
+    showStartWhenIdle(m_title);
+    m_delete = new QPushButton(form);
+    m_delete->setObjectName(QStringLiteral("deleteChecklist"));
+    m_delete->setToolTip(QStringLiteral("Delete Checklist"));
+    m_delete->setCursor(Qt::PointingHandCursor);
+    m_delete->setIconSize(QSize(20, 20));
+    QColor faintRed = theme::dangerColor();
+    faintRed.setAlphaF(0.7);
+    m_delete->setIcon(QIcon(theme::iconPixmap(QStringLiteral("trash-2"), 20, faintRed, devicePixelRatioF())));
+    titleRow->addWidget(m_title, 1, Qt::AlignVCenter);
+    titleRow->addWidget(m_delete, 0, Qt::AlignVCenter);
+    return titleRow;
+}
 
-    theme::setThemedStyleSheet(this, QString::fromUtf8(checklistsStyle));
+void ChecklistsView::paintIconsInTheme()
+{
     auto repaintIcons = [this] {
         m_addTask->setIcon(QIcon(theme::iconPixmap(QStringLiteral("plus"), 16, theme::themeColors().textSecondary, devicePixelRatioF())));
         for (Internal::TaskRow *row : m_rows->rows())
@@ -296,7 +273,10 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
     };
     repaintIcons();
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, repaintIcons);
+}
 
+void ChecklistsView::connectControls()
+{
     connect(m_pane, &ListPane::addClicked, this, [this] { addChecklist(); });
     connect(m_pane, &ListPane::rowClicked, this, [this](const QString &id) { select(id); });
     connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -311,18 +291,23 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
         if (m_selected && showsChecklist())
             addChecklistItem(*m_selected);
     });
-
-    m_store.subscribe(
-        this, [](const store::AppState &state) { return state.projectData["checklists"]; },
-        [this](const core::Value &) { refresh(); });
-    refresh();
 }
 
 ChecklistsView::~ChecklistsView() = default;
 
+QLabel *ChecklistsView::promptLabel() const
+{
+    return m_detail->prompt();
+}
+
+QScrollArea *ChecklistsView::detailArea() const
+{
+    return m_detail->area();
+}
+
 bool ChecklistsView::showsChecklist() const
 {
-    return m_detail->currentIndex() == 1;
+    return m_detail->showsRecord();
 }
 
 int ChecklistsView::taskRowCount() const
@@ -392,7 +377,7 @@ void ChecklistsView::addChecklistItem(const QString &checklistId)
 {
     tasks(checklistId).appendNew(project::newChecklistItem);
     if (m_selected == checklistId && m_rows->size() > 0)
-        scrollIntoViewSoon(m_scroll, m_rows->at(m_rows->size() - 1));
+        scrollIntoViewSoon(m_detail->area(), m_rows->at(m_rows->size() - 1));
 }
 
 void ChecklistsView::updateChecklistItem(const QString &checklistId, const QString &taskId, const core::Value &changes)
@@ -417,19 +402,9 @@ void ChecklistsView::refresh()
         row.detail = checklistProgress(checklist);
         return row;
     });
-    m_pane->setSelectedId(m_selected);
-
-    const core::Value &checklist = m_selected ? recordWithId(list, *m_selected) : core::Value();
-    if (!checklist.isObject()) {
-        m_shownChecklist = {};
-        showStackPage(m_detail, 0);
+    const core::Value checklist = m_detail->showSelected(list, m_selected);
+    if (!checklist.isObject())
         return;
-    }
-    if (m_detail->currentIndex() != 1)
-        showStackPage(m_detail, 1);
-    if (checklist.isSameAs(m_shownChecklist))
-        return;
-    m_shownChecklist = checklist;
     showFieldText(m_title, checklist["title"].toQString());
     m_rows->sync(checklist["items"]);
 }

@@ -11,11 +11,11 @@
 #include <memory>
 #include <optional>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
 class QVBoxLayout;
 
 namespace rq::store {
@@ -24,6 +24,7 @@ class AppStore;
 
 namespace rq::views {
 
+class DetailPane;
 class ListPane;
 template<class Row>
 class RowSync;
@@ -55,8 +56,8 @@ public:
 
     // The parts a person sees, for tests and screenshots.
     ListPane *listPane() const { return m_pane; }
-    QLabel *promptLabel() const { return m_prompt; }
-    QScrollArea *detailArea() const { return m_scroll; }
+    QLabel *promptLabel() const;
+    QScrollArea *detailArea() const;
     bool showsChecklist() const;
     QLineEdit *titleField() const { return m_title; }
     QPushButton *deleteButton() const { return m_delete; }
@@ -70,18 +71,19 @@ public:
 private:
     // The tasks of one checklist.
     ListSlice tasks(const QString &checklistId) const;
+    QWidget *buildForm();
+    QHBoxLayout *buildTitleRow(QWidget *form);
+    void paintIconsInTheme();
+    void connectControls();
     void refresh();
     Internal::TaskRow *makeTaskRow(std::size_t index);
 
     store::AppStore &m_store;
     ListSlice m_list;
     std::optional<QString> m_selected;
-    core::Value m_shownChecklist;
 
     ListPane *m_pane = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QStackedWidget *m_detail = nullptr;
-    QLabel *m_prompt = nullptr;
+    std::unique_ptr<DetailPane> m_detail;
     QLineEdit *m_title = nullptr;
     QPushButton *m_delete = nullptr;
     QVBoxLayout *m_tasksLayout = nullptr;

@@ -2,6 +2,7 @@
 
 #include "ui/store/AppStore.h"
 #include "ui/theme/ThemeTokens.h"
+#include "ui/views/CentredColumn.h"
 #include "ui/views/OneLineField.h"
 #include "ui/views/StatCard.h"
 
@@ -154,7 +155,7 @@ QLineEdit[class~="dashboard-input"]:focus { border-bottom: 1px solid var(--accen
 #overviewHeading { font-size: 24px; font-weight: 500; color: var(--text-primary); }
 QFrame#statCard { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 8px; }
 QFrame#statCard:hover { border: 1px solid var(--accent); }
-#statIcon { background: rgba(59, 130, 246, 0.1); border-radius: 8px; }
+#statIcon { background: var(--blue-10); border-radius: 8px; }
 #statValue { font-size: 24px; font-weight: 600; color: var(--text-primary); }
 #statLabel { font-size: 13px; color: var(--text-secondary); }
 )";
@@ -184,17 +185,31 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     // Before any child exists, so each child is polished once, when it is first shown.
     theme::setThemedStyleSheet(this, QString::fromUtf8(dashboardStyle));
     setObjectName(QStringLiteral("DashboardView"));
-    auto *outer = new QHBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
     auto *page = new QWidget(this);
-    // Centred at most 1000 px wide: the sides take what is left (placePage), to the pixel.
-    outer->addWidget(page);
+    new CentredColumnLayout(page, maxPageWidth, this);
 
     auto *column = new QVBoxLayout(page);
     column->setContentsMargins(40, 40, 40, 40);
     column->setSpacing(0);
+    column->addLayout(buildHeader(page));
+    column->addSpacing(40);
 
+    auto *overview = new QLabel(QStringLiteral("Project Overview"), page);
+    overview->setObjectName(QStringLiteral("overviewHeading"));
+    column->addWidget(overview);
+    column->addSpacing(20);
+    column->addWidget(buildCards(page));
+    column->addStretch(1);
+    connectControls();
+
+    m_store.subscribe(
+        this, [](const store::AppState &state) { return state.projectData; }, [this](const core::Value &) { refresh(); });
+    refresh();
+}
+
+// The header: the title over the three metadata fields, and the button back to the script.
+QHBoxLayout *DashboardView::buildHeader(QWidget *page)
+{
     auto *header = new QHBoxLayout;
     header->setSpacing(24);
     auto *metadata = new QVBoxLayout;
@@ -239,14 +254,12 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
     m_continue->setObjectName(QStringLiteral("continueWriting"));
     m_continue->setCursor(Qt::PointingHandCursor);
     header->addWidget(m_continue, 0, Qt::AlignTop);
-    column->addLayout(header);
-    column->addSpacing(40);
+    return header;
+}
 
-    auto *overview = new QLabel(QStringLiteral("Project Overview"), page);
-    overview->setObjectName(QStringLiteral("overviewHeading"));
-    column->addWidget(overview);
-    column->addSpacing(20);
-
+// The four cards of counts, each opening its view.
+QWidget *DashboardView::buildCards(QWidget *page)
+{
     m_cardArea = new QWidget(page);
     // The columns follow the width (arrangeCards); the grid itself asks for no more than one
     // card's width, or the columns it has would keep the page as wide as they are.
@@ -262,10 +275,11 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
         new StatCard(QStringLiteral("package"), QStringLiteral("Props"), 0, open(QStringLiteral("props")), m_cardArea),
     };
     arrangeCards(maxPageWidth);
-    column->addWidget(m_cardArea);
-    column->addStretch(1);
+    return m_cardArea;
+}
 
-
+void DashboardView::connectControls()
+{
     for (const MetadataField &field : m_fields) {
         showStartWhenIdle(field.edit);
         connect(field.edit, &QLineEdit::textEdited, this, [this, key = field.key](const QString &text) {
@@ -273,10 +287,6 @@ DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(
         });
     }
     connect(m_continue, &QPushButton::clicked, this, [this] { m_store.setCurrentView(QStringLiteral("script")); });
-
-    m_store.subscribe(
-        this, [](const store::AppState &state) { return state.projectData; }, [this](const core::Value &) { refresh(); });
-    refresh();
 }
 
 QLineEdit *DashboardView::metadataField(const QString &key) const
@@ -310,14 +320,7 @@ void DashboardView::refresh()
 void DashboardView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    placePage(event->size().width());
     arrangeCards(event->size().width());
-}
-
-void DashboardView::placePage(int width)
-{
-    const int spare = std::max(0, width - maxPageWidth);
-    layout()->setContentsMargins(spare / 2, 0, spare - spare / 2, 0);
 }
 
 void DashboardView::arrangeCards(int width)

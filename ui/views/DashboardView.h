@@ -8,6 +8,7 @@
 #include <vector>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -51,8 +52,10 @@ private:
         QLineEdit *edit;
     };
 
+    QHBoxLayout *buildHeader(QWidget *page);
+    QWidget *buildCards(QWidget *page);
+    void connectControls();
     void refresh();
-    void placePage(int width);
     void arrangeCards(int width);
 
     store::AppStore &m_store;

@@ -5,6 +5,7 @@
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
@@ -33,7 +34,6 @@ namespace rq::views {
 
 namespace {
 
-const QColor deleteColor(0xef, 0x44, 0x44);
 const QString failedToLoadDocument = QStringLiteral("Failed to load document");
 
 platform::OpenDialogOptions documentDialogOptions()
@@ -60,7 +60,7 @@ void appendDocument(store::AppStore &store, const QString &name, const QString &
 
 const char *const documentsStyle = R"(
 QFrame#docCard { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 12px; }
-QLabel#docIcon { background: rgba(59, 130, 246, 0.1); border-radius: 8px; }
+QLabel#docIcon { background: var(--blue-10); border-radius: 8px; }
 QLabel#docName { font-size: 15px; font-weight: 600; color: var(--text-primary); }
 QLabel#docSize { font-size: 12px; color: var(--text-secondary); }
 QLineEdit#docNotes { padding: 8px; border: none; border-bottom: 1px solid var(--border); background: transparent;
@@ -171,7 +171,7 @@ public:
         download->setObjectName(QStringLiteral("docDownload"));
         download->setLabel(QStringLiteral(" Download"), 13, 6, 500);
         remove = new theme::IconButton(QStringLiteral("trash-2"), 14,
-                theme::IconButtonOptions::painted(deleteColor.name(), QSize(0, 20)), this);
+                theme::IconButtonOptions::painted(theme::dangerColor().name(), QSize(0, 20)), this);
         remove->setObjectName(QStringLiteral("docDelete"));
         remove->setLabel(QStringLiteral(" Delete"), 13, 6);
         remove->setOpacity(0.7);

@@ -13,8 +13,6 @@
 #include "ui/views/ListPane.h"
 #include "ui/views/OneLineField.h"
 #include "ui/views/PhotoCache.h"
-#include "ui/views/ScrollFollow.h"
-#include "ui/views/StackPage.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -27,7 +25,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QStackedWidget>
 #include <QVBoxLayout>
 
 namespace rq::views {
@@ -113,9 +110,6 @@ QCoro::Task<> importPhotoInto(store::AppStore *store, std::string listKey, QStri
 }
 
 const char *const detailStyle = R"(
-#detailPane { border: none; background: var(--bg-secondary); }
-#detailContent { background: var(--bg-secondary); }
-#detailPrompt { color: var(--text-secondary); font-size: 16px; }
 #photoBox { background: var(--bg-primary); border: 1px dashed var(--border); border-radius: 8px; }
 #photoCaption { font-size: 12px; color: var(--text-secondary); background: transparent; }
 #photoIcon { background: transparent; }
@@ -142,53 +136,12 @@ ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidge
     : QWidget(parent), m_store(store), m_member(std::move(member)), m_photos(PhotoCache::shared())
 {
     // Before any child exists, so each child is polished once, when it is first shown.
-    theme::setThemedStyleSheet(this, QString::fromUtf8(detailStyle));
+    theme::setThemedStyleSheet(this, DetailPane::styleRules() + QString::fromUtf8(detailStyle));
     RowLook look;
     look.thumbnail = m_member.circleThumbnail ? RowLook::Thumbnail::Circle : RowLook::Thumbnail::RoundedSquare;
     look.icon = m_member.icon;
     m_pane = new ListPane(m_member.heading, look, m_member.emptyText, m_photos, this);
-
-    auto *scroll = new QScrollArea(this);
-    m_scroll = scroll;
-    scroll->setObjectName(QStringLiteral("detailPane"));
-    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    // A form wider than the pane, in a small window, scrolls sideways as well.
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    followPointerOnScroll(scroll);
-
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("detailContent"));
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(40, 40, 40, 40);
-
-    m_detail = new QStackedWidget(content);
-    m_prompt = new QLabel(m_member.prompt);
-    m_prompt->setObjectName(QStringLiteral("detailPrompt"));
-    m_prompt->setAlignment(Qt::AlignCenter);
-    m_prompt->setWordWrap(true);
-    m_detail->addWidget(m_prompt);
-
-    auto *formPage = new StackPage;
-    auto *formRow = new QHBoxLayout(formPage);
-    formRow->setContentsMargins(0, 0, 0, 0);
-    formRow->setSpacing(0);
-    m_form = buildForm();
-    m_form->setMaximumWidth(800);
-    formRow->addStretch(1);
-    formRow->addWidget(m_form, 1000, Qt::AlignTop);
-    formRow->addStretch(1);
-    m_detail->addWidget(formPage);
-    contentLayout->addWidget(m_detail, 1);
-    scroll->setWidget(content);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_pane);
-    layout->addWidget(scroll, 1);
-
+    m_detail = std::make_unique<DetailPane>(this, m_pane, m_member.prompt, buildForm());
 
     connect(m_pane, &ListPane::addClicked, this, [this] { addRecord(); });
     connect(m_pane, &ListPane::rowClicked, this, [this](const QString &id) { select(id); });
@@ -212,6 +165,20 @@ QWidget *ListDetailView::buildForm()
     // The top block: photo box beside the name and the two small fields.
     auto *top = new QHBoxLayout;
     top->setSpacing(32);
+    top->addWidget(buildPhotoBox(form), 0, Qt::AlignTop);
+    top->addLayout(buildIdentity(form), 1);
+    column->addLayout(top);
+    column->addSpacing(32);
+    column->addLayout(buildLargeFields(form));
+    column->addSpacing(40);
+    column->addLayout(buildDeleteRow(form));
+    column->addStretch(1);
+    return form;
+}
+
+// The photo box: the record's photo, or the placeholder's icon and caption; a click picks a photo.
+QWidget *ListDetailView::buildPhotoBox(QWidget *form)
+{
     auto *box = new PhotoBox(form);
     box->setObjectName(QStringLiteral("photoBox"));
     box->setFixedSize(m_member.photoBoxSize);
@@ -248,8 +215,12 @@ QWidget *ListDetailView::buildForm()
     };
     paintPlaceholderIcon();
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, placeholderIcon, paintPlaceholderIcon);
-    top->addWidget(box, 0, Qt::AlignTop);
+    return box;
+}
 
+// The name over the two small fields.
+QVBoxLayout *ListDetailView::buildIdentity(QWidget *form)
+{
     auto *identity = new QVBoxLayout;
     identity->setSpacing(16);
     m_name = new QLineEdit(form);
@@ -265,7 +236,7 @@ QWidget *ListDetailView::buildForm()
     small->setHorizontalSpacing(16);
     small->setColumnStretch(0, 1);
     small->setColumnStretch(1, 1);
-    int column_ = 0;
+    int smallColumn = 0;
     for (const RecordField &field : {m_member.leftField, m_member.rightField}) {
         auto *cell = new QVBoxLayout;
         cell->setSpacing(4);
@@ -275,15 +246,16 @@ QWidget *ListDetailView::buildForm()
         label->setWordWrap(true);
         cell->addWidget(label);
         cell->addWidget(buildEditor(field, form));
-        small->addLayout(cell, 0, column_++);
+        small->addLayout(cell, 0, smallColumn++);
     }
     identity->addLayout(small);
     identity->addStretch(1);
-    top->addLayout(identity, 1);
-    column->addLayout(top);
-    column->addSpacing(32);
+    return identity;
+}
 
-    // The lower block: the large fields.
+// The lower block: the large fields.
+QVBoxLayout *ListDetailView::buildLargeFields(QWidget *form)
+{
     auto *lower = new QVBoxLayout;
     lower->setSpacing(24);
     for (const RecordField &field : m_member.largeFields) {
@@ -299,9 +271,12 @@ QWidget *ListDetailView::buildForm()
         block->addWidget(editor);
         lower->addLayout(block);
     }
-    column->addLayout(lower);
-    column->addSpacing(40);
+    return lower;
+}
 
+// The delete button, at the right.
+QHBoxLayout *ListDetailView::buildDeleteRow(QWidget *form)
+{
     auto *actions = new QHBoxLayout;
     actions->addStretch(1);
     m_delete = new QPushButton(m_member.deleteLabel, form);
@@ -314,9 +289,7 @@ QWidget *ListDetailView::buildForm()
             confirmDelete(*m_selected);
     });
     actions->addWidget(m_delete);
-    column->addLayout(actions);
-    column->addStretch(1);
-    return form;
+    return actions;
 }
 
 QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
@@ -384,9 +357,19 @@ core::Value ListDetailView::currentList() const
     return records().records();
 }
 
+QLabel *ListDetailView::promptLabel() const
+{
+    return m_detail->prompt();
+}
+
+QScrollArea *ListDetailView::detailArea() const
+{
+    return m_detail->area();
+}
+
 bool ListDetailView::showsRecord() const
 {
-    return m_detail->currentIndex() == 1;
+    return m_detail->showsRecord();
 }
 
 QWidget *ListDetailView::photoBox() const
@@ -422,23 +405,13 @@ void ListDetailView::refresh()
         row.photo = record["photoDataUrl"];
         return row;
     });
-    m_pane->setSelectedId(m_selected);
-
-    const core::Value &record = m_selected ? recordWithId(list, *m_selected) : core::Value();
-    if (!record.isObject()) {
-        m_shownRecord = {};
-        showStackPage(m_detail, 0);
-        return;
-    }
-    if (m_detail->currentIndex() != 1)
-        showStackPage(m_detail, 1);
-    if (!record.isSameAs(m_shownRecord))
+    const core::Value record = m_detail->showSelected(list, m_selected);
+    if (record.isObject())
         fillForm(record);
 }
 
 void ListDetailView::fillForm(const core::Value &record)
 {
-    m_shownRecord = record;
     m_filling = true;
     const QString name = record["name"].toQString();
     showFieldText(m_name, name);

@@ -15,12 +15,13 @@
 #include <vector>
 
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
-class QStackedWidget;
+class QVBoxLayout;
 
 namespace rq::store {
 class AppStore;
@@ -29,6 +30,7 @@ class AppStore;
 namespace rq::views {
 
 class CoverPhoto;
+class DetailPane;
 class ListSlice;
 class ListPane;
 class PhotoCache;
@@ -88,8 +90,8 @@ public:
 
     // The parts a person sees, for tests and screenshots.
     ListPane *listPane() const { return m_pane; }
-    QLabel *promptLabel() const { return m_prompt; }
-    QScrollArea *detailArea() const { return m_scroll; }
+    QLabel *promptLabel() const;
+    QScrollArea *detailArea() const;
     bool showsRecord() const;
     QWidget *photoBox() const;
     QLineEdit *nameField() const { return m_name; }
@@ -107,6 +109,10 @@ private:
     };
 
     QWidget *buildForm();
+    QWidget *buildPhotoBox(QWidget *form);
+    QVBoxLayout *buildIdentity(QWidget *form);
+    QVBoxLayout *buildLargeFields(QWidget *form);
+    QHBoxLayout *buildDeleteRow(QWidget *form);
     QWidget *buildEditor(const RecordField &field, QWidget *parent);
     void refresh();
     void fillForm(const core::Value &record);
@@ -118,14 +124,10 @@ private:
     ListMember m_member;
     std::shared_ptr<PhotoCache> m_photos;
     std::optional<QString> m_selected;
-    core::Value m_shownRecord;
     bool m_filling = false;
 
     ListPane *m_pane = nullptr;
-    QScrollArea *m_scroll = nullptr;
-    QStackedWidget *m_detail = nullptr;
-    QLabel *m_prompt = nullptr;
-    QWidget *m_form = nullptr;
+    std::unique_ptr<DetailPane> m_detail;
     QWidget *m_photoBox = nullptr;
     CoverPhoto *m_photo = nullptr;
     QWidget *m_placeholder = nullptr;

@@ -5,7 +5,10 @@
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/ThemeTokens.h"
+#include "ui/views/ListEdits.h"
 #include "ui/views/PhotoCache.h"
+#include "ui/views/ScrollFollow.h"
+#include "ui/views/StackPage.h"
 
 #include <QAbstractListModel>
 #include <QHBoxLayout>
@@ -16,6 +19,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -195,43 +199,10 @@ public:
             painter->fillRect(r, theme.accent);
         painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), theme.border);
 
-        const qreal ratio = painter->device()->devicePixelRatioF();
         const int contentTop = r.top() + rowPaddingY;
         const int contentHeight = r.height() - 1 - 2 * rowPaddingY;
         int x = r.left() + rowPaddingX;
-
-        if (m_look.thumbnail == RowLook::Thumbnail::PlainIcon) {
-            const QRect iconRect(x, contentTop + (contentHeight - 16) / 2, 16, 16);
-            painter->setOpacity(0.7);
-            painter->drawPixmap(iconRect, theme::iconPixmap(m_look.icon, 16, text, ratio));
-            painter->setOpacity(1.0);
-            x += 16 + gap;
-        } else {
-            const QRectF thumb(x, contentTop + (contentHeight - thumbnailSide) / 2.0, thumbnailSide, thumbnailSide);
-            QPainterPath shape;
-            if (m_look.thumbnail == RowLook::Thumbnail::Circle)
-                shape.addEllipse(thumb);
-            else
-                shape.addRoundedRect(thumb, 4, 4);
-            painter->fillPath(shape, selected ? QColor(255, 255, 255, 51) : QColor(0, 0, 0, 13));
-            // A photo not decoded yet comes on a worker thread; the icon stands in until it is ready.
-            const QPixmap photo = m_photos->coverSoon(
-                row.photo, QSize(qRound(thumbnailSide * ratio), qRound(thumbnailSide * ratio)), m_list,
-                [list = m_list] {
-                    if (list)
-                        list->viewport()->update();
-                });
-            if (!photo.isNull()) {
-                painter->save();
-                painter->setClipPath(shape);
-                painter->drawPixmap(thumb.toRect(), photo);
-                painter->restore();
-            } else {
-                const QRectF iconRect(thumb.center() - QPointF(8, 8), QSizeF(16, 16));
-                painter->drawPixmap(iconRect.toRect(), theme::iconPixmap(m_look.icon, 16, text, ratio));
-            }
-            x += thumbnailSide + gap;
-        }
+        x += paintThumbnail(painter, row, selected, text, QPoint(x, contentTop), contentHeight);
 
         const int textWidth = std::max(0, r.right() - rowPaddingX - x + 1);
         const QFont title = titleFont(option.font);
@@ -263,6 +234,45 @@ public:
         painter->restore();
     }
 
+    // Paints the icon or the photo of a row at `at`, the top left of the row's content; answers
+    // the width it takes with the gap after it.
+    int paintThumbnail(QPainter *painter, const ListRow &row, bool selected, const QColor &text, QPoint at,
+                       int contentHeight) const
+    {
+        const qreal ratio = painter->device()->devicePixelRatioF();
+        if (m_look.thumbnail == RowLook::Thumbnail::PlainIcon) {
+            const QRect iconRect(at.x(), at.y() + (contentHeight - 16) / 2, 16, 16);
+            painter->setOpacity(0.7);
+            painter->drawPixmap(iconRect, theme::iconPixmap(m_look.icon, 16, text, ratio));
+            painter->setOpacity(1.0);
+            return 16 + gap;
+        }
+        const QRectF thumb(at.x(), at.y() + (contentHeight - thumbnailSide) / 2.0, thumbnailSide, thumbnailSide);
+        QPainterPath shape;
+        if (m_look.thumbnail == RowLook::Thumbnail::Circle)
+            shape.addEllipse(thumb);
+        else
+            shape.addRoundedRect(thumb, 4, 4);
+        painter->fillPath(shape, selected ? QColor(255, 255, 255, 51) : QColor(0, 0, 0, 13));
+        // A photo not decoded yet comes on a worker thread; the icon stands in until it is ready.
+        const QPixmap photo = m_photos->coverSoon(
+            row.photo, QSize(qRound(thumbnailSide * ratio), qRound(thumbnailSide * ratio)), m_list,
+            [list = m_list] {
+                if (list)
+                    list->viewport()->update();
+            });
+        if (!photo.isNull()) {
+            painter->save();
+            painter->setClipPath(shape);
+            painter->drawPixmap(thumb.toRect(), photo);
+            painter->restore();
+        } else {
+            const QRectF iconRect(thumb.center() - QPointF(8, 8), QSizeF(16, 16));
+            painter->drawPixmap(iconRect.toRect(), theme::iconPixmap(m_look.icon, 16, text, ratio));
+        }
+        return thumbnailSide + gap;
+    }
+
 private:
     RecordListModel *m_model;
     RowLook m_look;
@@ -277,6 +287,14 @@ const char *const paneStyle = R"(
 #listPaneEmpty { padding: 24px; font-size: 14px; color: var(--text-secondary); }
 #listPaneRows { background: transparent; border: none; }
 )";
+
+const char *const detailStyle = R"(
+#detailPane { border: none; background: var(--bg-secondary); }
+#detailContent { background: var(--bg-secondary); }
+#detailPrompt { color: var(--text-secondary); font-size: 16px; }
+)";
+
+const int formMaxWidth = 800;
 
 } // namespace
 
@@ -420,6 +438,75 @@ void ListPane::revealRow(int index)
 QRect ListPane::rowRect(int index) const
 {
     return m_list->visualRect(m_model->index(index));
+}
+
+DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form)
+    : m_pane(pane), m_scroll(new QScrollArea(view))
+{
+    m_scroll->setObjectName(QStringLiteral("detailPane"));
+    m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    // A form wider than the pane, in a small window, scrolls sideways as well.
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    followPointerOnScroll(m_scroll);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("detailContent"));
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(40, 40, 40, 40);
+
+    m_pages = new QStackedWidget(content);
+    m_prompt = new QLabel(prompt);
+    m_prompt->setObjectName(QStringLiteral("detailPrompt"));
+    m_prompt->setAlignment(Qt::AlignCenter);
+    m_prompt->setWordWrap(true);
+    m_pages->addWidget(m_prompt);
+
+    auto *formPage = new StackPage;
+    auto *formRow = new QHBoxLayout(formPage);
+    formRow->setContentsMargins(0, 0, 0, 0);
+    formRow->setSpacing(0);
+    form->setMaximumWidth(Internal::formMaxWidth);
+    formRow->addStretch(1);
+    formRow->addWidget(form, 1000, Qt::AlignTop);
+    formRow->addStretch(1);
+    m_pages->addWidget(formPage);
+    contentLayout->addWidget(m_pages, 1);
+    m_scroll->setWidget(content);
+
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pane);
+    layout->addWidget(m_scroll, 1);
+}
+
+QString DetailPane::styleRules()
+{
+    return QString::fromUtf8(Internal::detailStyle);
+}
+
+bool DetailPane::showsRecord() const
+{
+    return m_pages->currentIndex() == 1;
+}
+
+core::Value DetailPane::showSelected(const core::Value &list, const std::optional<QString> &selectedId)
+{
+    m_pane->setSelectedId(selectedId);
+    const core::Value &record = selectedId ? recordWithId(list, *selectedId) : core::Value();
+    if (!record.isObject()) {
+        m_shown = {};
+        showStackPage(m_pages, 0);
+        return {};
+    }
+    if (!showsRecord())
+        showStackPage(m_pages, 1);
+    if (record.isSameAs(m_shown))
+        return {};
+    m_shown = record;
+    return record;
 }
 
 } // namespace rq::views

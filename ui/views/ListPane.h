@@ -13,6 +13,7 @@
 class QLabel;
 class QListView;
 class QPushButton;
+class QScrollArea;
 class QStackedWidget;
 
 namespace rq::theme {
@@ -91,6 +92,35 @@ private:
     QStackedWidget *m_body;
     Internal::RecordListModel *m_model;
     std::shared_ptr<PhotoCache> m_photos;
+};
+
+// The right side of a list view, beside its pane: a scrolling area on the secondary background with
+// 40 px on every side, showing either the prompt, while no record is selected, or the selected
+// record's form, at most 800 px wide and centred. Building it lays out the view as the pane and
+// this side; the widgets belong to the view.
+class DetailPane
+{
+public:
+    DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form);
+
+    // The style-sheet rules of the detail side, for the sheet of the view that holds it.
+    static QString styleRules();
+
+    QScrollArea *area() const { return m_scroll; }
+    QLabel *prompt() const { return m_prompt; }
+    bool showsRecord() const;
+
+    // Marks the row of `selectedId` in the pane and shows the form for its record in `list`, or
+    // the prompt when there is no such record. Answers the record when the form has to show it
+    // anew (it is not the object shown last), and null otherwise.
+    core::Value showSelected(const core::Value &list, const std::optional<QString> &selectedId);
+
+private:
+    ListPane *m_pane;
+    QScrollArea *m_scroll;
+    QStackedWidget *m_pages;
+    QLabel *m_prompt;
+    core::Value m_shown;
 };
 
 } // namespace rq::views

@@ -4,6 +4,7 @@
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/ThemeTokens.h"
+#include "ui/views/CentredColumn.h"
 #include "ui/views/ScrollFollow.h"
 
 #include <QHBoxLayout>
@@ -61,15 +62,8 @@ ProductionPage::ProductionPage(const QString &heading, const QString &line, cons
 
     m_column = new QWidget(content);
     m_column->setObjectName(QStringLiteral("productionColumn"));
-    m_column->setMaximumWidth(maxWidth);
     m_column->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    // Centred: the column takes up to its maximum width and the two sides share the rest.
-    auto *centred = new QHBoxLayout;
-    centred->setSpacing(0);
-    centred->addStretch(1);
-    centred->addWidget(m_column, 1000);
-    centred->addStretch(1);
-    outer->addLayout(centred);
+    outer->addLayout(new CentredColumnLayout(m_column, maxWidth));
     outer->addStretch(1);
 
     auto *column = new QVBoxLayout(m_column);

@@ -2,6 +2,7 @@
 
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
@@ -25,8 +26,6 @@
 namespace rq::views {
 
 namespace {
-
-const QColor deleteColor(0xef, 0x44, 0x44);
 
 const char *const timelineStyle = R"(
 QLineEdit#time { padding: 8px; border: 1px solid var(--border); border-radius: 6px; background: var(--bg-secondary);
@@ -60,89 +59,21 @@ public:
         // 16 px inside the 1 px border, and 2 px below it for the shadow.
         layout->setContentsMargins(17, 17, 17, 19);
         layout->setSpacing(16);
-
-        auto *moves = new QVBoxLayout;
-        moves->setSpacing(4);
-        up = new theme::IconButton(QString(), 0,
-                theme::IconButtonOptions::painted(QStringLiteral("--text-secondary"), QSize(20, 16)), this);
-        up->setLabel(QStringLiteral("▲"), 12, 0);
-        up->setObjectName(QStringLiteral("moveUp"));
-        up->setToolTip(QStringLiteral("Move up"));
-        grip = new QLabel(this);
-        grip->setFixedSize(20, 20);
-        down = new theme::IconButton(QString(), 0,
-                theme::IconButtonOptions::painted(QStringLiteral("--text-secondary"), QSize(20, 16)), this);
-        down->setLabel(QStringLiteral("▼"), 12, 0);
-        down->setObjectName(QStringLiteral("moveDown"));
-        down->setToolTip(QStringLiteral("Move down"));
-        moves->addWidget(up, 0, Qt::AlignHCenter);
-        moves->addWidget(grip, 0, Qt::AlignHCenter);
-        moves->addWidget(down, 0, Qt::AlignHCenter);
-        layout->addLayout(moves);
-
-        time = new QLineEdit(this);
-
-        showStartWhenIdle(time);
-        time->setObjectName(QStringLiteral("time"));
-        time->setPlaceholderText(QStringLiteral("08:00 AM"));
+        layout->addLayout(buildMoveColumn());
+        time = textField(QStringLiteral("time"), QStringLiteral("08:00 AM"));
         time->setFixedWidth(120);
         layout->addWidget(time);
-
-        auto *middle = new QVBoxLayout;
-        middle->setSpacing(8);
-        auto *pair = new QHBoxLayout;
-        pair->setSpacing(12);
-        title = new QLineEdit(this);
-        showStartWhenIdle(title);
-        title->setObjectName(QStringLiteral("title"));
-        title->setPlaceholderText(QStringLiteral("Scene Name or Event"));
-        location = new QLineEdit(this);
-        showStartWhenIdle(location);
-        location->setObjectName(QStringLiteral("location"));
-        location->setPlaceholderText(QStringLiteral("Location"));
-        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        pair->addWidget(title, 1);
-        pair->addWidget(location, 1);
-        middle->addLayout(pair);
-        notes = new QLineEdit(this);
-        showStartWhenIdle(notes);
-        notes->setObjectName(QStringLiteral("notes"));
-        notes->setPlaceholderText(QStringLiteral("Notes (e.g. Cast needed, Props)..."));
-        middle->addWidget(notes);
-        layout->addLayout(middle, 1);
+        layout->addLayout(buildTextFields(), 1);
 
         remove = new theme::IconButton(QStringLiteral("trash-2"), 20,
-                theme::IconButtonOptions::painted(deleteColor.name(), QSize(36, 36)), this);
+                theme::IconButtonOptions::painted(theme::dangerColor().name(), QSize(36, 36)), this);
         remove->setObjectName(QStringLiteral("timelineDelete"));
         remove->setProperty("class", QStringLiteral("timeline-delete-btn"));
         remove->setToolTip(QStringLiteral("Delete event"));
         remove->setOpacity(0.3);
         layout->addWidget(remove, 0, Qt::AlignVCenter);
         applyTheme();
-
-        auto edits = [this](QLineEdit *field, const char *name) {
-            connect(field, &QLineEdit::textEdited, this, [this, name](const QString &text) {
-                if (onEdit)
-                    onEdit(name, text);
-            });
-        };
-        edits(time, "time");
-        edits(title, "title");
-        edits(location, "location");
-        edits(notes, "notes");
-        connect(up, &QAbstractButton::clicked, this, [this] {
-            if (onMove)
-                onMove(-1);
-        });
-        connect(down, &QAbstractButton::clicked, this, [this] {
-            if (onMove)
-                onMove(+1);
-        });
-        connect(remove, &QAbstractButton::clicked, this, [this] {
-            if (onDelete)
-                onDelete();
-        });
+        connectControls();
     }
 
     void display(const core::Value &event, bool first, bool last)
@@ -200,6 +131,84 @@ protected:
     }
 
 private:
+    // The up and down buttons around the grip.
+    QVBoxLayout *buildMoveColumn()
+    {
+        auto *moves = new QVBoxLayout;
+        moves->setSpacing(4);
+        up = moveButton(QStringLiteral("▲"), QStringLiteral("moveUp"), QStringLiteral("Move up"));
+        grip = new QLabel(this);
+        grip->setFixedSize(20, 20);
+        down = moveButton(QStringLiteral("▼"), QStringLiteral("moveDown"), QStringLiteral("Move down"));
+        moves->addWidget(up, 0, Qt::AlignHCenter);
+        moves->addWidget(grip, 0, Qt::AlignHCenter);
+        moves->addWidget(down, 0, Qt::AlignHCenter);
+        return moves;
+    }
+
+    theme::IconButton *moveButton(const QString &arrow, const QString &name, const QString &tip)
+    {
+        auto *button = new theme::IconButton(QString(), 0,
+                theme::IconButtonOptions::painted(QStringLiteral("--text-secondary"), QSize(20, 16)), this);
+        button->setLabel(arrow, 12, 0);
+        button->setObjectName(name);
+        button->setToolTip(tip);
+        return button;
+    }
+
+    QLineEdit *textField(const QString &name, const QString &placeholder)
+    {
+        auto *field = new QLineEdit(this);
+        showStartWhenIdle(field);
+        field->setObjectName(name);
+        field->setPlaceholderText(placeholder);
+        return field;
+    }
+
+    // The title and location side by side over the notes.
+    QVBoxLayout *buildTextFields()
+    {
+        auto *middle = new QVBoxLayout;
+        middle->setSpacing(8);
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(12);
+        title = textField(QStringLiteral("title"), QStringLiteral("Scene Name or Event"));
+        location = textField(QStringLiteral("location"), QStringLiteral("Location"));
+        title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        pair->addWidget(title, 1);
+        pair->addWidget(location, 1);
+        middle->addLayout(pair);
+        notes = textField(QStringLiteral("notes"), QStringLiteral("Notes (e.g. Cast needed, Props)..."));
+        middle->addWidget(notes);
+        return middle;
+    }
+
+    void connectControls()
+    {
+        auto edits = [this](QLineEdit *field, const char *name) {
+            connect(field, &QLineEdit::textEdited, this, [this, name](const QString &text) {
+                if (onEdit)
+                    onEdit(name, text);
+            });
+        };
+        edits(time, "time");
+        edits(title, "title");
+        edits(location, "location");
+        edits(notes, "notes");
+        connect(up, &QAbstractButton::clicked, this, [this] {
+            if (onMove)
+                onMove(-1);
+        });
+        connect(down, &QAbstractButton::clicked, this, [this] {
+            if (onMove)
+                onMove(+1);
+        });
+        connect(remove, &QAbstractButton::clicked, this, [this] {
+            if (onDelete)
+                onDelete();
+        });
+    }
     core::Value m_shown;
 };
 

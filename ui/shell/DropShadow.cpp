@@ -1,0 +1,17 @@
+#include "ui/shell/DropShadow.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QWidget>
+
+namespace rq::shell {
+
+void addDropShadow(QWidget *widget, int offsetY, int blurRadius, int alpha)
+{
+    auto *shadow = new QGraphicsDropShadowEffect(widget);
+    shadow->setOffset(0, offsetY);
+    shadow->setBlurRadius(blurRadius);
+    shadow->setColor(QColor(0, 0, 0, alpha));
+    widget->setGraphicsEffect(shadow);
+}
+
+} // namespace rq::shell
