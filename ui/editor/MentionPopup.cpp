@@ -1,9 +1,9 @@
 #include "ui/editor/MentionPopup.h"
 
 #include "ui/editor/NameSuggestionList.h"
+#include "ui/theme/DropShadow.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -52,11 +52,7 @@ MentionPopup::MentionPopup(QWidget *owner) : QWidget(owner ? owner->window() : n
     layout->setContentsMargins(shadowMargins);
     m_list = new NameSuggestionList(this);
     layout->addWidget(m_list);
-    auto *shadow = new QGraphicsDropShadowEffect(m_list);
-    shadow->setBlurRadius(shadowBlur);
-    shadow->setOffset(0, shadowDrop);
-    shadow->setColor(QColor(0, 0, 0, 26));
-    m_list->setGraphicsEffect(shadow);
+    theme::addDropShadow(m_list, shadowDrop, shadowBlur, 26);
     qApp->installEventFilter(this);
 }
 

@@ -2,11 +2,11 @@
 
 #include "ui/script/ElementType.h"
 #include "ui/editor/ScriptEditor.h"
+#include "ui/theme/DropShadow.h"
 #include "ui/theme/MenuKeys.h"
 #include "ui/theme/ThemeTokens.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
@@ -65,11 +65,7 @@ ScriptContextMenu::ScriptContextMenu(ScriptEditor *editor)
         "QLabel[class=\"context-menu-item\"]:hover, QLabel[class=\"context-menu-item\"][current=\"true\"]"
         " { background: var(--accent); color: white; }"
         "QFrame[class=\"context-menu-divider\"] { border: none; border-top: 1px solid var(--border); margin: 4px 0; }"));
-    auto *shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 4);
-    shadow->setColor(QColor(0, 0, 0, 77));
-    setGraphicsEffect(shadow);
+    theme::addDropShadow(this, 4, 12, 77);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -2,6 +2,7 @@
 
 #include "ui/export/PdfExport.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/DropShadow.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ModalLayer.h"
 #include "ui/theme/ThemeSignals.h"
@@ -10,7 +11,6 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -51,11 +51,7 @@ PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &optio
     m_box->setObjectName(QStringLiteral("pdfExportBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
     m_box->setFixedWidth(400);
-    auto *shadow = new QGraphicsDropShadowEffect(m_box);
-    shadow->setOffset(0, 8);
-    shadow->setBlurRadius(32);
-    shadow->setColor(QColor(0, 0, 0, 51));
-    m_box->setGraphicsEffect(shadow);
+    theme::addDropShadow(m_box, 8, 32, 51);
     centre->addWidget(m_box);
 
     auto *column = new QVBoxLayout(m_box);

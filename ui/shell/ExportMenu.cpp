@@ -2,7 +2,7 @@
 
 #include "ui/export/PlainTextExport.h"
 #include "ui/platform/ApplicationEventFilter.h"
-#include "ui/shell/DropShadow.h"
+#include "ui/theme/DropShadow.h"
 #include "ui/shell/RootViewState.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
@@ -114,7 +114,7 @@ void ExportMenu::showMenu(bool open)
                                        "QPushButton:hover, QPushButton[current=\"true\"] { background: %4; }")
                             .arg(theme::themeValue(QStringLiteral("--bg-primary")), theme::themeValue(QStringLiteral("--border")),
                                  theme::themeValue(QStringLiteral("--text-primary")), theme::themeValue(QStringLiteral("--bg-secondary"))));
-    addDropShadow(menu, 4, 12, 26);
+    theme::addDropShadow(menu, 4, 12, 26);
     auto *column = new QVBoxLayout(menu);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);

@@ -6,7 +6,7 @@
 #include "ui/platform/PageServices.h"
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/project/RecentProjects.h"
-#include "ui/shell/DropShadow.h"
+#include "ui/theme/DropShadow.h"
 #include "ui/shell/Logo.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/FixedColors.h"
@@ -232,7 +232,7 @@ QHBoxLayout *HomeScreen::buildHeader(QWidget *content)
     logo->setPixmap(logoPixmap(48, 12, devicePixelRatioF()));
     logo->setAccessibleName(QStringLiteral("ReelQuill Logo"));
     logo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    addDropShadow(logo, 4, 6, 13);
+    theme::addDropShadow(logo, 4, 6, 13);
     header->addWidget(logo);
     auto *names = new QVBoxLayout;
     names->setSpacing(4);

@@ -1,7 +1,7 @@
 #include "ui/shell/SettingsDialog.h"
 
 #include "ui/platform/KeyValueStore.h"
-#include "ui/shell/DropShadow.h"
+#include "ui/theme/DropShadow.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
@@ -142,7 +142,7 @@ QWidget *SettingsDialog::buildBox()
     box->setProperty("class", QStringLiteral("modal-content"));
     box->setAttribute(Qt::WA_StyledBackground);
     box->setFixedWidth(500);
-    addDropShadow(box, 10, 25, 26);
+    theme::addDropShadow(box, 10, 25, 26);
     auto *boxLayout = new QVBoxLayout(box);
     boxLayout->setContentsMargins(1, 1, 1, 1);
     boxLayout->setSpacing(0);

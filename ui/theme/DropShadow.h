@@ -2,10 +2,10 @@
 
 class QWidget;
 
-namespace rq::shell {
+namespace rq::theme {
 
 // Gives `widget` a black drop shadow `offsetY` px below it, blurred over `blurRadius` px, at
 // `alpha` of 255.
 void addDropShadow(QWidget *widget, int offsetY, int blurRadius, int alpha);
 
-} // namespace rq::shell
+} // namespace rq::theme

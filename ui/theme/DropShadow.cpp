@@ -1,9 +1,9 @@
-#include "ui/shell/DropShadow.h"
+#include "ui/theme/DropShadow.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QWidget>
 
-namespace rq::shell {
+namespace rq::theme {
 
 void addDropShadow(QWidget *widget, int offsetY, int blurRadius, int alpha)
 {
@@ -14,4 +14,4 @@ void addDropShadow(QWidget *widget, int offsetY, int blurRadius, int alpha)
     widget->setGraphicsEffect(shadow);
 }
 
-} // namespace rq::shell
+} // namespace rq::theme
