@@ -1,5 +1,6 @@
 // Files a user can be sent or have changed under them, opened as an open does: the host's whole-file
 // read, then decodeProjectFile with the host's text read as its fallback.
+#include "TaskOutcome.h"
 #include "ZipFixture.h"
 
 #include "host/FileSystemExtension.h"
@@ -23,7 +24,9 @@
 #include <string>
 
 using rq::core::Value;
+using rq::testing::catching;
 using rq::testing::makeZip;
+using rq::testing::Outcome;
 
 namespace {
 
@@ -41,24 +44,6 @@ QByteArray hostRead(const QString &path, const DuringRead &duringRead)
 QCoro::Task<rq::platform::FileText> hostTextRead(QString path, const DuringRead *duringRead)
 {
     co_return rq::platform::FileText{hostRead(path, *duringRead)};
-}
-
-struct Outcome
-{
-    Value value;
-    std::exception_ptr error;
-};
-
-// QCoro's waitFor never returns for a task that throws, so the failure is caught inside.
-QCoro::Task<Outcome> catching(QCoro::Task<Value> task)
-{
-    Outcome outcome;
-    try {
-        outcome.value = co_await std::move(task);
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
 }
 
 std::string inShort(const Value &opened)

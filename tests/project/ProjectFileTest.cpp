@@ -1,3 +1,4 @@
+#include "TaskOutcome.h"
 #include "ZipFixture.h"
 
 #include "ui/core/Json.h"
@@ -20,7 +21,9 @@
 
 using rq::core::Value;
 using rq::core::writeJson;
+using rq::testing::catching;
 using rq::testing::makeZip;
+using rq::testing::Outcome;
 using rq::testing::ZipEntryPlan;
 using rq::testing::ZipPlan;
 
@@ -67,24 +70,6 @@ struct Decoded
     Value value;
     int textReads = 0;
 };
-
-struct Outcome
-{
-    Value value;
-    std::exception_ptr error;
-};
-
-// QCoro's waitFor never returns for a task that throws, so the failure is caught inside.
-QCoro::Task<Outcome> catching(QCoro::Task<Value> task)
-{
-    Outcome outcome;
-    try {
-        outcome.value = co_await std::move(task);
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    co_return outcome;
-}
 
 // Decodes bytes; the fallback read yields `fallbackText` (or fails when there is none).
 Decoded decode(const QByteArray &bytes, std::optional<QByteArray> fallbackText = QByteArray("not json"))

@@ -1,3 +1,5 @@
+#include "ShellFixture.h"
+
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
 #include "ui/editor/ScriptContextMenu.h"
@@ -55,22 +57,12 @@ bool isInside(const QWidget *widget, const QWidget *ancestor)
     return false;
 }
 
-class KeyboardTest : public ::testing::Test
+class KeyboardTest : public rq::testing::ShellFixture
 {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        rq::platform::installKeyValueStore(rq::platform::createSettingsKeyValueStore(dir.filePath("settings.ini")));
-        shell::applyTheme(QStringLiteral("light"));
-    }
-
     void build()
     {
-        store = rq::project::createAppStore(rq::platform::keyValueStore());
-        app = std::make_unique<shell::App>(*store);
-        app->resize(1200, 800);
-        app->show();
+        showWindow();
         app->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
     }
@@ -139,10 +131,6 @@ public:
         return app->findChild<T *>(name);
     }
 
-    QTemporaryDir dir;
-    FakeHost host;
-    std::unique_ptr<rq::store::AppStore> store;
-    std::unique_ptr<shell::App> app;
 };
 
 const QStringList titlebarStops = {QStringLiteral("minimizeButton"), QStringLiteral("maximizeButton"),

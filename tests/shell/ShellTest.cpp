@@ -1,3 +1,5 @@
+#include "ShellFixture.h"
+
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
 #include "ui/platform/HostOperations.h"
@@ -43,23 +45,10 @@ namespace shell = rq::shell;
 
 namespace {
 
-class ShellTest : public ::testing::Test
+class ShellTest : public rq::testing::ShellFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        rq::platform::installKeyValueStore(rq::platform::createSettingsKeyValueStore(dir.filePath("settings.ini")));
-        shell::applyTheme(QStringLiteral("light"));
-    }
-
-    void build()
-    {
-        store = rq::project::createAppStore(rq::platform::keyValueStore());
-        app = std::make_unique<shell::App>(*store);
-        app->resize(1200, 800);
-        app->show();
-    }
+    void build() { showWindow(); }
 
     Value storedSettings() const { return rq::project::loadGlobalSettings(rq::platform::keyValueStore()); }
 
@@ -72,10 +61,6 @@ protected:
         return app->findChild<T *>(name);
     }
 
-    QTemporaryDir dir;
-    FakeHost host;
-    std::unique_ptr<rq::store::AppStore> store;
-    std::unique_ptr<shell::App> app;
 };
 
 TEST_F(ShellTest, HomeShowsNeitherSidebarNorToolbarButTheSettingsOpenOverIt)
