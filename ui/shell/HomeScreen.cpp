@@ -30,6 +30,8 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace rq::shell {
 
@@ -327,8 +329,11 @@ void HomeScreen::showRecentProjects()
         remove->setToolTip(QStringLiteral("Remove from recent projects"));
         // Shown while the pointer is over the row or the focus is on the row or on the button, and
         // fully transparent otherwise: it stays a Tab stop both ways round.
-        auto showRemove = [row, remove] {
+        auto showRemove = [row, remove, wasShown = std::make_shared<std::optional<bool>>()] {
             const bool shown = row->isHovered() || row->hasFocus() || remove->hasFocus();
+            if (*wasShown == shown)
+                return; // every focus change in the window comes here; most leave the row alone
+            *wasShown = shown;
             remove->setIconColors(shown ? QStringLiteral("--text-secondary") : QStringLiteral("transparent"),
                                   shown ? theme::dangerColor().name() : QStringLiteral("transparent"));
         };

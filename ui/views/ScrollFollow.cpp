@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <memory>
+#include <utility>
+
 namespace rq::views {
 
 namespace {
@@ -54,9 +57,19 @@ void scrollIntoViewSoon(QScrollArea *area, QWidget *widget)
 
 void followPointerOnScroll(QAbstractScrollArea *area)
 {
+    // Asking where the pointer is goes to the display and back, so the steps of one turn of the
+    // event loop (a dragged scroll bar, both bars at once) are followed once, after the content
+    // has moved to its new place.
+    auto pending = std::make_shared<bool>(false);
     for (QScrollBar *bar : {area->verticalScrollBar(), area->horizontalScrollBar()}) {
-        // Queued, so the content has moved to its new place when the pointer is replayed.
-        QObject::connect(bar, &QScrollBar::valueChanged, area, [area] { replayPointer(area); }, Qt::QueuedConnection);
+        QObject::connect(bar, &QScrollBar::valueChanged, area, [area, pending] {
+            if (std::exchange(*pending, true))
+                return;
+            QTimer::singleShot(0, area, [area, pending] {
+                *pending = false;
+                replayPointer(area);
+            });
+        });
     }
 }
 
