@@ -42,3 +42,25 @@ function(rq_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS "${ARG_LABELS}" ${lock})
 endfunction()
+
+# rq_load_on_demand(<target> <definition> <library file> [INCLUDES <dir>...])
+# Lets the sources of <target> load a library the first time they need it (core::OnDemandLibrary)
+# instead of linking it, so that a start of the program does not load and bind it. The definition
+# names the file the system's loader knows the library by: its soname where the toolchain can read
+# one, the file's own name otherwise. The library's headers go on the include path.
+function(rq_load_on_demand target definition library)
+  cmake_parse_arguments(ARG "" "" "INCLUDES" ${ARGN})
+  set(name "")
+  if(CMAKE_OBJDUMP)
+    execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${library}"
+                    OUTPUT_VARIABLE dump ERROR_QUIET RESULT_VARIABLE failed)
+    if(NOT failed AND dump MATCHES "SONAME +([^ \r\n]+)")
+      set(name "${CMAKE_MATCH_1}")
+    endif()
+  endif()
+  if(name STREQUAL "")
+    get_filename_component(name "${library}" NAME)
+  endif()
+  target_compile_definitions(${target} PRIVATE ${definition}="${name}")
+  target_include_directories(${target} SYSTEM PRIVATE ${ARG_INCLUDES})
+endfunction()

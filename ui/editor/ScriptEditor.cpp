@@ -717,9 +717,9 @@ QMimeData *ScriptEditor::createMimeDataFromSelection() const
 void ScriptEditor::insertFromMimeData(const QMimeData *source)
 {
     const bool inCode = ScriptTextDocument::kindOf(textCursor().block()) == QLatin1String(NodeType::codeBlock);
-    if (source->hasHtml() && !(inCode && source->hasText()))
+    if (source->hasHtml() && !(inCode && source->hasText()) && canReadScriptHtml())
         pasteText(source->html(), true);
-    else if (source->hasText())
+    else if (source->hasText()) // also the plain form of rich text when HTML cannot be read
         pasteText(source->text(), false);
 }
 

@@ -5,7 +5,10 @@
 
 #include <QEvent>
 
-#include <hunspell/hunspell.hxx>
+#include "ui/core/OnDemandLibrary.h"
+#include "ui/platform/PageServices.h"
+
+#include <hunspell.h>
 
 #include <QTextDocument>
 
@@ -27,14 +30,48 @@ namespace rq::editor {
 
 namespace {
 
-std::unique_ptr<Hunspell> readDictionary()
+// The spelling library, loaded by the thread that reads the dictionary.
+struct HunspellFunctions
+{
+    decltype(&Hunspell_create) create;
+    decltype(&Hunspell_destroy) destroy;
+    decltype(&Hunspell_spell) spell;
+};
+
+const HunspellFunctions &hunspell()
+{
+    static core::OnDemandLibrary library(QStringLiteral(RQ_HUNSPELL_LIBRARY), QStringLiteral("Spell checking"));
+#define RQ_HUNSPELL_FUNCTION(name) .name = library.function<decltype(Hunspell_##name)>("Hunspell_" #name)
+    static const HunspellFunctions functions{
+        RQ_HUNSPELL_FUNCTION(create),
+        RQ_HUNSPELL_FUNCTION(destroy),
+        RQ_HUNSPELL_FUNCTION(spell),
+    };
+#undef RQ_HUNSPELL_FUNCTION
+    return functions;
+}
+
+struct HunspellDeleter
+{
+    void operator()(Hunhandle *handle) const { hunspell().destroy(handle); }
+};
+using HunspellHandle = std::unique_ptr<Hunhandle, HunspellDeleter>;
+
+// The English dictionary, or null when it or the spelling library is not installed: the words are
+// then all taken as known.
+HunspellHandle readDictionary()
 {
     const char *aff = "/usr/share/hunspell/en_US.aff";
     const char *dic = "/usr/share/hunspell/en_US.dic";
     std::error_code ec;
     if (!std::filesystem::exists(aff, ec) || !std::filesystem::exists(dic, ec))
         return nullptr;
-    return std::make_unique<Hunspell>(aff, dic);
+    try {
+        return HunspellHandle(hunspell().create(aff, dic));
+    } catch (const core::LibraryUnavailable &e) {
+        platform::logError(QString::fromUtf8(e.what()));
+        return nullptr;
+    }
 }
 
 // The dictionary and the words looked up in it. It is read on a worker thread and taken over by the
@@ -57,14 +94,14 @@ public:
             return;
         QObject *notifier = &m_notifier;
         m_loading = std::async(std::launch::async, [notifier] {
-            std::unique_ptr<Hunspell> read = readDictionary();
+            HunspellHandle read = readDictionary();
             QMetaObject::invokeMethod(notifier, [] { Dictionary::instance().announce(); }, Qt::QueuedConnection);
             return read;
         });
     }
 
     // The dictionary once it is read and announced; null before, and when it is not installed.
-    Hunspell *available()
+    Hunhandle *available()
     {
         startLoading();
         return m_hunspell.get();
@@ -95,8 +132,8 @@ public:
     {
         if (const auto cached = m_known.find(word); cached != m_known.end())
             return cached->second;
-        const bool known = m_hunspell->spell(
-            QStringView(word.data(), qsizetype(word.size())).toUtf8().toStdString());
+        const bool known = hunspell().spell(m_hunspell.get(),
+                                            QStringView(word.data(), qsizetype(word.size())).toUtf8().constData()) != 0;
         if (m_known.size() > 50000)
             m_known.clear();
         m_known.emplace(word, known);
@@ -133,9 +170,9 @@ private:
     };
 
     QObject m_notifier;
-    std::future<std::unique_ptr<Hunspell>> m_loading;
+    std::future<HunspellHandle> m_loading;
     bool m_adopted = false;
-    std::unique_ptr<Hunspell> m_hunspell;
+    HunspellHandle m_hunspell;
     std::vector<Listener> m_listeners;
     std::unordered_map<std::u16string, bool, WordHash, std::equal_to<>> m_known;
 };

@@ -14,7 +14,13 @@ OpenedScript openStoredScript(const Value &stored)
 {
     OpenedScript opened;
     if (stored.isString() && !stored.toStdString().empty()) {
-        opened.document = readScriptHtml(stored.toQString());
+        if (canReadScriptHtml()) {
+            opened.document = readScriptHtml(stored.toQString());
+        } else {
+            opened.document = script::emptyScriptDocument();
+            opened.readable = false;
+            opened.error = QStringLiteral("the HTML reader is not installed");
+        }
     } else if (stored.isObject()) {
         if (auto read = script::readScriptDocument(stored, &opened.error)) {
             opened.document = *read;
@@ -23,7 +29,7 @@ OpenedScript openStoredScript(const Value &stored)
             opened.readable = false;
         }
     } else {
-        opened.document = readScriptHtml(script::sampleScript());
+        opened.document = canReadScriptHtml() ? readScriptHtml(script::sampleScript()) : script::emptyScriptDocument();
     }
     return opened;
 }
@@ -38,7 +44,7 @@ std::optional<Value> changedStoredScript(const Value &stored, const Value &held)
         return std::nullopt;
     if (stored.isString() && stored.toQString() == writeScriptHtml(held))
         return std::nullopt;
-    if (stored.isString())
+    if (stored.isString() && canReadScriptHtml())
         return readScriptHtml(stored.toQString());
     if (auto read = script::readScriptDocument(stored))
         return read;

@@ -1,6 +1,7 @@
 #include "ui/export/PdfWriter.h"
 
 #include "ui/core/LargePageBuffers.h"
+#include "ui/core/OnDemandLibrary.h"
 
 #include <QRandomGenerator>
 
@@ -18,6 +19,94 @@ namespace rq::exporting {
 namespace {
 
 using namespace PdfGeometry;
+
+// The PDF library (libharu), loaded the first time a PDF is written. Its functions keep their names
+// without the HPDF_ prefix.
+struct Haru
+{
+    decltype(&HPDF_AddPage) AddPage;
+    decltype(&HPDF_Array_Add) Array_Add;
+    decltype(&HPDF_Array_AddName) Array_AddName;
+    decltype(&HPDF_Array_AddNumber) Array_AddNumber;
+    decltype(&HPDF_Array_New) Array_New;
+    decltype(&HPDF_Binary_New) Binary_New;
+    decltype(&HPDF_CallbackWriter_New) CallbackWriter_New;
+    decltype(&HPDF_Destination_SetFitH) Destination_SetFitH;
+    decltype(&HPDF_DictStream_New) DictStream_New;
+    decltype(&HPDF_Dict_Add) Dict_Add;
+    decltype(&HPDF_Dict_AddName) Dict_AddName;
+    decltype(&HPDF_Dict_AddNumber) Dict_AddNumber;
+    decltype(&HPDF_Free) Free;
+    decltype(&HPDF_FreeMem) FreeMem;
+    decltype(&HPDF_GetFont) GetFont;
+    decltype(&HPDF_GetMem) GetMem;
+    decltype(&HPDF_NewEx) NewEx;
+    decltype(&HPDF_Page_BeginText) Page_BeginText;
+    decltype(&HPDF_Page_CreateDestination) Page_CreateDestination;
+    decltype(&HPDF_Page_DrawImage) Page_DrawImage;
+    decltype(&HPDF_Page_EndText) Page_EndText;
+    decltype(&HPDF_Page_GetTextMatrix) Page_GetTextMatrix;
+    decltype(&HPDF_Page_MoveTextPos) Page_MoveTextPos;
+    decltype(&HPDF_Page_SetFontAndSize) Page_SetFontAndSize;
+    decltype(&HPDF_Page_SetHeight) Page_SetHeight;
+    decltype(&HPDF_Page_SetRGBFill) Page_SetRGBFill;
+    decltype(&HPDF_Page_SetWidth) Page_SetWidth;
+    decltype(&HPDF_Page_ShowText) Page_ShowText;
+    decltype(&HPDF_SaveToStream) SaveToStream;
+    decltype(&HPDF_SetCompressionMode) SetCompressionMode;
+    decltype(&HPDF_SetError) SetError;
+    decltype(&HPDF_SetInfoDateAttr) SetInfoDateAttr;
+    decltype(&HPDF_SetOpenAction) SetOpenAction;
+    decltype(&HPDF_SetPageLayout) SetPageLayout;
+    decltype(&HPDF_Stream_Free) Stream_Free;
+    decltype(&HPDF_String_New) String_New;
+};
+
+const Haru &haru()
+{
+    static core::OnDemandLibrary library(QStringLiteral(RQ_HPDF_LIBRARY), QStringLiteral("Exporting a PDF"));
+#define RQ_HARU_FUNCTION(name) .name = library.function<decltype(HPDF_##name)>("HPDF_" #name)
+    static const Haru functions{
+        RQ_HARU_FUNCTION(AddPage),
+        RQ_HARU_FUNCTION(Array_Add),
+        RQ_HARU_FUNCTION(Array_AddName),
+        RQ_HARU_FUNCTION(Array_AddNumber),
+        RQ_HARU_FUNCTION(Array_New),
+        RQ_HARU_FUNCTION(Binary_New),
+        RQ_HARU_FUNCTION(CallbackWriter_New),
+        RQ_HARU_FUNCTION(Destination_SetFitH),
+        RQ_HARU_FUNCTION(DictStream_New),
+        RQ_HARU_FUNCTION(Dict_Add),
+        RQ_HARU_FUNCTION(Dict_AddName),
+        RQ_HARU_FUNCTION(Dict_AddNumber),
+        RQ_HARU_FUNCTION(Free),
+        RQ_HARU_FUNCTION(FreeMem),
+        RQ_HARU_FUNCTION(GetFont),
+        RQ_HARU_FUNCTION(GetMem),
+        RQ_HARU_FUNCTION(NewEx),
+        RQ_HARU_FUNCTION(Page_BeginText),
+        RQ_HARU_FUNCTION(Page_CreateDestination),
+        RQ_HARU_FUNCTION(Page_DrawImage),
+        RQ_HARU_FUNCTION(Page_EndText),
+        RQ_HARU_FUNCTION(Page_GetTextMatrix),
+        RQ_HARU_FUNCTION(Page_MoveTextPos),
+        RQ_HARU_FUNCTION(Page_SetFontAndSize),
+        RQ_HARU_FUNCTION(Page_SetHeight),
+        RQ_HARU_FUNCTION(Page_SetRGBFill),
+        RQ_HARU_FUNCTION(Page_SetWidth),
+        RQ_HARU_FUNCTION(Page_ShowText),
+        RQ_HARU_FUNCTION(SaveToStream),
+        RQ_HARU_FUNCTION(SetCompressionMode),
+        RQ_HARU_FUNCTION(SetError),
+        RQ_HARU_FUNCTION(SetInfoDateAttr),
+        RQ_HARU_FUNCTION(SetOpenAction),
+        RQ_HARU_FUNCTION(SetPageLayout),
+        RQ_HARU_FUNCTION(Stream_Free),
+        RQ_HARU_FUNCTION(String_New),
+    };
+#undef RQ_HARU_FUNCTION
+    return functions;
+}
 
 // libharu reports failures through a callback; the first one is kept and turned into an exception.
 struct WriterErrors
@@ -57,7 +146,7 @@ void releaseForWriter(void *)
 class Document
 {
 public:
-    Document() : m_outer(std::exchange(documentMemory, &m_memory)), m_pdf(HPDF_NewEx(recordError, allocateForWriter, releaseForWriter, 0, &m_errors))
+    Document() : m_outer(std::exchange(documentMemory, &m_memory)), m_pdf(haru().NewEx(recordError, allocateForWriter, releaseForWriter, 0, &m_errors))
     {
         if (!m_pdf) {
             documentMemory = m_outer;
@@ -66,7 +155,7 @@ public:
     }
     ~Document()
     {
-        HPDF_Free(m_pdf);
+        haru().Free(m_pdf);
         documentMemory = m_outer;
     }
     Document(const Document &) = delete;
@@ -118,7 +207,7 @@ HPDF_STATUS seekBytes(HPDF_Stream stream, HPDF_INT position, HPDF_WhenceMode mod
     const HPDF_INT from = mode == HPDF_SEEK_SET ? 0 : mode == HPDF_SEEK_CUR ? HPDF_INT(reader->position) : HPDF_INT(reader->bytes->size());
     const HPDF_INT target = from + position;
     if (target < 0 || target > HPDF_INT(reader->bytes->size()))
-        return HPDF_SetError(stream->error, HPDF_STREAM_EOF, 0);
+        return haru().SetError(stream->error, HPDF_STREAM_EOF, 0);
     reader->position = HPDF_UINT(target);
     return HPDF_OK;
 }
@@ -135,16 +224,16 @@ HPDF_UINT32 sizeOfBytes(HPDF_Stream stream)
 
 void freeBytesReader(HPDF_Stream stream)
 {
-    HPDF_FreeMem(stream->mmgr, stream->attr);
+    haru().FreeMem(stream->mmgr, stream->attr);
 }
 
 HPDF_Stream bytesReader(HPDF_MMgr mmgr, const QByteArray &bytes)
 {
-    auto *stream = static_cast<HPDF_Stream>(HPDF_GetMem(mmgr, sizeof(HPDF_Stream_Rec)));
-    auto *reader = static_cast<BytesReader *>(HPDF_GetMem(mmgr, sizeof(BytesReader)));
+    auto *stream = static_cast<HPDF_Stream>(haru().GetMem(mmgr, sizeof(HPDF_Stream_Rec)));
+    auto *reader = static_cast<BytesReader *>(haru().GetMem(mmgr, sizeof(BytesReader)));
     if (!stream || !reader) {
-        HPDF_FreeMem(mmgr, stream);
-        HPDF_FreeMem(mmgr, reader);
+        haru().FreeMem(mmgr, stream);
+        haru().FreeMem(mmgr, reader);
         return nullptr;
     }
     *reader = BytesReader{&bytes, 0};
@@ -182,59 +271,59 @@ qsizetype expectedFileSize(const PdfDocumentLayout &layout)
 
 HPDF_Dict imageObject(HPDF_Doc pdf, const PdfImage &image)
 {
-    HPDF_Dict dict = HPDF_DictStream_New(pdf->mmgr, pdf->xref);
+    HPDF_Dict dict = haru().DictStream_New(pdf->mmgr, pdf->xref);
     if (!dict)
         return nullptr;
     HPDF_Stream pixels = bytesReader(pdf->mmgr, image.data);
     if (!pixels)
         return nullptr;
-    HPDF_Stream_Free(dict->stream);
+    haru().Stream_Free(dict->stream);
     dict->stream = pixels;
     dict->header.obj_class |= HPDF_OSUBCLASS_XOBJECT;
-    HPDF_Dict_AddName(dict, "Type", "XObject");
-    HPDF_Dict_AddName(dict, "Subtype", "Image");
-    HPDF_Dict_AddNumber(dict, "Width", image.width);
-    HPDF_Dict_AddNumber(dict, "Height", image.height);
-    HPDF_Dict_AddNumber(dict, "BitsPerComponent", image.bitsPerComponent);
+    haru().Dict_AddName(dict, "Type", "XObject");
+    haru().Dict_AddName(dict, "Subtype", "Image");
+    haru().Dict_AddNumber(dict, "Width", image.width);
+    haru().Dict_AddNumber(dict, "Height", image.height);
+    haru().Dict_AddNumber(dict, "BitsPerComponent", image.bitsPerComponent);
     switch (image.colorSpace) {
     case PdfImage::ColorSpace::Gray:
-        HPDF_Dict_AddName(dict, "ColorSpace", "DeviceGray");
+        haru().Dict_AddName(dict, "ColorSpace", "DeviceGray");
         break;
     case PdfImage::ColorSpace::Rgb:
-        HPDF_Dict_AddName(dict, "ColorSpace", "DeviceRGB");
+        haru().Dict_AddName(dict, "ColorSpace", "DeviceRGB");
         break;
     case PdfImage::ColorSpace::Cmyk: {
-        HPDF_Dict_AddName(dict, "ColorSpace", "DeviceCMYK");
+        haru().Dict_AddName(dict, "ColorSpace", "DeviceCMYK");
         // CMYK JPEGs store their inks inverted.
-        HPDF_Array decode = HPDF_Array_New(pdf->mmgr);
+        HPDF_Array decode = haru().Array_New(pdf->mmgr);
         for (int i = 0; i < 4; ++i) {
-            HPDF_Array_AddNumber(decode, 1);
-            HPDF_Array_AddNumber(decode, 0);
+            haru().Array_AddNumber(decode, 1);
+            haru().Array_AddNumber(decode, 0);
         }
-        HPDF_Dict_Add(dict, "Decode", decode);
+        haru().Dict_Add(dict, "Decode", decode);
         break;
     }
     case PdfImage::ColorSpace::Indexed: {
-        HPDF_Array space = HPDF_Array_New(pdf->mmgr);
-        HPDF_Array_AddName(space, "Indexed");
-        HPDF_Array_AddName(space, "DeviceRGB");
-        HPDF_Array_AddNumber(space, HPDF_INT32(image.palette.size() / 3 - 1));
-        HPDF_Array_Add(space, HPDF_Binary_New(pdf->mmgr, reinterpret_cast<HPDF_BYTE *>(const_cast<char *>(image.palette.constData())),
+        HPDF_Array space = haru().Array_New(pdf->mmgr);
+        haru().Array_AddName(space, "Indexed");
+        haru().Array_AddName(space, "DeviceRGB");
+        haru().Array_AddNumber(space, HPDF_INT32(image.palette.size() / 3 - 1));
+        haru().Array_Add(space, haru().Binary_New(pdf->mmgr, reinterpret_cast<HPDF_BYTE *>(const_cast<char *>(image.palette.constData())),
                                               HPDF_UINT(image.palette.size())));
-        HPDF_Dict_Add(dict, "ColorSpace", space);
+        haru().Dict_Add(dict, "ColorSpace", space);
         break;
     }
     }
     if (!image.colorKey.empty()) {
-        HPDF_Array mask = HPDF_Array_New(pdf->mmgr);
+        HPDF_Array mask = haru().Array_New(pdf->mmgr);
         for (int value : image.colorKey)
-            HPDF_Array_AddNumber(mask, value);
-        HPDF_Dict_Add(dict, "Mask", mask);
+            haru().Array_AddNumber(mask, value);
+        haru().Dict_Add(dict, "Mask", mask);
     }
     if (image.softMask) {
         HPDF_Dict mask = imageObject(pdf, *image.softMask);
         if (mask)
-            HPDF_Dict_Add(dict, "SMask", mask);
+            haru().Dict_Add(dict, "SMask", mask);
     }
     if (image.encoding == PdfImage::Encoding::Jpeg)
         dict->filter = HPDF_STREAM_FILTER_DCT_DECODE;
@@ -251,7 +340,7 @@ constexpr double longestMove = 32000;
 void showText(HPDF_Page page, const QByteArray &text)
 {
     for (qsizetype at = 0; at < text.size(); at += longestString)
-        HPDF_Page_ShowText(page, text.mid(at, longestString).constData());
+        haru().Page_ShowText(page, text.mid(at, longestString).constData());
 }
 
 void showRun(HPDF_Page page, const PdfTextRun &run)
@@ -261,29 +350,29 @@ void showRun(HPDF_Page page, const PdfTextRun &run)
     const double x = run.x * 72;
     const double y = pageHeightPoints - run.y * 72;
     if (std::fabs(x) <= longestMove) {
-        const HPDF_TransMatrix line = HPDF_Page_GetTextMatrix(page);
-        HPDF_Page_MoveTextPos(page, HPDF_REAL(x - line.x), HPDF_REAL(y - line.y));
+        const HPDF_TransMatrix line = haru().Page_GetTextMatrix(page);
+        haru().Page_MoveTextPos(page, HPDF_REAL(x - line.x), HPDF_REAL(y - line.y));
         showText(page, run.text);
         return;
     }
     // A text object of its own, so that its far start carries over to no other run.
-    HPDF_Page_EndText(page);
-    HPDF_Page_BeginText(page);
+    haru().Page_EndText(page);
+    haru().Page_BeginText(page);
     double left = x;
     while (std::fabs(left) > longestMove) {
         const double move = std::clamp(left, -longestMove, longestMove);
-        HPDF_Page_MoveTextPos(page, HPDF_REAL(move), 0);
+        haru().Page_MoveTextPos(page, HPDF_REAL(move), 0);
         left -= move;
     }
-    HPDF_Page_MoveTextPos(page, HPDF_REAL(left), HPDF_REAL(y));
+    haru().Page_MoveTextPos(page, HPDF_REAL(left), HPDF_REAL(y));
     showText(page, run.text);
-    HPDF_Page_EndText(page);
-    HPDF_Page_BeginText(page);
+    haru().Page_EndText(page);
+    haru().Page_BeginText(page);
 }
 
 HPDF_Font fontFor(HPDF_Doc pdf, PdfFont font)
 {
-    return HPDF_GetFont(pdf, pdfFontName(font), "WinAnsiEncoding");
+    return haru().GetFont(pdf, pdfFontName(font), "WinAnsiEncoding");
 }
 
 // The document's fonts, each asked of the writer when a page first uses it.
@@ -316,17 +405,17 @@ void drawPage(HPDF_Page page, const PdfPageLayout &pageLayout, const std::vector
     for (const PdfPageItem &item : pageLayout.items) {
         if (const auto *run = std::get_if<PdfTextRun>(&item)) {
             if (!inText) {
-                HPDF_Page_BeginText(page);
+                haru().Page_BeginText(page);
                 inText = true;
                 currentFont.reset(); // fonts are page resources, set again on every text object
             }
             if (currentFont != run->font || currentSize != run->size) {
-                HPDF_Page_SetFontAndSize(page, fonts.get(run->font), HPDF_REAL(run->size));
+                haru().Page_SetFontAndSize(page, fonts.get(run->font), HPDF_REAL(run->size));
                 currentFont = run->font;
                 currentSize = run->size;
             }
             if (currentColor != run->color) {
-                HPDF_Page_SetRGBFill(page, HPDF_REAL(run->color.red / 255.0), HPDF_REAL(run->color.green / 255.0),
+                haru().Page_SetRGBFill(page, HPDF_REAL(run->color.red / 255.0), HPDF_REAL(run->color.green / 255.0),
                                      HPDF_REAL(run->color.blue / 255.0));
                 currentColor = run->color;
             }
@@ -334,16 +423,16 @@ void drawPage(HPDF_Page page, const PdfPageLayout &pageLayout, const std::vector
         } else {
             const auto &placement = std::get<PdfImagePlacement>(item);
             if (inText) {
-                HPDF_Page_EndText(page);
+                haru().Page_EndText(page);
                 inText = false;
             }
-            HPDF_Page_DrawImage(page, images[std::size_t(placement.image)], HPDF_REAL(placement.x * 72),
+            haru().Page_DrawImage(page, images[std::size_t(placement.image)], HPDF_REAL(placement.x * 72),
                                 HPDF_REAL(pageHeightPoints - (placement.y + placement.height) * 72),
                                 HPDF_REAL(placement.width * 72), HPDF_REAL(placement.height * 72));
         }
     }
     if (inText)
-        HPDF_Page_EndText(page);
+        haru().Page_EndText(page);
 }
 
 void addFileId(HPDF_Doc pdf, QByteArray id)
@@ -352,10 +441,10 @@ void addFileId(HPDF_Doc pdf, QByteArray id)
         id.resize(16);
         QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(id.data()), 4);
     }
-    HPDF_Array pair = HPDF_Array_New(pdf->mmgr);
+    HPDF_Array pair = haru().Array_New(pdf->mmgr);
     for (int i = 0; i < 2; ++i)
-        HPDF_Array_Add(pair, HPDF_Binary_New(pdf->mmgr, reinterpret_cast<HPDF_BYTE *>(id.data()), 16));
-    HPDF_Dict_Add(pdf->trailer, "ID", pair);
+        haru().Array_Add(pair, haru().Binary_New(pdf->mmgr, reinterpret_cast<HPDF_BYTE *>(id.data()), 16));
+    haru().Dict_Add(pdf->trailer, "ID", pair);
 }
 
 void setCreationDate(HPDF_Doc pdf, const QDateTime &local)
@@ -365,9 +454,9 @@ void setCreationDate(HPDF_Doc pdf, const QDateTime &local)
     const QDate day = local.date();
     const QTime time = local.time();
     HPDF_Date date{day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second(), ' ', 0, 0};
-    HPDF_SetInfoDateAttr(pdf, HPDF_INFO_CREATION_DATE, date);
+    haru().SetInfoDateAttr(pdf, HPDF_INFO_CREATION_DATE, date);
     if (pdf->info)
-        HPDF_Dict_Add(pdf->info, "CreationDate", HPDF_String_New(pdf->mmgr, pdfDateText(local).constData(), nullptr));
+        haru().Dict_Add(pdf->info, "CreationDate", haru().String_New(pdf->mmgr, pdfDateText(local).constData(), nullptr));
 }
 
 } // namespace
@@ -384,10 +473,11 @@ QByteArray pdfDateText(const QDateTime &local)
 
 QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
 {
+    haru(); // a missing library is reported before anything is set up
     Document document;
     HPDF_Doc pdf = document.get();
-    HPDF_SetCompressionMode(pdf, HPDF_COMP_NONE);
-    HPDF_SetPageLayout(pdf, HPDF_PAGE_LAYOUT_ONE_COLUMN);
+    haru().SetCompressionMode(pdf, HPDF_COMP_NONE);
+    haru().SetPageLayout(pdf, HPDF_PAGE_LAYOUT_ONE_COLUMN);
     setCreationDate(pdf, info.creationDate);
     addFileId(pdf, info.fileId);
     document.check("setting up the document");
@@ -401,9 +491,9 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
     PageFonts fonts(pdf);
     HPDF_Page firstPage = nullptr;
     for (const PdfPageLayout &pageLayout : layout.pages) {
-        HPDF_Page page = HPDF_AddPage(pdf);
-        HPDF_Page_SetWidth(page, HPDF_REAL(pageWidthPoints));
-        HPDF_Page_SetHeight(page, HPDF_REAL(pageHeightPoints));
+        HPDF_Page page = haru().AddPage(pdf);
+        haru().Page_SetWidth(page, HPDF_REAL(pageWidthPoints));
+        haru().Page_SetHeight(page, HPDF_REAL(pageHeightPoints));
         if (!firstPage)
             firstPage = page;
         drawPage(page, pageLayout, images, fonts);
@@ -411,19 +501,19 @@ QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info)
     }
 
     if (firstPage) {
-        HPDF_Destination fit = HPDF_Page_CreateDestination(firstPage);
-        HPDF_Destination_SetFitH(fit, HPDF_REAL(pageHeightPoints));
-        HPDF_SetOpenAction(pdf, fit);
+        HPDF_Destination fit = haru().Page_CreateDestination(firstPage);
+        haru().Destination_SetFitH(fit, HPDF_REAL(pageHeightPoints));
+        haru().SetOpenAction(pdf, fit);
     }
     // Soft masks and 16-bit samples do not raise the version the file states.
     pdf->pdf_version = HPDF_VER_13;
     document.check("finishing the document");
 
     core::LargePageFileBuffer bytes(expectedFileSize(layout));
-    pdf->stream = HPDF_CallbackWriter_New(pdf->mmgr, appendBytes, &bytes);
+    pdf->stream = haru().CallbackWriter_New(pdf->mmgr, appendBytes, &bytes);
     if (!pdf->stream)
         throw std::runtime_error("the PDF writer could not hand over the file");
-    if (HPDF_SaveToStream(pdf) != HPDF_OK)
+    if (haru().SaveToStream(pdf) != HPDF_OK)
         document.check("writing the file");
     document.check("writing the file");
     return bytes.take();
