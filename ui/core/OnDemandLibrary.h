@@ -1,13 +1,13 @@
 #pragma once
 
 // A shared library that the program loads the first time a feature needs it, not at start. The PDF
-// writer, the HTML reader, the spelling dictionary and the deflate codec of project files serve a
-// few moments of a session, and every library linked into the program is loaded and bound at each
-// start, before the window can show, whether the session ever uses it or not.
+// writer, the HTML reader and the spelling dictionary serve a few moments of a session, and every
+// library linked into the program is loaded and bound at each start, before the window can show,
+// whether the session ever uses it or not.
 //
 // The library's own header declares its functions; they are reached through pointers of exactly
 // their declared types, so a call reads as it would against the linked library:
-//     static OnDemandLibrary gumbo(QStringLiteral("libgumbo.so.1"), QStringLiteral("The HTML reader"));
+//     static OnDemandLibrary gumbo(QStringLiteral("libgumbo.so.1"), QStringLiteral("Reading HTML"));
 //     auto *parse = gumbo.function<decltype(gumbo_parse)>("gumbo_parse");
 //
 // Loading and looking up are safe from any thread. A library stays loaded until the program ends.
@@ -31,7 +31,7 @@ class OnDemandLibrary
 {
 public:
     // `fileName` is the name the system's loader knows the library by (on Linux its soname);
-    // `feature` says in the messages what needs it ("The PDF writer").
+    // `feature` says in the messages what needs it ("Exporting a PDF").
     OnDemandLibrary(QString fileName, QString feature);
 
     OnDemandLibrary(const OnDemandLibrary &) = delete;

@@ -2,11 +2,10 @@
 
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptHighlighter.h"
-
-#include <QEvent>
-
 #include "ui/core/OnDemandLibrary.h"
 #include "ui/platform/PageServices.h"
+
+#include <QEvent>
 
 #include <hunspell.h>
 
