@@ -4,6 +4,7 @@
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/KeyValueStore.h"
 #include "ui/platform/PageServices.h"
+#include "ui/platform/ShownText.h"
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/project/RecentProjects.h"
 #include "ui/theme/DropShadow.h"
@@ -325,7 +326,7 @@ void HomeScreen::showRecentProjects()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
         // A row shows what fits of its title and path; the stored texts may be of any length.
-        auto *title = recentRowLabel(entry["title"].toQString(), QStringLiteral("recent-title"), row);
+        auto *title = recentRowLabel(platform::utf8TextToShow(entry["title"].toStdString()), QStringLiteral("recent-title"), row);
         auto *shownPath = recentRowLabel(path, QStringLiteral("recent-path"), row);
         for (QLabel *label : {title, shownPath}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,5 +1,6 @@
 #include "ui/shell/Toolbar.h"
 
+#include "ui/platform/ShownText.h"
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/shell/ElementTypeSelect.h"
 #include "ui/shell/ExportMenu.h"
@@ -98,7 +99,7 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
 void Toolbar::showTitle()
 {
     const store::AppState &state = m_store.state();
-    QString title = state.projectData["metadata"]["title"].toQString();
+    QString title = platform::utf8TextToShow(state.projectData["metadata"]["title"].toStdString());
     if (title.isEmpty())
         title = QStringLiteral("Untitled");
     m_title->showText(title, state.isDirty ? QStringLiteral(" *") : QString());
