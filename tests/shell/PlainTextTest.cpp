@@ -186,7 +186,10 @@ TEST_F(PlainTextTest, AMultiMegabyteTitleShowsAtOnceOnTheHomeScreenAndInTheToolb
     showWindow();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(app.get()));
     app->repaint();
-    const QList<QLabel *> rowTexts = app->findChild<QWidget *>(QStringLiteral("recentRow"))->findChildren<QLabel *>();
+    const QWidget *row = app->findChild<QWidget *>(QStringLiteral("recentRow"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_LE(row->width(), 900) << "the home column's width";
+    const QList<QLabel *> rowTexts = row->findChildren<QLabel *>();
     ASSERT_EQ(rowTexts.size(), 2);
     for (QLabel *label : rowTexts) {
         EXPECT_LE(label->text().size(), rq::platform::shownTextLimit);
