@@ -1,5 +1,7 @@
 #include "host/DialogExtension.h"
 
+#include "ui/platform/ShownText.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -14,7 +16,19 @@ namespace {
 QString dialogTitle(const platform::BridgeRequest &request)
 {
     const QString title = request.arguments["title"].toQString();
-    return title.isEmpty() ? QStringLiteral("ReelQuill") : title;
+    return title.isEmpty() ? QStringLiteral("ReelQuill") : platform::textToShow(title);
+}
+
+// A message box for a text that may quote a path, a title or an error: shown as plain text, never
+// read as markup, and cut to what can show.
+QMessageBox *messageBox(QMessageBox::Icon icon, const platform::BridgeRequest &request, QMessageBox::StandardButtons buttons,
+                        QWidget *window)
+{
+    auto *box = new QMessageBox(icon, dialogTitle(request), QString(), buttons, window);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(platform::textToShow(request.arguments["message"].toQString()));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    return box;
 }
 
 // Where a dialog starts when the interface names no folder: the user's documents, as native dialogs do,
@@ -70,19 +84,15 @@ bool DialogExtension::run(const platform::BridgeRequest &request, const context:
 
 void DialogExtension::showMessage(const platform::BridgeRequest &request, const Responder &respond)
 {
-    auto *box = new QMessageBox(QMessageBox::Information, dialogTitle(request),
-                                request.arguments["message"].toQString(), QMessageBox::Ok,
-                                environment().window(request.windowLabel));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox *box = messageBox(QMessageBox::Information, request, QMessageBox::Ok, environment().window(request.windowLabel));
     QObject::connect(box, &QDialog::finished, box, [respond] { respond.json(core::Value(nullptr)); });
     box->open();
 }
 
 void DialogExtension::askConfirm(const platform::BridgeRequest &request, const Responder &respond)
 {
-    auto *box = new QMessageBox(QMessageBox::Question, dialogTitle(request), request.arguments["message"].toQString(),
-                                QMessageBox::Yes | QMessageBox::No, environment().window(request.windowLabel));
-    box->setAttribute(Qt::WA_DeleteOnClose);
+    QMessageBox *box = messageBox(QMessageBox::Question, request, QMessageBox::Yes | QMessageBox::No,
+                                  environment().window(request.windowLabel));
     box->setDefaultButton(QMessageBox::Yes);
     QObject::connect(box, &QDialog::finished, box, [box, respond] {
         respond.json(core::Value(box->clickedButton() == box->button(QMessageBox::Yes)));

@@ -17,6 +17,7 @@
 #include "ui/theme/ThemeTable.h"
 
 #include "tests/support/EventLoopIdle.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/FakeHost.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -553,6 +555,29 @@ TEST(NameSuggestions, ArrowKeysWrapAndANewQuerySelectsTheFirstAgain)
     EXPECT_LT(f.list()->height(), fourRowsHigh);
     // The keys went to the list only: the text holds just what was typed.
     EXPECT_EQ(f.editor()->document()->firstBlock().text(), "@c");
+}
+
+TEST(NameSuggestions, ANameFromTheProjectShowsAsPlainTextAndNoFileItNamesIsOpened)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("picture.png"))));
+    rq::testing::OpenWatch watch(dir.filePath(QStringLiteral("picture.png")));
+    ASSERT_TRUE(watch.watching());
+    const QString name = QStringLiteral("<b>x</b><img src=\"%1\">").arg(dir.filePath(QStringLiteral("picture.png")));
+    const Value character = Value::object({{"id", "c1"}, {"name", name}});
+    Fixture f(doc(R"({"type":"action"})"), rq::project::defaultProjectData().with("characters", Value::array({character})));
+    f.view.show(); // the suggestion box is a layer of the view's window
+    f.type("@");
+    ASSERT_TRUE(f.list());
+    f.list()->repaint();
+    const QLabel *shown = f.list()->findChildren<QLabel *>().value(0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text(), name);
+    EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+    EXPECT_FALSE(watch.opened());
 }
 
 TEST(NameSuggestions, EnterWithNoResultInsertsNothing)

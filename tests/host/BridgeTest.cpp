@@ -1,14 +1,17 @@
 #include "tests/host/BridgeFixture.h"
 
 #include "host/DragRegionFilter.h"
+#include "tests/support/OpenWatch.h"
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/PageServices.h"
+#include "ui/platform/ShownText.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -331,6 +334,52 @@ TEST_F(Bridge, ConfirmYieldsTheAnswerAndAlertsDoNotWait)
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), QStringLiteral("Project saved successfully!"));
     alert->button(QMessageBox::Ok)->click();
+}
+
+TEST_F(Bridge, AlertsAndQuestionsShowTheirTextPlainAndCutToWhatCanShow)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(file("picture.png")));
+    rq::testing::OpenWatch watch(file("picture.png"));
+    ASSERT_TRUE(watch.watching());
+    const QString markup = QStringLiteral("<b>x</b><img src=\"%1\">").arg(file("picture.png"));
+    // The host's message for a failed read quotes the path, as the alert of a failed open shows it.
+    const QString failure = failureOf(platform::readFileBytes(dir.filePath(markup)));
+    ASSERT_TRUE(failure.contains(markup)) << failure.toStdString();
+    const QString longName = QStringLiteral("Failed to open file: ") + QString(3'000'000, QLatin1Char('n'));
+
+    const struct
+    {
+        bool question;
+        QString text;
+    } cases[] = {
+        {false, QStringLiteral("Failed to open file: ") + failure},
+        {true, QStringLiteral("Delete ") + markup + QStringLiteral("?")},
+        {false, longName},
+    };
+    for (const auto &[question, text] : cases) {
+        SCOPED_TRACE(text.left(60).toStdString());
+        bool answered = false;
+        bool confirmed = false;
+        std::optional<QCoro::Task<>> asking;
+        if (question)
+            asking.emplace(confirmInto(text, &confirmed, &answered));
+        else
+            platform::showAlert(text);
+        QMessageBox *box = waitForTopLevel<QMessageBox>();
+        ASSERT_NE(box, nullptr);
+        box->repaint();
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(box->text().startsWith(text.left(80)));
+        EXPECT_LE(box->text().size(), platform::shownTextLimit);
+        EXPECT_FALSE(watch.opened());
+        box->button(question ? QMessageBox::No : QMessageBox::Ok)->click();
+        if (question) {
+            EXPECT_TRUE(rq::testing::FakeHost::waitUntil([&] { return answered; }));
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Bridge, PickedFilesAndFoldersBecomeGrants)

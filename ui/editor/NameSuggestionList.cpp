@@ -1,5 +1,6 @@
 #include "ui/editor/NameSuggestionList.h"
 
+#include "ui/platform/ShownText.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
@@ -140,6 +141,7 @@ NameSuggestionList::Row NameSuggestionList::makeRow(int index)
     content->setSpacing(8);
     row.name = new NameLabel(row.button);
     row.name->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row.name->setTextFormat(Qt::PlainText);
     row.badge = new QLabel(row.button);
     row.badge->setProperty("class", QStringLiteral("mention-badge"));
     row.badge->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -153,7 +155,7 @@ NameSuggestionList::Row NameSuggestionList::makeRow(int index)
 
 void NameSuggestionList::showItem(const Row &row, const MentionItem &item, bool selected)
 {
-    row.name->setText(item.label);
+    row.name->setText(platform::textToShow(item.label));
     row.badge->setText(mentionKindName(item.type));
     setSelectedLook(row, selected);
     row.button->show();

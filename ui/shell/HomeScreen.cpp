@@ -4,15 +4,18 @@
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/KeyValueStore.h"
 #include "ui/platform/PageServices.h"
+#include "ui/platform/ShownText.h"
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/project/RecentProjects.h"
 #include "ui/theme/DropShadow.h"
+#include "ui/theme/ElidedLabel.h"
 #include "ui/shell/Logo.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/IconLabel.h"
 #include "ui/theme/KeyboardActivation.h"
+#include "ui/theme/PlainText.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
@@ -134,9 +137,16 @@ private:
 
 QLabel *styledLabel(const QString &text, const QString &styleClass, QWidget *parent)
 {
-    auto *label = new QLabel(text, parent);
+    QLabel *label = theme::plainLabel(text, parent);
     label->setProperty("class", styleClass);
-    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+theme::ElidedLabel *recentRowLabel(const QString &text, const QString &styleClass, QWidget *parent)
+{
+    auto *label = new theme::ElidedLabel(parent);
+    label->setProperty("class", styleClass);
+    label->showText(text);
     return label;
 }
 
@@ -315,8 +325,9 @@ void HomeScreen::showRecentProjects()
         rowLayout->setContentsMargins(20, 16, 20, 16);
         auto *texts = new QVBoxLayout;
         texts->setSpacing(4);
-        auto *title = styledLabel(entry["title"].toQString(), QStringLiteral("recent-title"), row);
-        auto *shownPath = styledLabel(path, QStringLiteral("recent-path"), row);
+        // A row shows what fits of its title and path; the stored texts may be of any length.
+        auto *title = recentRowLabel(platform::utf8TextToShow(entry["title"].toStdString()), QStringLiteral("recent-title"), row);
+        auto *shownPath = recentRowLabel(path, QStringLiteral("recent-path"), row);
         for (QLabel *label : {title, shownPath}) {
             label->setAttribute(Qt::WA_TransparentForMouseEvents);
             texts->addWidget(label);

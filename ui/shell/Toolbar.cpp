@@ -1,5 +1,6 @@
 #include "ui/shell/Toolbar.h"
 
+#include "ui/platform/ShownText.h"
 #include "ui/project/ProjectLifecycle.h"
 #include "ui/shell/ElementTypeSelect.h"
 #include "ui/shell/ExportMenu.h"
@@ -7,13 +8,12 @@
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
+#include "ui/theme/ElidedLabel.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 
 namespace rq::shell {
 
@@ -28,62 +28,6 @@ theme::IconButton *toolbarButton(const char *name, const char *icon, const char 
     button->setToolTip(QString::fromLatin1(tooltip));
     return button;
 }
-
-// The project's title and its unsaved-changes mark: where the row is too narrow for both, the
-// title ends in an ellipsis and the mark still shows. The label asks for the room of the whole
-// title and shows what fits in the room it gets.
-class TitleLabel : public QLabel
-{
-public:
-    using QLabel::QLabel;
-
-    void showTitle(const QString &title, const QString &mark)
-    {
-        if (title == m_title && mark == m_mark && !text().isEmpty())
-            return;
-        m_title = title;
-        m_mark = mark;
-        updateGeometry();
-        // The row makes room for a longer title at once, not only at its next layout pass.
-        if (parentWidget() && parentWidget()->layout())
-            parentWidget()->layout()->activate();
-        showWhatFits();
-    }
-    QSize sizeHint() const override { return sizeFor(m_title + m_mark); }
-    QSize minimumSizeHint() const override { return sizeFor(QStringLiteral("\u2026") + m_mark); }
-
-protected:
-    void resizeEvent(QResizeEvent *event) override
-    {
-        QLabel::resizeEvent(event);
-        showWhatFits();
-    }
-    void changeEvent(QEvent *event) override
-    {
-        QLabel::changeEvent(event);
-        if (event->type() == QEvent::FontChange)
-            showWhatFits();
-    }
-
-private:
-    QSize sizeFor(const QString &text) const
-    {
-        const QMargins margins = contentsMargins();
-        // One pixel beyond the advance, so that the whole title is never elided by rounding.
-        return {fontMetrics().horizontalAdvance(text) + 1 + margins.left() + margins.right(), QLabel::sizeHint().height()};
-    }
-    void showWhatFits()
-    {
-        const QFontMetrics metrics = fontMetrics();
-        const int room = contentsRect().width() - metrics.horizontalAdvance(m_mark);
-        const QString shown = metrics.elidedText(m_title, Qt::ElideRight, room) + m_mark;
-        if (text() != shown)
-            setText(shown);
-    }
-
-    QString m_title;
-    QString m_mark;
-};
 
 } // namespace
 
@@ -111,7 +55,9 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
     centreRow->setContentsMargins(0, 0, 0, 0);
     centreRow->setSpacing(16);
     centreRow->setAlignment(Qt::AlignCenter);
-    m_title = new TitleLabel(centre);
+    // The title and its unsaved-changes mark: where the row is too narrow for both, the title
+    // ends in an ellipsis and the mark still shows.
+    m_title = new theme::ElidedLabel(centre);
     m_title->setObjectName(QStringLiteral("toolbarTitle"));
     m_selector = new ElementTypeSelect(m_state, centre);
     // A long title gives way; the selector keeps its size.
@@ -153,10 +99,13 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
 void Toolbar::showTitle()
 {
     const store::AppState &state = m_store.state();
-    QString title = state.projectData["metadata"]["title"].toQString();
+    QString title = platform::utf8TextToShow(state.projectData["metadata"]["title"].toStdString());
     if (title.isEmpty())
         title = QStringLiteral("Untitled");
-    static_cast<TitleLabel *>(m_title)->showTitle(title, state.isDirty ? QStringLiteral(" *") : QString());
+    m_title->showText(title, state.isDirty ? QStringLiteral(" *") : QString());
+    // The row makes room for a longer title at once, not only at its next layout pass.
+    if (m_title->parentWidget()->layout())
+        m_title->parentWidget()->layout()->activate();
 }
 
 void Toolbar::showSelector()

@@ -2,8 +2,6 @@
 
 #include <QWidget>
 
-class QLabel;
-
 namespace rq::store {
 class AppStore;
 }
@@ -12,6 +10,7 @@ class ProjectLifecycle;
 }
 
 namespace rq::theme {
+class ElidedLabel;
 class IconButton;
 }
 
@@ -44,7 +43,7 @@ private:
     store::AppStore &m_store;
     RootViewState &m_state;
     project::ProjectLifecycle &m_lifecycle;
-    QLabel *m_title;
+    theme::ElidedLabel *m_title;
     ElementTypeSelect *m_selector;
     ExportMenu *m_exportMenu;
     theme::IconButton *m_moon;

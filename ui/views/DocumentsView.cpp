@@ -3,11 +3,13 @@
 #include "ui/platform/Download.h"
 #include "ui/platform/HostOperations.h"
 #include "ui/platform/PageServices.h"
+#include "ui/platform/ShownText.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/Icons.h"
+#include "ui/theme/PlainText.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/ThemeTokens.h"
@@ -71,14 +73,14 @@ QLineEdit#docNotes { padding: 8px; border: none; border-bottom: 1px solid var(--
 class ElidedLabel : public QLabel
 {
 public:
-    explicit ElidedLabel(QWidget *parent) : QLabel(parent) { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); }
+    explicit ElidedLabel(QWidget *parent) : QLabel(parent) { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); setTextFormat(Qt::PlainText); }
 
     void setFullText(const QString &text)
     {
         if (text == m_full && !m_full.isNull())
             return;
         m_full = text;
-        setToolTip(text);
+        setToolTip(theme::plainToolTip(text));
         elide();
     }
     const QString &fullText() const { return m_full; }
@@ -91,7 +93,7 @@ protected:
     }
 
 private:
-    void elide() { QLabel::setText(fontMetrics().elidedText(m_full, Qt::ElideRight, std::max(0, width()))); }
+    void elide() { QLabel::setText(fontMetrics().elidedText(platform::textToShow(m_full), Qt::ElideRight, std::max(0, width()))); }
 
     QString m_full;
 };

@@ -24,6 +24,7 @@ FittedLabel::FittedLabel(int smallestPixels, QWidget *parent) : QLabel(parent), 
     QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
+    setTextFormat(Qt::PlainText);
 }
 
 FittedLabel::Fit FittedLabel::fitTo(int width) const

@@ -1,5 +1,6 @@
 #include "ui/views/ListPane.h"
 
+#include "ui/platform/ShownText.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
@@ -215,11 +216,11 @@ public:
         painter->setPen(text);
         painter->setFont(title);
         painter->drawText(QRect(x, top, textWidth, titleMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          titleMetrics.elidedText(row.title, Qt::ElideRight, textWidth));
+                          titleMetrics.elidedText(platform::textToShow(row.title), Qt::ElideRight, textWidth));
         painter->setFont(detail);
         painter->setOpacity(0.8);
-        const QString detailText = m_look.elideDetail ? detailMetrics.elidedText(row.detail, Qt::ElideRight, textWidth)
-                                                      : row.detail;
+        const QString detailText = m_look.elideDetail ? detailMetrics.elidedText(platform::textToShow(row.detail), Qt::ElideRight, textWidth)
+                                                      : platform::textToShow(row.detail);
         painter->drawText(QRect(x, top + titleMetrics.height(), m_look.elideDetail ? textWidth : r.right() - x,
                                 detailMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter, detailText);
