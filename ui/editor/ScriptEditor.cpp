@@ -395,7 +395,8 @@ void ScriptEditor::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!event->commitString().isEmpty() && event->preeditString().isEmpty()
         && event->replacementLength() == 0) {
-        typeText(event->commitString());
+        if (const QString text = storableTypedText(event->commitString()); !text.isEmpty())
+            typeText(text);
         event->accept();
         return;
     }
@@ -404,19 +405,13 @@ void ScriptEditor::inputMethodEvent(QInputMethodEvent *event)
 
 void ScriptEditor::typeText(const QString &text)
 {
-    QString clean = text;
-    clean.replace(objectChar, QChar(0xFFFD));
-    clean.replace(QLatin1Char('\t'), QLatin1Char(' '));
     runStep(
         [&](QTextCursor &c) {
             if (c.hasSelection())
                 c.removeSelectedText();
             leaveRuleForText(c, *m_document);
-            QTextCharFormat format = typingFormat(c);
-            if (m_pendingFormat) {
-                format = *m_pendingFormat;
-            }
-            c.insertText(clean, format);
+            const QTextCharFormat format = m_pendingFormat ? *m_pendingFormat : typingFormat(c);
+            c.insertText(text, format);
         });
     m_pendingFormat.reset();
 }

@@ -138,6 +138,7 @@ private:
     bool handleBaseKeys(QKeyEvent *event);
     // After a typed character.
     bool handleTypedPatterns();
+    // Types text as a block keeps it (storableTypedText), over the selection.
     void typeText(const QString &text);
     void setKindOfSelection(const QString &kind);
     void toggleMark(const char *mark);
