@@ -213,6 +213,18 @@ TEST_F(ScriptWindowTest, APressElsewhereClosesTheMenu)
     EXPECT_EQ(stored(), before);
 }
 
+TEST_F(ScriptWindowTest, TheMenuStandsWholeInsideTheWindow)
+{
+    openScript();
+    // Just high enough up that the rule for a menu of 300 px leaves it where it was.
+    const QPoint at(overBlock(0).x(), app->height() - 300);
+    clickAt(at, Qt::RightButton);
+    QWidget *menu = contextMenu();
+    ASSERT_TRUE(menu && menu->isVisible());
+    EXPECT_TRUE(app->rect().contains(menu->geometry())) << menu->geometry().bottom();
+    EXPECT_EQ(menu->x(), at.x());
+}
+
 // ---- The suggestion box ----------------------------------------------------------------------------
 
 TEST_F(ScriptWindowTest, ASuggestionIsChosenWithThePointerAndAPressOutsideHidesTheBox)

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace rq::editor {
 
 using namespace script;
@@ -120,7 +122,10 @@ void ScriptContextMenu::openAt(const QPoint &windowPos)
     }
     m_show = true;
     adjustSize();
-    move(placeWithin(windowPos, window->size()));
+    // The rule takes the menu to be 300 px high; a taller one is moved up until it is whole.
+    QPoint at = placeWithin(windowPos, window->size());
+    at.setY(std::max(0, std::min(at.y(), window->height() - height())));
+    move(at);
     raise();
     show();
     qApp->installEventFilter(this);
