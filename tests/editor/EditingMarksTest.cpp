@@ -41,6 +41,13 @@ struct TimedEditor
         }
     }
     QString firstBlock() const { return editor.document()->begin().text(); }
+    std::string stored() const { return writeJson(editor.currentDocument()); }
+    void caret(int block, int offset)
+    {
+        QTextCursor c(editor.document());
+        c.setPosition(editor.document()->findBlockByNumber(block).position() + offset);
+        editor.setTextCursor(c);
+    }
     void press(Qt::Key key, Qt::KeyboardModifiers mods, int times)
     {
         for (int i = 0; i < times; ++i)
@@ -112,13 +119,51 @@ TEST(UndoHistory, ChangesWithinHalfASecondJoin)
     EXPECT_EQ(t.firstBlock(), "abcde");
     t.undo();
     EXPECT_EQ(t.firstBlock(), "");
-    // A step that is not typing (Tab) is never joined with the typing before it.
-    t.redo(2);
-    t.now += 10;
-    t.press(Qt::Key_Tab, Qt::NoModifier, 1);
-    t.undo();
-    EXPECT_EQ(t.firstBlock(), "abcdef");
-    EXPECT_EQ(ScriptTextDocument::kindOf(t.editor.document()->begin()), "action");
+}
+
+TEST(UndoHistory, ChangesOfEveryKindWithinHalfASecondUndoAsOneStep)
+{
+    constexpr const char *start = R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Go"}]},{"type":"paragraph"}]})";
+    struct Case
+    {
+        const char *name;
+        std::function<void(TimedEditor &)> changes; // 100 ms apart unless the case says otherwise
+        const char *afterOneUndo;                   // null: as it was before the changes
+    };
+    const auto key = [](TimedEditor &t, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        t.now += 100;
+        t.press(k, mods, 1);
+    };
+    const Case cases[] = {
+        {"Enter and the letters typed after it", [&](TimedEditor &t) { key(t, Qt::Key_Return); t.type("Up", 100); }, nullptr},
+        {"Enter that starts a dialogue, then its text", [&](TimedEditor &t) {
+             key(t, Qt::Key_Tab); key(t, Qt::Key_Tab); key(t, Qt::Key_Return); t.type("Hi", 100); }, nullptr},
+        {"typing and Backspace", [&](TimedEditor &t) { t.type("abc", 100); key(t, Qt::Key_Backspace); }, nullptr},
+        {"Backspace that joins two lines, then typing", [&](TimedEditor &t) {
+             key(t, Qt::Key_Return); t.type("x", 100); key(t, Qt::Key_Home); key(t, Qt::Key_Backspace); }, nullptr},
+        {"a paste after typing", [&](TimedEditor &t) {
+             t.type(" a", 100);
+             QGuiApplication::clipboard()->setText(QStringLiteral("b\nc"));
+             key(t, Qt::Key_V, Qt::ControlModifier); }, nullptr},
+        {"a typed pattern and the typing before it", [&](TimedEditor &t) { t.type(" **hi**", 100); }, nullptr},
+        {"a toggled mark and the text it marks", [&](TimedEditor &t) {
+             key(t, Qt::Key_B, Qt::ControlModifier); t.type("!", 100); }, nullptr},
+        {"a pause of 500 ms parts two steps", [&](TimedEditor &t) {
+             t.type("ab", 100); t.now += 400; key(t, Qt::Key_Return); },
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Goab"}]},{"type":"paragraph"}]})"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TimedEditor t(start);
+        t.caret(0, 2);
+        c.changes(t);
+        const std::string changed = t.stored();
+        ASSERT_NE(changed, start);
+        t.undo();
+        EXPECT_EQ(t.stored(), c.afterOneUndo ? c.afterOneUndo : start);
+        t.redo();
+        EXPECT_EQ(t.stored(), changed) << "redo brings the whole step back";
+    }
 }
 
 // ---- List markers ------------------------------------------------------------------------------
@@ -239,6 +284,9 @@ TEST(ListMarkers, FollowListsMadeAndUndone)
     };
     const QString disc = QStringLiteral("\u2022");
     EXPECT_TRUE(texts().empty());
+    // Each change a step of its own.
+    qint64 now = 0;
+    editor.undoHistory()->setClock([&now] { return now += 600; });
     QTextCursor c(editor.document()->begin());
     editor.setTextCursor(c);
     QTest::keyClick(&editor, Qt::Key_8, Qt::ControlModifier | Qt::ShiftModifier);

@@ -4,7 +4,6 @@
 #include "ui/editor/NameSuggestionList.h"
 #include "ui/editor/NameSuggestions.h"
 #include "ui/editor/PagedLayout.h"
-#include "ui/editor/ScriptContextMenu.h"
 #include "ui/editor/ScriptDocumentLayout.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptTextDocument.h"
@@ -938,8 +937,8 @@ TEST_P(EditorLooks, NoResultAndMenuEntriesStartWhereTheirSpacingPutsThem)
     f.key(Qt::Key_Escape);
 
     f.editor()->openContextMenuAt({100, 100});
-    ScriptContextMenu *menu = f.editor()->contextMenu();
-    ASSERT_TRUE(menu->isVisible());
+    auto *menu = f.editor()->window()->findChild<QWidget *>(QStringLiteral("scriptContextMenu"));
+    ASSERT_TRUE(menu && menu->isVisible());
     const QImage image = menu->grab().toImage();
     EXPECT_EQ(colorDistance(image.pixelColor(2, image.height() / 2), background), 0) << "the box is --bg-primary";
     for (QLabel *label : menu->findChildren<QLabel *>()) {

@@ -4,7 +4,6 @@
 #include "ui/editor/ScriptTextDocument.h"
 #include "ui/editor/UndoHistory.h"
 
-#include "tests/support/FakeHost.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -293,7 +292,8 @@ TEST(KeyboardFlow, StandardBindingsOnASelectedLine)
         {Qt::Key_0, ctrlAlt, R"({"type":"paragraph","content":[{"type":"text","text":"word"}]})"},
         {Qt::Key_C, ctrlAlt, R"({"type":"codeBlock","attrs":{"language":null},"content":[{"type":"text","text":"word"}]})"},
         {Qt::Key_1, ctrlAlt | Qt::KeypadModifier, R"({"type":"heading","attrs":{"level":1},"content":[{"type":"text","text":"word"}]})"},
-        {Qt::Key_1, ctrlAlt | Qt::ShiftModifier, R"({"type":"action","content":[{"type":"text","text":"word"}]})"},
+        // No heading with Shift held: Ctrl+Alt is AltGr on Windows, and the text it carries is typed.
+        {Qt::Key_1, ctrlAlt | Qt::ShiftModifier, R"({"type":"action","content":[{"type":"text","text":"1"}]})"},
     };
     for (const auto &c : cases) {
         Harness h(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"word"}]},{"type":"paragraph"}]})");
@@ -384,42 +384,6 @@ TEST(ContextMenu, PositionsWithinTheWindow)
     EXPECT_EQ(ScriptContextMenu::placeWithin({1150, 100}, window), QPoint(1020, 100));
     EXPECT_EQ(ScriptContextMenu::placeWithin({100, 700}, window), QPoint(100, 480));
     EXPECT_EQ(ScriptContextMenu::placeWithin({100, 100}, window), QPoint(100, 100));
-}
-
-TEST(ContextMenu, FormatEntryPasteAndCopy)
-{
-    QWidget window;
-    window.resize(1200, 800);
-    auto *h = new Harness(R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"hello there"}]},{"type":"paragraph"}]})");
-    h->editor.setParent(&window);
-    window.show();
-    h->caret(0, 2);
-    h->editor.openContextMenuAt({1150, 700});
-    EXPECT_TRUE(h->editor.contextMenu()->isOpen());
-    EXPECT_EQ(h->editor.contextMenu()->menuPosition(), QPoint(1020, 480));
-    EXPECT_TRUE(h->editor.contextMenu()->pressEntry("Dialogue"));
-    EXPECT_FALSE(h->editor.contextMenu()->isOpen());
-    EXPECT_EQ(h->reports.back()["content"].at(0)["type"].toStdString(), "dialogue");
-
-    QGuiApplication::clipboard()->setText("world");
-    h->select(0, 0, 0, 5);
-    h->editor.openContextMenuAt({10, 10});
-    h->editor.contextMenu()->pressEntry("Paste");
-    EXPECT_TRUE(rq::testing::FakeHost::waitUntil([h] { return !h->editor.contextMenu()->isOpen(); }));
-    EXPECT_EQ(writeJson(h->reports.back()["content"].at(0)), R"({"type":"dialogue","content":[{"type":"text","text":"world there"}]})");
-
-    // Copy with nothing selected copies nothing and still closes.
-    QGuiApplication::clipboard()->setText("kept");
-    h->caret(0, 1);
-    h->editor.openContextMenuAt({10, 10});
-    h->editor.contextMenu()->pressEntry("Copy");
-    EXPECT_FALSE(h->editor.contextMenu()->isOpen());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "kept");
-    h->select(0, 0, 0, 5);
-    h->editor.copySelection();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "world");
-    EXPECT_EQ(QGuiApplication::clipboard()->mimeData()->html(), "<div class=\"dialogue\">world</div>");
-    delete h;
 }
 
 TEST(Paste, MarkupBecomesContentAndPlainTextKeepsLineBreaks)
@@ -572,12 +536,12 @@ namespace {
 
 // Key presses as the window system delivers them: each event's text, with no key code a binding
 // knows.
-void typeEvents(QWidget *w, const QStringList &texts)
+void typeEvents(QWidget *w, const QStringList &texts, Qt::KeyboardModifiers held = Qt::NoModifier)
 {
     for (const QString &text : texts) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, held, text);
         QApplication::sendEvent(w, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, text);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, held, text);
         QApplication::sendEvent(w, &release);
     }
 }
@@ -601,6 +565,9 @@ TEST(TypedAndPasted, TheDocumentKeepsEveryCharacterAndEveryBlockKind)
 {
     const QString emoji = QString::fromUtf8("😀");
     const QString clef = QString::fromUtf8("𝄞");
+    const auto u = [](const char *utf8) { return QString::fromUtf8(utf8); };
+    const QString family = u("👨\u200D👩\u200D👧");
+    const std::string emptyAction = R"({"type":"doc","content":[{"type":"action"},{"type":"paragraph"}]})";
     const char *headingAndAction = R"(<div class="scene-heading">INT. PASTE - DAY</div><div class="action">Pasted action.</div>)";
     struct Case
     {
@@ -628,6 +595,46 @@ TEST(TypedAndPasted, TheDocumentKeepsEveryCharacterAndEveryBlockKind)
              press(&h.editor, Qt::Key_Backspace);
          },
          R"({"type":"doc","content":[)" + block("action", "a😀") + R"(,{"type":"paragraph"}]})"},
+        {"format characters: joiners, direction marks, the soft hyphen, the word joiner", emptyAction, 0, -1,
+         [&](Harness &h) {
+             typeEvents(&h.editor, {u("می"), u("\u200C"), u("خواهم"), u(" a"), u("\u00AD"), u("b\u2060c"), u("\u200E"), u("\u200F")});
+             // Some layouts type the joiners with Ctrl+Shift.
+             typeEvents(&h.editor, {u("\u200D")}, Qt::ControlModifier | Qt::ShiftModifier);
+         },
+         R"({"type":"doc","content":[)" + block("action", "می\u200Cخواهم a\u00ADb\u2060c\u200E\u200F\u200D") + R"(,{"type":"paragraph"}]})"},
+        {"a family joined by U+200D, in one event and one character at a time", emptyAction, 0, -1,
+         [&](Harness &h) {
+             typeEvents(&h.editor, {family, u("|")});
+             for (qsizetype i = 0; i < family.size(); ++i)
+                 typeEvents(&h.editor, {family.mid(i, 1)});
+         },
+         R"({"type":"doc","content":[)" + block("action", "👨\u200D👩\u200D👧|👨\u200D👩\u200D👧") + R"(,{"type":"paragraph"}]})"},
+        {"control characters, and text with Ctrl held, are not typed", emptyAction, 0, -1,
+         [&](Harness &h) {
+             typeEvents(&h.editor, {u("a"), u("\x01"), u("\x1b"), u("\r"), u("\t"), u("\x7f"), u("b")});
+             typeEvents(&h.editor, {u("z")}, Qt::ControlModifier);
+         },
+         R"({"type":"doc","content":[)" + block("action", "ab") + R"(,{"type":"paragraph"}]})"},
+        {"a paragraph separator typed becomes a line break", emptyAction, 0, -1,
+         [&](Harness &h) { typeEvents(&h.editor, {u("a\u2029b")}); },
+         R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"a"},{"type":"hardBreak"},)"
+         R"({"type":"text","text":"b"}]},{"type":"paragraph"}]})"},
+        {"Backspace takes away a joined emoji whole: a family, a skin tone, a flag, a keycap", emptyAction, 0, -1,
+         [&](Harness &h) {
+             for (const QString &emoji : {family, u("👍🏽"), u("🇫🇷"), u("1\uFE0F\u20E3")}) {
+                 typeEvents(&h.editor, {u("x"), emoji});
+                 press(&h.editor, Qt::Key_Backspace);
+             }
+         },
+         R"({"type":"doc","content":[)" + block("action", "xxxx") + R"(,{"type":"paragraph"}]})"},
+        {"Backspace after a non-joiner, an accent or a vowel sign takes that alone", emptyAction, 0, -1,
+         [&](Harness &h) {
+             for (const char *typed : {"ی\u200C", "e\u0301", "कि", "a\u200D"}) {
+                 typeEvents(&h.editor, {u(typed)});
+                 press(&h.editor, Qt::Key_Backspace);
+             }
+         },
+         R"({"type":"doc","content":[)" + block("action", "یeकa") + R"(,{"type":"paragraph"}]})"},
         {"blocks pasted into the empty last line keep their kinds",
          R"({"type":"doc","content":[{"type":"action","content":[{"type":"text","text":"Before."}]},{"type":"paragraph"}]})", 1, 0,
          [&](Harness &h) { pasteHtml(h, headingAndAction); },

@@ -2,7 +2,6 @@
 
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
-#include "ui/editor/ScriptContextMenu.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/platform/KeyValueStore.h"
 #include "ui/project/GlobalSettings.h"
@@ -19,6 +18,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListView>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -278,10 +278,22 @@ TEST_F(KeyboardTest, TheContextMenuTakesEveryKeyWhileItIsOpen)
     auto *editor = openScript();
     ASSERT_TRUE(editor);
     const std::string before = script();
-    rq::editor::ScriptContextMenu *menu = editor->contextMenu();
-    ASSERT_NE(menu, nullptr);
-    menu->openAt(QPoint(100, 100));
-    ASSERT_TRUE(menu->isOpen());
+    auto *area = find<QScrollArea>(QStringLiteral("contentArea"));
+    const auto open = [&] {
+        const QPoint inArea = editor->viewport()->mapTo(area->widget(), QPoint(120, 40));
+        area->ensureVisible(inArea.x(), inArea.y());
+        QTest::mouseClick(app->windowHandle(), Qt::RightButton, {}, editor->viewport()->mapTo(app.get(), QPoint(120, 40)));
+    };
+    open();
+    auto *menu = find<QWidget>(QStringLiteral("scriptContextMenu"));
+    ASSERT_TRUE(menu && menu->isVisible());
+    // The entry the keys have reached carries the style sheet's mark.
+    const auto highlighted = [&] {
+        for (const QWidget *entry : menu->findChildren<QWidget *>())
+            if (entry->property("current").toBool())
+                return entry->accessibleName();
+        return QString();
+    };
 
     const struct
     {
@@ -297,14 +309,14 @@ TEST_F(KeyboardTest, TheContextMenuTakesEveryKeyWhileItIsOpen)
     };
     for (const auto &step : steps) {
         press(step.key, step.modifiers);
-        ASSERT_TRUE(menu->isOpen()) << "key " << step.key;
-        EXPECT_EQ(menu->highlightedEntry(), step.highlighted) << "key " << step.key;
+        ASSERT_TRUE(menu->isVisible()) << "key " << step.key;
+        EXPECT_EQ(highlighted(), step.highlighted) << "key " << step.key;
     }
     EXPECT_EQ(script(), before);
     EXPECT_TRUE(editor->hasFocus());
 
     press(Qt::Key_Escape);
-    EXPECT_FALSE(menu->isOpen());
+    EXPECT_FALSE(menu->isVisible());
     EXPECT_TRUE(editor->hasFocus());
     EXPECT_EQ(script(), before);
     press(Qt::Key_Q); // closed, the keys are the editor's again
@@ -312,11 +324,12 @@ TEST_F(KeyboardTest, TheContextMenuTakesEveryKeyWhileItIsOpen)
 
     // Enter chooses the highlighted entry.
     const std::string typed = script();
-    menu->openAt(QPoint(100, 100));
+    open();
+    ASSERT_TRUE(menu->isVisible());
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     press(Qt::Key_Return);
-    EXPECT_FALSE(menu->isOpen());
+    EXPECT_FALSE(menu->isVisible());
     EXPECT_EQ(editor->currentElementType(), QStringLiteral("action"));
     EXPECT_NE(script(), typed);
 }

@@ -7,11 +7,60 @@
 #include "ui/editor/ScriptTextDocument.h"
 
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 
 namespace rq::editor {
 
 using namespace script;
+
+namespace {
+
+// A character that Backspace takes away by itself at the end of its cluster: a joiner, a
+// non-joiner or a direction mark typed last, an accent, a vowel sign. Variation selectors, the
+// keycap mark and the tag characters of a flag belong to the emoji they end.
+bool goesAlone(char32_t last)
+{
+    const bool emojiPart = (last >= 0xFE00 && last <= 0xFE0F) || last == 0x20E3 || (last >= 0xE0020 && last <= 0xE007F)
+                           || (last >= 0xE0100 && last <= 0xE01EF);
+    if (emojiPart)
+        return false;
+    switch (QChar::category(last)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Where Backspace at `at` in a block's text starts deleting: an emoji sequence (a family joined by
+// U+200D, a skin tone, a flag, a keycap) goes whole, as in the platform's text fields; any other
+// cluster loses its last character, a pair of surrogates whole.
+int backspaceStart(const QString &text, int at)
+{
+    const bool pair = at >= 2 && text.at(at - 1).isLowSurrogate() && text.at(at - 2).isHighSurrogate();
+    const int lastStart = at - (pair ? 2 : 1);
+    const char32_t last = pair ? QChar::surrogateToUcs4(text.at(at - 2), text.at(at - 1)) : text.at(at - 1).unicode();
+    if (goesAlone(last))
+        return lastStart;
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
+    clusters.setPosition(at);
+    const qsizetype start = clusters.toPreviousBoundary();
+    return start >= 0 && start < lastStart ? int(start) : lastStart;
+}
+
+void deletePreviousCharacter(QTextCursor &c)
+{
+    const QTextBlock block = c.block();
+    const int from = backspaceStart(block.text(), c.positionInBlock());
+    c.setPosition(block.position() + from, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
+}
+
+} // namespace
 
 void defaultEnter(const ScriptTextDocument &document, QTextCursor &c)
 {
@@ -76,7 +125,7 @@ void backspace(const ScriptTextDocument &document, QTextCursor &c)
         return;
     const QTextBlock block = c.block();
     if (c.positionInBlock() > 0) {
-        c.deletePreviousChar();
+        deletePreviousCharacter(c);
         return;
     }
     const QString kind = ScriptTextDocument::kindOf(block);

@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace rq::editor {
 
@@ -29,6 +32,7 @@ public:
         setProperty("class", "context-menu-item");
         setIndent(0); // its inner spacing alone places the text
         setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(label);
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_Hover);
     }
@@ -116,12 +120,12 @@ void ScriptContextMenu::openAt(const QPoint &windowPos)
         setParent(window);
         hide();
     }
-    const QPoint placed = placeWithin(windowPos, window->size());
-    m_x = placed.x();
-    m_y = placed.y();
     m_show = true;
     adjustSize();
-    move(m_x, m_y);
+    // The rule takes the menu to be 300 px high; a taller one is moved up until it is whole.
+    QPoint at = placeWithin(windowPos, window->size());
+    at.setY(std::max(0, std::min(at.y(), window->height() - height())));
+    move(at);
     raise();
     show();
     qApp->installEventFilter(this);
@@ -136,32 +140,43 @@ void ScriptContextMenu::closeMenu()
     hide();
 }
 
-QString ScriptContextMenu::highlightedEntry() const
+namespace {
+
+// Whether an object told of an event belongs to `window`: the window itself, as the window system
+// delivers it, or one of its widgets, as the window hands it on.
+bool belongsTo(const QObject *watched, const QWidget *window)
 {
-    const auto *entry = qobject_cast<const QLabel *>(m_keys->current());
-    return entry ? entry->text() : QString();
+    if (const auto *widget = qobject_cast<const QWidget *>(watched))
+        return widget->window() == window;
+    if (const auto *handle = qobject_cast<const QWindow *>(watched))
+        return handle == window->windowHandle();
+    return false;
 }
+
+} // namespace
 
 bool ScriptContextMenu::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_show && event->type() == QEvent::MouseButtonPress
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!(widget && (widget == this || isAncestorOf(widget))))
+    // The window is told of a press before the widget under the pointer is, so where the press is
+    // decides, not which object hears of it first: a press on an entry must reach the entry.
+    if (m_show && event->type() == QEvent::MouseButtonPress) {
+        const auto *press = static_cast<QMouseEvent *>(event);
+        if (press->button() != Qt::LeftButton)
+            return false;
+        const bool inside = belongsTo(watched, window())
+                            && rect().contains(mapFromGlobal(press->globalPosition().toPoint()));
+        if (!inside)
             closeMenu();
     }
     return false;
 }
 
-bool ScriptContextMenu::pressEntry(const QString &label)
+void ScriptContextMenu::mousePressEvent(QMouseEvent *event)
 {
-    for (QLabel *entry : findChildren<QLabel *>()) {
-        if (entry->property("class").toString() == QLatin1String("context-menu-item") && entry->text() == label) {
-            activate(label);
-            return true;
-        }
-    }
-    return false;
+    // A press on a header, the divider or the margin: it is the menu's, and closes it.
+    event->accept();
+    if (event->button() == Qt::LeftButton)
+        closeMenu();
 }
 
 void ScriptContextMenu::activate(const QString &label)

@@ -185,6 +185,8 @@ void ScriptEditor::reportOpenedScript()
 ScriptEditor::~ScriptEditor()
 {
     Q_EMIT closing();
+    // The menu lives on the window, which may outlast the editor.
+    delete m_menu.data();
 }
 
 void ScriptEditor::watchEvents(QObject *watcher)
@@ -290,12 +292,9 @@ void ScriptEditor::onSelectionMoved()
 void ScriptEditor::runStep(const std::function<void(QTextCursor &)> &edit, bool joinable)
 {
     QTextCursor cursor = textCursor();
-    const bool join = m_history->beginEdit(joinable);
+    m_history->beginEdit(joinable);
     m_inStep = true;
-    if (join)
-        cursor.joinPreviousEditBlock();
-    else
-        cursor.beginEditBlock();
+    cursor.beginEditBlock();
     edit(cursor);
     ensureTrailingParagraph(cursor);
     cursor.endEditBlock();
@@ -342,6 +341,8 @@ void ScriptEditor::keyPressEvent(QKeyEvent *event)
 {
     if (m_keyInterceptor && m_keyInterceptor(event))
         return;
+    if (moveFocusByKey(event))
+        return;
     const bool afterPattern = m_patternUndo.isSet();
     if (handleScreenplayShortcuts(event) || handleStandardBindings(event)) {
         m_patternUndo = {};
@@ -352,14 +353,12 @@ void ScriptEditor::keyPressEvent(QKeyEvent *event)
             m_patternUndo = {};
         return;
     }
-    const QString text = typedCharacters(event);
-    if (text.isEmpty() && !m_pendingHighSurrogate.isNull()) {
+    const QString text = m_typed.take(event);
+    if (text.isEmpty() && m_typed.waitsForSecondHalf()) {
         event->accept();
         return;
     }
-    const bool printable = !text.isEmpty() && QChar::isPrint(text.toUcs4().constFirst())
-                           && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
-    if (printable) {
+    if (!text.isEmpty()) {
         m_patternUndo = {};
         typeText(text);
         handleTypedPatterns();
@@ -392,35 +391,12 @@ void ScriptEditor::keyPressEvent(QKeyEvent *event)
     }
 }
 
-QString ScriptEditor::typedCharacters(const QKeyEvent *event)
-{
-    QString text = event->text();
-    if (!m_pendingHighSurrogate.isNull() && !text.isEmpty() && text.front().isLowSurrogate())
-        text.prepend(m_pendingHighSurrogate);
-    m_pendingHighSurrogate = QChar();
-    if (!text.isEmpty() && text.back().isHighSurrogate()) {
-        m_pendingHighSurrogate = text.back();
-        text.chop(1);
-    }
-    // A half of a pair with no other half is no character.
-    QString whole;
-    whole.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            whole += text.at(i);
-            whole += text.at(++i);
-        } else if (!text.at(i).isSurrogate()) {
-            whole += text.at(i);
-        }
-    }
-    return whole;
-}
-
 void ScriptEditor::inputMethodEvent(QInputMethodEvent *event)
 {
     if (!event->commitString().isEmpty() && event->preeditString().isEmpty()
         && event->replacementLength() == 0) {
-        typeText(event->commitString());
+        if (const QString text = storableTypedText(event->commitString()); !text.isEmpty())
+            typeText(text);
         event->accept();
         return;
     }
@@ -429,22 +405,29 @@ void ScriptEditor::inputMethodEvent(QInputMethodEvent *event)
 
 void ScriptEditor::typeText(const QString &text)
 {
-    QString clean = text;
-    clean.replace(objectChar, QChar(0xFFFD));
-    clean.replace(QLatin1Char('\t'), QLatin1Char(' '));
     runStep(
         [&](QTextCursor &c) {
             if (c.hasSelection())
                 c.removeSelectedText();
             leaveRuleForText(c, *m_document);
-            QTextCharFormat format = typingFormat(c);
-            if (m_pendingFormat) {
-                format = *m_pendingFormat;
-            }
-            c.insertText(clean, format);
-        },
-        true);
+            const QTextCharFormat format = m_pendingFormat ? *m_pendingFormat : typingFormat(c);
+            c.insertText(text, format);
+        });
     m_pendingFormat.reset();
+}
+
+// Tab belongs to the block kinds, so Ctrl+Tab and Ctrl+Shift+Tab move the focus to the next and
+// the previous control, as in a desktop text area that keeps Tab.
+bool ScriptEditor::moveFocusByKey(QKeyEvent *event)
+{
+    const bool tab = event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab;
+    if (!tab || !(event->modifiers() & Qt::ControlModifier))
+        return false;
+    const bool backwards = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    // The text edit's own step refuses while Tab does not change the focus; the window's chain decides.
+    QWidget::focusNextPrevChild(!backwards);
+    event->accept();
+    return true;
 }
 
 bool ScriptEditor::handleScreenplayShortcuts(QKeyEvent *event)
@@ -501,7 +484,7 @@ bool ScriptEditor::handleBaseKeys(QKeyEvent *event)
         if (m_patternUndo.takesBackAt(textCursor())) {
             m_patternUndo = {};
             m_inStep = true;
-            m_history->undo();
+            m_history->undoLastEdit();
             m_inStep = false;
             onContentsChanged();
             return true;
@@ -582,7 +565,6 @@ bool ScriptEditor::handleTypedPatterns()
     const auto convert = [this](const std::function<void(QTextCursor &)> &edit) {
         runStep(edit);
         m_patternUndo = PatternUndo::after(textCursor());
-        m_history->breakJoin();
     };
     return applyTypedPattern(*m_document, textCursor(), convert, m_pendingFormat);
 }
@@ -695,7 +677,7 @@ void ScriptEditor::syncExternalContent(const Value &content)
         // The first block takes the place of the cleared one with its own kind.
         m_document->insertScript(cursor, *next);
         cursor.movePosition(QTextCursor::Start);
-    });
+    }, false);
 }
 
 // ---- Clipboard, menu, links ------------------------------------------------------------------------------

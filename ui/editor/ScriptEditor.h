@@ -1,8 +1,10 @@
 #pragma once
 
 #include "ui/core/Value.h"
+#include "ui/editor/TypedCharacters.h"
 #include "ui/editor/TypedPatterns.h"
 
+#include <QPointer>
 #include <QTextEdit>
 
 #include <QTextCursor>
@@ -78,7 +80,6 @@ public:
     bool isEditorEmpty() const;
 
     // Context menu.
-    ScriptContextMenu *contextMenu() const { return m_menu; }
     void openContextMenuAt(const QPoint &windowPos);
     void copySelection();
     void pasteFromClipboard();
@@ -97,9 +98,9 @@ public:
     // Joins quick changes into one step and keeps the undoable steps within their limit.
     UndoHistory *undoHistory() const { return m_history; }
 
-    // One undoable step: the edit runs between beginEditBlock and endEditBlock, joined with the step
-    // before when `joinable` and it follows within 500 ms; the trailing paragraph is added in it.
-    void runStep(const std::function<void(QTextCursor &)> &edit, bool joinable = false);
+    // One edit: it runs between beginEditBlock and endEditBlock, with the trailing paragraph added in
+    // it, and joins the undo step before when it follows within 500 ms, unless it is not `joinable`.
+    void runStep(const std::function<void(QTextCursor &)> &edit, bool joinable = true);
     // A change of the display only (text size, display formats): not an editing step, and not
     // reported.
     void runDisplayChange(const std::function<void()> &change);
@@ -131,15 +132,13 @@ private:
     void reportOpenedScript();
     // The keyboard flow's handlers, in the order in which a key is offered to them; each runs the
     // edits of its unit as editing steps.
+    bool moveFocusByKey(QKeyEvent *event);
     bool handleScreenplayShortcuts(QKeyEvent *event);
     bool handleStandardBindings(QKeyEvent *event);
     bool handleBaseKeys(QKeyEvent *event);
     // After a typed character.
     bool handleTypedPatterns();
-    // The characters a key press types, whole: a character beyond U+FFFF comes either as one event
-    // holding both halves of its surrogate pair or as two events holding one half each, and a first
-    // half waits here for its second.
-    QString typedCharacters(const QKeyEvent *event);
+    // Types text as a block keeps it (storableTypedText), over the selection.
     void typeText(const QString &text);
     void setKindOfSelection(const QString &kind);
     void toggleMark(const char *mark);
@@ -157,7 +156,7 @@ private:
 
     ScriptTextDocument *m_document = nullptr;
     ScriptHighlighter *m_highlighter = nullptr;
-    ScriptContextMenu *m_menu = nullptr;
+    QPointer<ScriptContextMenu> m_menu;
     UpdateCallback m_onUpdate;
     FormatCallback m_onFormatChange;
     std::function<bool(QKeyEvent *)> m_keyInterceptor;
@@ -182,8 +181,7 @@ private:
         QString text;
         bool operator==(const ShownPlaceholder &) const = default;
     } m_shownPlaceholder;
-    // The first half of a surrogate pair whose second half has not come yet; null when none.
-    QChar m_pendingHighSurrogate;
+    TypedCharacters m_typed;
     // Marks chosen for the next typed text with no selection (a toggled mark, a left link).
     std::optional<QTextCharFormat> m_pendingFormat;
     QTextCursor m_cursorHolder;
