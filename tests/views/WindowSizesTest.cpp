@@ -2,6 +2,7 @@
 // fields: what a person can still see and reach.
 #include "tests/views/ViewTestSupport.h"
 #include "ui/shell/App.h"
+#include "ui/shell/Theme.h"
 #include "ui/views/BudgetView.h"
 #include "ui/views/ChecklistsView.h"
 #include "ui/views/DashboardView.h"
@@ -147,6 +148,9 @@ QRect textArea(const QLineEdit *field)
 class WindowSizesTest : public ::testing::Test
 {
 protected:
+    // The window as a person sees it: with the program's style sheet.
+    void SetUp() override { rq::shell::applyTheme(QStringLiteral("light")); }
+
     void openWindow(const Value &project, QSize size)
     {
         window.reset(); // before the store it reads
