@@ -404,11 +404,13 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     ASSERT_FALSE(inSight(listRow(budget, "budgetRows", 29), page->viewport()));
     QTest::mouseClick(budget->findChild<QPushButton *>(QStringLiteral("pageAction")), Qt::LeftButton);
     ASSERT_EQ(budget->findChild<rq::views::RowsInSight *>(QStringLiteral("budgetRows"))->count(), 31u);
-    EXPECT_TRUE(FakeHost::waitUntil([&] { return page->verticalScrollBar()->value() > 0; }));
+    // Up and down: the table is wider than the page.
+    auto inSightVertically = [&](QWidget *row) {
+        const int top = row->mapTo(page->viewport(), QPoint(0, 0)).y();
+        return top >= 0 && top + row->height() <= page->viewport()->height();
+    };
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return inSightVertically(listRow(budget, "budgetRows", 30)); }));
     EXPECT_EQ(page->horizontalScrollBar()->value(), 0) << "the table, wider than the page, keeps its sideways place";
-    QWidget *added = listRow(budget, "budgetRows", 30);
-    const QRect row(added->mapTo(page->viewport(), QPoint(0, 0)), added->size());
-    EXPECT_TRUE(page->viewport()->rect().top() <= row.top() && row.bottom() <= page->viewport()->rect().bottom()) << "rows " << row.top() << " to " << row.bottom();
 
     showView(QStringLiteral("checklists"));
     auto *checklists = qobject_cast<rq::views::ChecklistsView *>(window->currentViewWidget());
