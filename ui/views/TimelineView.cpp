@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -110,14 +111,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const theme::ThemeColors &theme = theme::themeColors();
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
-        paintSoftShadow(painter, card, 12, 2, 4, 0.02);
-        painter.setPen(QPen(theme.border, 1));
-        painter.setBrush(theme.bgPrimary);
-        painter.drawRoundedRect(card, 12, 12);
+        painter.drawPixmap(0, 0, cardPicture(size(), devicePixelRatioF()));
     }
     void enterEvent(QEnterEvent *event) override
     {
@@ -131,6 +126,32 @@ protected:
     }
 
 private:
+    // The card with its shadow, drawn once for the rows' one size and the theme in force and
+    // shared by every row: scrolling then copies it rather than drawing rounded edges anew.
+    static QPixmap cardPicture(QSize size, qreal ratio)
+    {
+        const theme::ThemeColors &theme = theme::themeColors();
+        static QPixmap picture;
+        static QColor fill;
+        static QColor edge;
+        if (picture.isNull() || picture.deviceIndependentSize().toSize() != size || picture.devicePixelRatio() != ratio
+            || fill != theme.bgPrimary || edge != theme.border) {
+            fill = theme.bgPrimary;
+            edge = theme.border;
+            picture = QPixmap(size * ratio);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF card = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -2.5);
+            paintSoftShadow(painter, card, 12, 2, 4, 0.02);
+            painter.setPen(QPen(edge, 1));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(card, 12, 12);
+        }
+        return picture;
+    }
+
     // The up and down buttons around the grip.
     QVBoxLayout *buildMoveColumn()
     {
