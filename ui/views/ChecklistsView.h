@@ -47,7 +47,6 @@ public:
     void updateChecklistItem(const QString &checklistId, const QString &taskId, const core::Value &changes);
     void deleteChecklistItem(const QString &checklistId, const QString &taskId);
 
-    const std::optional<QString> &selectedId() const { return m_selected; }
     void select(const std::optional<QString> &id);
 
 private:
