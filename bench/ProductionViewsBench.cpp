@@ -9,6 +9,7 @@
 #include "ui/views/DocumentsView.h"
 #include "ui/views/MoodBoardView.h"
 #include "ui/views/MoodPictures.h"
+#include "ui/views/RowsInSight.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -91,7 +92,9 @@ void BM_BudgetKeystroke(benchmark::State &state)
     waitFor([&] { return view.isVisible(); });
     paintNow();
     state.counters["open_ms"] = double(opening.nsecsElapsed()) / 1e6;
-    QLineEdit *field = view.estimatedField(0);
+    QLineEdit *field = view.findChild<rq::views::RowsInSight *>(QStringLiteral("budgetRows"))
+                           ->rowAt(0)
+                           ->findChild<QLineEdit *>(QStringLiteral("estimated"));
     field->setFocus();
     field->end(false);
 

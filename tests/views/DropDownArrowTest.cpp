@@ -6,6 +6,7 @@
 #include "ui/views/BudgetView.h"
 #include "ui/views/LocationsView.h"
 #include "ui/views/PropsView.h"
+#include "ui/views/RowsInSight.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -74,6 +75,7 @@ TEST_P(DropDownArrowTest, LocationTypePropCategoryAndBudgetCategoryShowTheirArro
         rq::views::BudgetView budget(*store);
         budget.show();
         rq::testing::settle();
-        expectArrow(budget, budget.categoryField(0), "budget category");
+        QWidget *row = budget.findChild<rq::views::RowsInSight *>(QStringLiteral("budgetRows"))->rowAt(0);
+        expectArrow(budget, row->findChild<QComboBox *>(QStringLiteral("category")), "budget category");
     }
 }

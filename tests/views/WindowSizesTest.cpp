@@ -2,11 +2,13 @@
 // fields: what a person can still see and reach.
 #include "tests/views/ViewTestSupport.h"
 #include "ui/shell/App.h"
+#include "ui/shell/Theme.h"
 #include "ui/views/BudgetView.h"
 #include "ui/views/ChecklistsView.h"
 #include "ui/views/DashboardView.h"
 #include "ui/views/FittedLabel.h"
 #include "ui/views/ListDetailView.h"
+#include "ui/views/RowsInSight.h"
 #include "ui/theme/IconButton.h"
 #include "ui/views/StatCard.h"
 
@@ -32,6 +34,23 @@ using rq::testing::FakeHost;
 using rq::testing::settle;
 
 namespace {
+
+// Row `index` of a view's list whose rows exist in sight (bound now if it was not), or a control in it.
+QWidget *listRow(QWidget *view, const char *rows, int index)
+{
+    return view->findChild<rq::views::RowsInSight *>(QLatin1String(rows))->rowAt(std::size_t(index));
+}
+
+template<class Control>
+Control *inRow(QWidget *view, const char *rows, int index, const char *name)
+{
+    return listRow(view, rows, index)->findChild<Control *>(QLatin1String(name));
+}
+
+QLineEdit *budgetField(QWidget *budget, int index, const char *name)
+{
+    return inRow<QLineEdit>(budget, "budgetRows", index, name);
+}
 
 Value task(const char *id, const char *text)
 {
@@ -129,6 +148,9 @@ QRect textArea(const QLineEdit *field)
 class WindowSizesTest : public ::testing::Test
 {
 protected:
+    // The window as a person sees it: with the program's style sheet.
+    void SetUp() override { rq::shell::applyTheme(QStringLiteral("light")); }
+
     void openWindow(const Value &project, QSize size)
     {
         window.reset(); // before the store it reads
@@ -189,13 +211,13 @@ TEST_F(WindowSizesTest, BudgetCategoriesHeadingsAndAmountsShowWholeInTheSmallest
                QSize(800, 600));
     auto *budget = qobject_cast<rq::views::BudgetView *>(showView(QStringLiteral("budget")));
     ASSERT_TRUE(budget);
-    QComboBox *category = budget->categoryField(0);
+    auto *category = inRow<QComboBox>(budget, "budgetRows", 0, "category");
     EXPECT_GE(category->width(), category->minimumSizeHint().width()) << "room for the longest category";
-    for (QLabel *heading : budget->headingRow()->findChildren<QLabel *>()) {
+    for (QLabel *heading : budget->findChild<QWidget *>(QStringLiteral("budgetHead"))->findChildren<QLabel *>()) {
         for (const QString &word : heading->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
             EXPECT_LE(heading->fontMetrics().horizontalAdvance(word), heading->contentsRect().width()) << word.toStdString();
     }
-    for (QLineEdit *amount : {budget->estimatedField(0), budget->actualField(0)})
+    for (QLineEdit *amount : {budgetField(budget, 0, "estimated"), budgetField(budget, 0, "actual")})
         EXPECT_LE(amount->fontMetrics().horizontalAdvance(amount->text()), textArea(amount).width()) << amount->text().toStdString();
 }
 
@@ -226,7 +248,8 @@ TEST_F(WindowSizesTest, TotalsShowEveryDigit)
                                     rq::views::formatAmount(totals.actual, false, QStringLiteral("₹")),
                                     rq::views::formatAmount(totals.variance, true, QStringLiteral("₹"))};
         int i = 0;
-        for (QLabel *label : {budget->totalEstimatedLabel(), budget->totalActualLabel(), budget->varianceLabel()}) {
+        for (QLabel *label : {budget->findChild<QLabel *>(QStringLiteral("totalEstimated")), budget->findChild<QLabel *>(QStringLiteral("totalActual")),
+                              budget->findChild<QLabel *>(QStringLiteral("totalVariance"))}) {
             auto *total = qobject_cast<rq::views::FittedLabel *>(label);
             ASSERT_TRUE(total);
             const QString shown = total->fittedLines().join(QString());
@@ -284,9 +307,9 @@ TEST_F(WindowSizesTest, EmptyPanesShowTheirPromptCentredWithNothingToScroll)
         if (auto *list = qobject_cast<rq::views::ListDetailView *>(view)) {
             area = list->detailArea();
             prompt = list->promptLabel();
-        } else if (auto *checklists = qobject_cast<rq::views::ChecklistsView *>(view)) {
-            area = checklists->detailArea();
-            prompt = checklists->promptLabel();
+        } else if (qobject_cast<rq::views::ChecklistsView *>(view)) {
+            area = view->findChild<QScrollArea *>(QStringLiteral("detailPane"));
+            prompt = view->findChild<QLabel *>(QStringLiteral("detailPrompt"));
         }
         ASSERT_TRUE(area && prompt) << name;
         EXPECT_EQ(area->verticalScrollBar()->maximum(), 0) << name;
@@ -325,9 +348,7 @@ TEST_F(WindowSizesTest, IdleOneLineFieldsShowTheStartOfALongText)
         else if (auto *list = qobject_cast<rq::views::ListDetailView *>(view))
             field = qobject_cast<QLineEdit *>(list->fieldEditor(key));
         else if (auto *budget = qobject_cast<rq::views::BudgetView *>(view))
-            field = key == QLatin1String("estimated") ? budget->estimatedField(0)
-                  : key == QLatin1String("actual")    ? budget->actualField(0)
-                                                      : budget->descriptionField(0);
+            field = budgetField(budget, 0, c.field);
         ASSERT_TRUE(field) << c.view << " " << c.field;
         if (QWidget *focused = QApplication::focusWidget())
             focused->clearFocus(); // the previous case's Tab may have landed here
@@ -379,21 +400,25 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     settle();
     auto *budget = qobject_cast<rq::views::BudgetView *>(window->currentViewWidget());
     ASSERT_TRUE(budget);
-    QScrollArea *page = scrollAreasAround(budget->row(0)).first();
-    ASSERT_FALSE(inSight(budget->row(29), page->viewport()));
-    QTest::mouseClick(budget->addButton(), Qt::LeftButton);
-    ASSERT_EQ(budget->rowCount(), 31);
-    EXPECT_TRUE(FakeHost::waitUntil([&] { return page->verticalScrollBar()->value() > 0; }));
+    QScrollArea *page = scrollAreasAround(listRow(budget, "budgetRows", 0)).first();
+    ASSERT_FALSE(inSight(listRow(budget, "budgetRows", 29), page->viewport()));
+    QTest::mouseClick(budget->findChild<QPushButton *>(QStringLiteral("pageAction")), Qt::LeftButton);
+    ASSERT_EQ(budget->findChild<rq::views::RowsInSight *>(QStringLiteral("budgetRows"))->count(), 31u);
+    // Up and down: the table is wider than the page.
+    auto inSightVertically = [&](QWidget *row) {
+        const int top = row->mapTo(page->viewport(), QPoint(0, 0)).y();
+        return top >= 0 && top + row->height() <= page->viewport()->height();
+    };
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return inSightVertically(listRow(budget, "budgetRows", 30)); }));
     EXPECT_EQ(page->horizontalScrollBar()->value(), 0) << "the table, wider than the page, keeps its sideways place";
-    const QRect row(budget->row(30)->mapTo(page->viewport(), QPoint(0, 0)), budget->row(30)->size());
-    EXPECT_TRUE(page->viewport()->rect().top() <= row.top() && row.bottom() <= page->viewport()->rect().bottom()) << "rows " << row.top() << " to " << row.bottom();
 
     showView(QStringLiteral("checklists"));
     auto *checklists = qobject_cast<rq::views::ChecklistsView *>(window->currentViewWidget());
     ASSERT_TRUE(checklists);
-    QTest::mouseClick(checklists->addTaskButton(), Qt::LeftButton);
-    ASSERT_EQ(checklists->taskRowCount(), 31);
-    EXPECT_TRUE(FakeHost::waitUntil([&] { return inSight(checklists->taskRow(30), checklists->detailArea()->viewport()); }));
+    QTest::mouseClick(checklists->findChild<QPushButton *>(QStringLiteral("taskAdd")), Qt::LeftButton);
+    ASSERT_EQ(checklists->findChild<rq::views::RowsInSight *>(QStringLiteral("taskRows"))->count(), 31u);
+    QWidget *detail = checklists->findChild<QScrollArea *>(QStringLiteral("detailPane"))->viewport();
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return inSight(listRow(checklists, "taskRows", 30), detail); }));
 }
 
 // The budget's delete buttons show fully while the pointer is over their row: after the page
@@ -406,20 +431,23 @@ TEST_F(WindowSizesTest, WheelScrollMovesTheHoverToTheRowUnderThePointer)
     openWindow(Value::object({{"budget", Value(expenses)}}), QSize(800, 600));
     auto *budget = qobject_cast<rq::views::BudgetView *>(showView(QStringLiteral("budget")));
     ASSERT_TRUE(budget);
-    auto opacityUnderPointer = [&](int row) { return budget->deleteButton(row)->opacity(); };
-    const QPoint pointer = budget->row(1)->mapToGlobal(budget->row(1)->rect().center());
+    auto row = [&](int index) { return listRow(budget, "budgetRows", index); };
+    auto opacityUnderPointer = [&](int index) {
+        return inRow<rq::theme::IconButton>(budget, "budgetRows", index, "budgetDelete")->opacity();
+    };
+    const QPoint pointer = row(1)->mapToGlobal(row(1)->rect().center());
     QCursor::setPos(pointer);
     ASSERT_TRUE(FakeHost::waitUntil([&] { return opacityUnderPointer(1) == 1.0; })) << "hover before the scroll";
 
-    QScrollArea *page = scrollAreasAround(budget->row(0)).first();
+    QScrollArea *page = scrollAreasAround(row(0)).first();
     const QPoint local = page->viewport()->mapFromGlobal(pointer);
     QWheelEvent wheel(local, pointer, QPoint(), QPoint(0, -360), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(page->viewport(), &wheel);
     ASSERT_GT(page->verticalScrollBar()->value(), 0);
 
     auto rowUnderPointer = [&]() -> int {
-        for (int i = 0; i < budget->rowCount(); ++i) {
-            if (QRect(budget->row(i)->mapToGlobal(QPoint(0, 0)), budget->row(i)->size()).contains(pointer))
+        for (int i = 0; i < 30; ++i) {
+            if (row(i)->isVisible() && QRect(row(i)->mapToGlobal(QPoint(0, 0)), row(i)->size()).contains(pointer))
                 return i;
         }
         return -1;

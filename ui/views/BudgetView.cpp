@@ -9,13 +9,14 @@
 #include "ui/views/ListEdits.h"
 #include "ui/views/OneLineField.h"
 #include "ui/views/ProductionPage.h"
-#include "ui/views/RowSync.h"
+#include "ui/views/RowsInSight.h"
 
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -30,8 +31,9 @@ namespace rq::views {
 
 namespace {
 
-const QColor positiveColor = theme::positiveColor();
 const QColor negativeColor = theme::dangerColor();
+// The delete button's place among a row's Tab stops.
+constexpr int deleteStop = 5;
 
 // The cells of the heading row and of every expense row: 2 : 3 : 1 : 1 : 1 and a fixed 40 px.
 void addCells(QHBoxLayout *layout, std::initializer_list<QWidget *> cells)
@@ -73,25 +75,6 @@ int widestWord(const QLabel *heading)
     return widest + heading->contentsMargins().left() + heading->contentsMargins().right();
 }
 
-const char *const budgetStyle = R"(
-QFrame#totalCard { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 12px; }
-QLabel#totalLabel { font-size: 14px; color: var(--text-secondary); }
-QLabel#totalValue { font-size: 32px; font-weight: bold; color: var(--text-primary); }
-QLabel#totalValue[tone="positive"] { color: var(--positive); }
-QLabel#totalValue[tone="negative"] { color: var(--danger); }
-QFrame#budgetTable { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 12px; }
-QFrame#budgetHead { background: rgba(0, 0, 0, 0.02); border: none; border-bottom: 1px solid var(--border);
-                    border-top-left-radius: 11px; border-top-right-radius: 11px; }
-QLabel#budgetHeadCell { font-size: 13px; font-weight: 600; color: var(--text-secondary); }
-QFrame#budgetRow { background: transparent; border: none; border-bottom: 1px solid var(--border); }
-QComboBox#category { padding: 8px; border: 1px solid var(--border); border-radius: 4px; background: transparent;
-                     color: var(--text-primary); }
-QComboBox#category::drop-down { border: none; width: 18px; }
-QLineEdit#description, QLineEdit#estimated, QLineEdit#actual, QLineEdit#notes {
-    padding: 8px; border: none; background: transparent; color: var(--text-primary); font-size: 15px; }
-QLineEdit#estimated, QLineEdit#actual { font-family: "Courier Prime", "Courier New", monospace; }
-QLineEdit#notes { font-size: 14px; color: var(--text-secondary); }
-)";
 
 } // namespace
 
@@ -168,6 +151,8 @@ public:
 
     void display(const core::Value &expense)
     {
+        // A row bound anew keeps the hover look of where it stands now.
+        remove->setOpacity(underMouse() ? 1.0 : 0.3);
         if (expense.isSameAs(m_shown) && m_shown.isObject())
             return;
         m_shown = expense;
@@ -180,6 +165,9 @@ public:
         showAmount(actual, amountValue(expense["actual"]));
         showFieldText(notes, expense["notes"].toQString());
     }
+
+    // The controls Tab reaches, in reading order.
+    std::vector<QWidget *> tabStops() const { return {category, description, estimated, actual, notes, remove}; }
 
     QComboBox *category;
     QLineEdit *description;
@@ -364,31 +352,22 @@ BudgetView::BudgetView(store::AppStore &store, QWidget *parent)
     m_empty = new EmptyStateBox(QStringLiteral("dollar-sign"), QStringLiteral("No expenses yet"),
                                 QStringLiteral("Add an expense to start tracking your film's budget."), 300, column);
     m_page->body()->addWidget(m_empty);
-
     m_page->body()->addWidget(buildTable(column));
-    m_rows = std::make_unique<RowSync<Internal::BudgetRow>>(
-        m_rowsLayout, [this](std::size_t index) { return makeRow(index); },
-        [](Internal::BudgetRow &row, const core::Value &expense, std::size_t) { row.display(expense); });
-    m_rows->setEmptyState(m_empty, m_table);
-    m_rows->setOnRowsAdded([this](QWidget *added) { m_page->revealSoon(added); });
 
-    theme::setThemedStyleSheet(this, QString::fromUtf8(budgetStyle));
     m_columnMinimums = measureColumnMinimums();
     setColumnMinimums({m_headCells[0], m_headCells[1], m_headCells[2], m_headCells[3], m_headCells[4]},
                       m_columnMinimums);
+    QPushButton *add = m_page->actionButton();
+    m_rows->setNeighbours(add, nullptr, add);
 
-    connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addExpense(); });
+    connect(add, &QPushButton::clicked, this, [this] { addExpense(); });
     m_store.subscribe(
         this, [](const store::AppState &state) { return state.projectData["budget"]; },
-        [this](const core::Value &list) {
-            m_rows->sync(list);
-            refreshTotals();
-        });
+        [this](const core::Value &list) { showList(list); });
     m_store.subscribe(
         this, [](const store::AppState &state) { return currencySymbol(state.globalSettings); },
         [this](const QString &) { refreshTotals(); });
-    m_rows->sync(m_list.records());
-    refreshTotals();
+    showList(m_list.records());
 }
 
 BudgetView::~BudgetView() = default;
@@ -398,7 +377,7 @@ QHBoxLayout *BudgetView::buildTotals(QWidget *column)
 {
     auto *totals = new QHBoxLayout;
     totals->setSpacing(24);
-    auto makeCard = [&](const QString &label, QLabel *&value) {
+    auto makeCard = [&](const QString &label, const QString &name, QLabel *&value) {
         auto *card = new QFrame(column);
         card->setObjectName(QStringLiteral("totalCard"));
         auto *cardLayout = new QVBoxLayout(card);
@@ -407,9 +386,12 @@ QHBoxLayout *BudgetView::buildTotals(QWidget *column)
         auto *title = new QLabel(label, card);
         title->setObjectName(QStringLiteral("totalLabel"));
         title->setWordWrap(true);
-        // A total is read whole: a long one is drawn smaller, never cut.
+        // A total is read whole: a long one is drawn smaller, never cut. The currency symbol is
+        // the user's text, shown as it is typed.
         value = new FittedLabel(12, card);
-        value->setObjectName(QStringLiteral("totalValue"));
+        value->setObjectName(name);
+        value->setProperty("class", QStringLiteral("total-value"));
+        value->setTextFormat(Qt::PlainText);
         cardLayout->addWidget(title);
         cardLayout->addWidget(value);
         QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -417,9 +399,9 @@ QHBoxLayout *BudgetView::buildTotals(QWidget *column)
         card->setSizePolicy(policy);
         totals->addWidget(card, 1);
     };
-    makeCard(QStringLiteral("Total Estimated"), m_totalEstimated);
-    makeCard(QStringLiteral("Total Actual"), m_totalActual);
-    makeCard(QStringLiteral("Remaining / Variance"), m_variance);
+    makeCard(QStringLiteral("Total Estimated"), QStringLiteral("totalEstimated"), m_totalEstimated);
+    makeCard(QStringLiteral("Total Actual"), QStringLiteral("totalActual"), m_totalActual);
+    makeCard(QStringLiteral("Remaining / Variance"), QStringLiteral("totalVariance"), m_variance);
     m_variance->setProperty("tone", QStringLiteral("positive"));
     return totals;
 }
@@ -450,70 +432,22 @@ QFrame *BudgetView::buildTable(QWidget *column)
                           headCell(QStringLiteral("Estimated ($)")), headCell(QStringLiteral("Actual ($)")),
                           headCell(QStringLiteral("Notes")), headCell(QString())});
     tableLayout->addWidget(head);
-    m_rowsLayout = new QVBoxLayout;
-    m_rowsLayout->setSpacing(0);
-    tableLayout->addLayout(m_rowsLayout);
+    m_rows = new RowsInSight([this] { return makeRow(); },
+                             [](QWidget *row, const core::Value &expense, std::size_t) {
+                                 static_cast<Internal::BudgetRow *>(row)->display(expense);
+                             },
+                             [](QWidget *row) { return static_cast<Internal::BudgetRow *>(row)->tabStops(); },
+                             m_table);
+    m_rows->setObjectName(QStringLiteral("budgetRows"));
+    tableLayout->addWidget(m_rows);
     return m_table;
-}
-
-QPushButton *BudgetView::addButton() const
-{
-    return m_page->actionButton();
-}
-
-bool BudgetView::showsEmptyState() const
-{
-    return !m_empty->isHidden();
-}
-
-QColor BudgetView::varianceColor() const
-{
-    return m_negativeShown ? negativeColor : positiveColor;
-}
-
-int BudgetView::rowCount() const
-{
-    return int(m_rows->size());
-}
-
-QWidget *BudgetView::row(int index) const
-{
-    return m_rows->at(std::size_t(index));
-}
-
-QComboBox *BudgetView::categoryField(int index) const
-{
-    return m_rows->at(std::size_t(index))->category;
-}
-
-QLineEdit *BudgetView::descriptionField(int index) const
-{
-    return m_rows->at(std::size_t(index))->description;
-}
-
-QLineEdit *BudgetView::estimatedField(int index) const
-{
-    return m_rows->at(std::size_t(index))->estimated;
-}
-
-QLineEdit *BudgetView::actualField(int index) const
-{
-    return m_rows->at(std::size_t(index))->actual;
-}
-
-QLineEdit *BudgetView::notesField(int index) const
-{
-    return m_rows->at(std::size_t(index))->notes;
-}
-
-theme::IconButton *BudgetView::deleteButton(int index) const
-{
-    return m_rows->at(std::size_t(index))->remove;
 }
 
 void BudgetView::addExpense()
 {
     m_list.appendNew(project::newExpense);
+    if (m_rows->count() > 0)
+        m_rows->revealSoon(m_rows->count() - 1);
 }
 
 void BudgetView::updateExpense(const QString &id, const core::Value &changes)
@@ -523,7 +457,17 @@ void BudgetView::updateExpense(const QString &id, const core::Value &changes)
 
 QCoro::Task<> BudgetView::deleteExpense(QString id)
 {
-    return removeOnYes(m_list, this, QStringLiteral("Delete this expense?"), std::move(id));
+    QPointer<BudgetView> self(this);
+    const long index = indexOfRecord(m_list.records(), id);
+    QWidget *row = index < 0 ? nullptr : m_rows->rowAt(std::size_t(index));
+    co_await removeOnYes(m_list, this, QStringLiteral("Delete this expense?"), id);
+    if (!self || index < 0 || indexOfRecord(self->m_list.records(), id) >= 0)
+        co_return;
+    // The focus stays where the keyboard left it: on the delete button of the row that takes the
+    // deleted one's place, or of the row before it, or on the add button once the table is empty.
+    QWidget *focus = self->window()->focusWidget();
+    if (!focus || focus == row || (row && row->isAncestorOf(focus)) || !self->isAncestorOf(focus))
+        self->m_rows->focusAfterRemoval(std::size_t(index), deleteStop);
 }
 
 std::array<int, 5> BudgetView::measureColumnMinimums() const
@@ -544,19 +488,31 @@ std::array<int, 5> BudgetView::measureColumnMinimums() const
     return minimums;
 }
 
-Internal::BudgetRow *BudgetView::makeRow(std::size_t index)
+Internal::BudgetRow *BudgetView::makeRow()
 {
-    auto *row = new Internal::BudgetRow(m_table);
+    auto *row = new Internal::BudgetRow(m_rows);
     setColumnMinimums({row->category, row->description, row->estimated, row->actual, row->notes}, m_columnMinimums);
-    row->onEdit = [this, index](const char *field, const core::Value &value) {
-        if (const auto id = m_rows->idAt(index))
-            updateExpense(*id, fieldChange(field, value));
+    // A row shows whichever record is at its place when it is used.
+    row->onEdit = [this, row](const char *field, const core::Value &value) {
+        if (const auto index = m_rows->indexOf(row))
+            if (const auto id = m_rows->idAt(*index))
+                updateExpense(*id, fieldChange(field, value));
     };
-    row->onDelete = [this, index] {
-        if (const auto id = m_rows->idAt(index))
-            deleteExpense(*id);
+    row->onDelete = [this, row] {
+        if (const auto index = m_rows->indexOf(row))
+            if (const auto id = m_rows->idAt(*index))
+                deleteExpense(*id);
     };
     return row;
+}
+
+void BudgetView::showList(const core::Value &list)
+{
+    const bool empty = list.items().empty();
+    m_empty->setVisible(empty);
+    m_table->setVisible(!empty);
+    m_rows->setList(list);
+    refreshTotals();
 }
 
 void BudgetView::refreshTotals()

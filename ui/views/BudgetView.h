@@ -10,31 +10,21 @@
 #include <QCoro/QCoroTask>
 
 #include <array>
-#include <memory>
 #include <vector>
 
-class QComboBox;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
 
 namespace rq::store {
 class AppStore;
-}
-
-namespace rq::theme {
-class IconButton;
 }
 
 namespace rq::views {
 
 class EmptyStateBox;
 class ProductionPage;
-template<class Row>
-class RowSync;
+class RowsInSight;
 
 namespace Internal {
 class BudgetRow;
@@ -69,7 +59,7 @@ QString amountFieldText(double amount);
 // The budget's currency symbol: the settings' `currency` when it is a non-empty text, else "₹".
 QString currencySymbol(const core::Value &globalSettings);
 
-// The budget: three total cards over the table of expenses.
+// The budget: three total cards over the table of expenses, whose rows exist only in sight.
 class BudgetView : public QWidget
 {
     Q_OBJECT
@@ -83,28 +73,11 @@ public:
     // Asks first; removes the expense only on yes.
     QCoro::Task<> deleteExpense(QString id);
 
-    // The parts a person sees, for tests and screenshots.
-    QPushButton *addButton() const;
-    bool showsEmptyState() const;
-    EmptyStateBox *emptyState() const { return m_empty; }
-    QLabel *totalEstimatedLabel() const { return m_totalEstimated; }
-    QLabel *totalActualLabel() const { return m_totalActual; }
-    QLabel *varianceLabel() const { return m_variance; }
-    QColor varianceColor() const;
-    QWidget *headingRow() const { return m_head; }
-    int rowCount() const;
-    QWidget *row(int index) const;
-    QComboBox *categoryField(int index) const;
-    QLineEdit *descriptionField(int index) const;
-    QLineEdit *estimatedField(int index) const;
-    QLineEdit *actualField(int index) const;
-    QLineEdit *notesField(int index) const;
-    theme::IconButton *deleteButton(int index) const;
-
 private:
     QHBoxLayout *buildTotals(QWidget *column);
     QFrame *buildTable(QWidget *column);
-    Internal::BudgetRow *makeRow(std::size_t index);
+    Internal::BudgetRow *makeRow();
+    void showList(const core::Value &list);
     void refreshTotals();
 
     // The five proportional columns' least widths, measured once the style sheet is in force.
@@ -122,8 +95,7 @@ private:
     EmptyStateBox *m_empty = nullptr;
     QFrame *m_table = nullptr;
     QWidget *m_head = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
-    std::unique_ptr<RowSync<Internal::BudgetRow>> m_rows;
+    RowsInSight *m_rows = nullptr;
 };
 
 } // namespace rq::views

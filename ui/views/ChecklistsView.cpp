@@ -12,8 +12,7 @@
 #include "ui/views/ListEdits.h"
 #include "ui/views/ListPane.h"
 #include "ui/views/OneLineField.h"
-#include "ui/views/RowSync.h"
-#include "ui/views/ScrollFollow.h"
+#include "ui/views/RowsInSight.h"
 
 #include <QAbstractButton>
 #include <QEnterEvent>
@@ -21,6 +20,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -90,6 +90,7 @@ public:
         layout->setSpacing(12);
 
         tick = new TickBox(this);
+        tick->setObjectName(QStringLiteral("taskTick"));
         text = new QLineEdit(this);
         text->setObjectName(QStringLiteral("taskText"));
         text->setPlaceholderText(QStringLiteral("Task description..."));
@@ -107,6 +108,7 @@ public:
         layout->addWidget(text, 1);
         layout->addWidget(remove);
         applyTheme();
+        connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { applyTheme(); });
 
         connect(tick, &QAbstractButton::clicked, this, [this] {
             if (onToggle)
@@ -122,8 +124,13 @@ public:
         });
     }
 
+    // The controls Tab reaches, in reading order.
+    std::vector<QWidget *> tabStops() const { return {tick, text, remove}; }
+
     void display(const core::Value &task)
     {
+        // A row bound anew keeps the hover look of where it stands now.
+        m_faint->setOpacity(underMouse() ? 1.0 : 0.3);
         showFieldText(text, task["text"].toQString());
         const bool done = task["completed"].toBool();
         if (done != tick->isDone() || !m_shown) {
@@ -171,18 +178,8 @@ private:
 
 namespace {
 
-const char *const checklistsStyle = R"(
-#checklistTitle { font-size: 32px; font-weight: bold; color: var(--text-primary); background: transparent;
-                  border: none; border-bottom: 2px solid transparent; padding: 4px 0px; }
-#deleteChecklist { background: transparent; border: none; padding: 0px; }
-QFrame#taskRow { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 8px; }
-QLineEdit#taskText { border: none; background: transparent; color: var(--text-primary); padding: 0px; }
-QLineEdit#taskText[done="true"] { color: var(--text-secondary); }
-#taskDelete { background: transparent; border: none; padding: 0px; }
-#taskAdd { background: transparent; border: 1px dashed var(--border); border-radius: 8px;
-           color: var(--text-secondary); padding: 12px 16px; }
-#taskAdd:hover { border: 1px dashed var(--accent); }
-)";
+// The delete button's place among a task row's Tab stops.
+constexpr int taskDeleteStop = 2;
 
 } // namespace
 
@@ -208,7 +205,7 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
     m_pane = new ListPane(QStringLiteral("Checklists"), look, QStringLiteral("No checklists yet."), nullptr, this);
     m_detail = std::make_unique<DetailPane>(this, m_pane, QStringLiteral("Select a checklist or create a new one."),
                                             buildForm());
-    theme::setThemedStyleSheet(this, DetailPane::styleRules() + QString::fromUtf8(checklistsStyle));
+    theme::setThemedStyleSheet(this, DetailPane::styleRules());
     paintIconsInTheme();
     connectControls();
 
@@ -227,19 +224,27 @@ QWidget *ChecklistsView::buildForm()
     column->addLayout(buildTitleRow(form));
     column->addSpacing(32);
 
-    m_tasksLayout = new QVBoxLayout;
-    m_tasksLayout->setSpacing(8);
+    // The task rows and the add button 8 px apart, with 8 px more above the button.
+    auto *tasks = new QVBoxLayout;
+    tasks->setSpacing(8);
+    m_rows = new RowsInSight([this] { return makeTaskRow(); },
+                             [](QWidget *row, const core::Value &task, std::size_t) {
+                                 static_cast<Internal::TaskRow *>(row)->display(task);
+                             },
+                             [](QWidget *row) { return static_cast<Internal::TaskRow *>(row)->tabStops(); }, form);
+    m_rows->setObjectName(QStringLiteral("taskRows"));
+    m_rows->setSpacing(8);
+    tasks->addWidget(m_rows);
     m_addTask = new QPushButton(QStringLiteral(" Add Task"), form);
     m_addTask->setObjectName(QStringLiteral("taskAdd"));
     m_addTask->setProperty("class", QStringLiteral("task-add-btn"));
     m_addTask->setCursor(Qt::PointingHandCursor);
     m_addTask->setIconSize(QSize(16, 16));
-    m_tasksLayout->addSpacing(8);
-    m_tasksLayout->addWidget(m_addTask);
-    column->addLayout(m_tasksLayout);
-    m_rows = std::make_unique<RowSync<Internal::TaskRow>>(
-        m_tasksLayout, [this](std::size_t index) { return makeTaskRow(index); },
-        [](Internal::TaskRow &row, const core::Value &task, std::size_t) { row.display(task); });
+    tasks->addSpacing(8);
+    tasks->addWidget(m_addTask);
+    column->addLayout(tasks);
+    // Reading order: the title, the checklist's delete button, the tasks, then "Add Task" below them.
+    m_rows->setNeighbours(m_delete, m_addTask, m_addTask);
     column->addStretch(1);
     return form;
 }
@@ -268,8 +273,6 @@ void ChecklistsView::paintIconsInTheme()
 {
     auto repaintIcons = [this] {
         m_addTask->setIcon(QIcon(theme::iconPixmap(QStringLiteral("plus"), 16, theme::themeColors().textSecondary, devicePixelRatioF())));
-        for (Internal::TaskRow *row : m_rows->rows())
-            row->applyTheme();
     };
     repaintIcons();
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, repaintIcons);
@@ -295,44 +298,9 @@ void ChecklistsView::connectControls()
 
 ChecklistsView::~ChecklistsView() = default;
 
-QLabel *ChecklistsView::promptLabel() const
-{
-    return m_detail->prompt();
-}
-
-QScrollArea *ChecklistsView::detailArea() const
-{
-    return m_detail->area();
-}
-
 bool ChecklistsView::showsChecklist() const
 {
     return m_detail->showsRecord();
-}
-
-int ChecklistsView::taskRowCount() const
-{
-    return int(m_rows->size());
-}
-
-QWidget *ChecklistsView::taskRow(int index) const
-{
-    return m_rows->at(std::size_t(index));
-}
-
-QWidget *ChecklistsView::taskTickBox(int index) const
-{
-    return m_rows->at(std::size_t(index))->tick;
-}
-
-QLineEdit *ChecklistsView::taskTextField(int index) const
-{
-    return m_rows->at(std::size_t(index))->text;
-}
-
-QPushButton *ChecklistsView::taskDeleteButton(int index) const
-{
-    return m_rows->at(std::size_t(index))->remove;
 }
 
 void ChecklistsView::select(const std::optional<QString> &id)
@@ -359,13 +327,34 @@ void ChecklistsView::renameChecklist(const QString &checklistId, const QString &
 QCoro::Task<> ChecklistsView::deleteChecklist(QString checklistId)
 {
     QPointer<ChecklistsView> self(this);
+    const long index = indexOfRecord(m_list.records(), checklistId);
     const bool yes = co_await platform::askConfirm(QStringLiteral("Delete this checklist?"));
     if (!self || !yes)
         co_return;
+    // The delete button leaves the screen with the checklist; the focus it held, or the focus
+    // nowhere in the view, goes to the list pane instead.
+    QWidget *focus = self->window()->focusWidget();
+    const bool keyboardHere = !focus || focus == self->m_delete || !self->isAncestorOf(focus);
     if (self->m_selected == checklistId)
         self->m_selected.reset();
     self->m_list.remove(checklistId);
     self->refresh();
+    if (keyboardHere)
+        self->focusListAfterRemoval(index);
+}
+
+void ChecklistsView::focusListAfterRemoval(long index)
+{
+    const int count = m_pane->rowCount();
+    if (count == 0) {
+        m_pane->addButton()->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const int row = std::clamp(int(index), 0, count - 1);
+    QListView *list = m_pane->listView();
+    list->setCurrentIndex(list->model()->index(row, 0));
+    m_pane->revealRow(row);
+    list->setFocus(Qt::OtherFocusReason);
 }
 
 ListSlice ChecklistsView::tasks(const QString &checklistId) const
@@ -376,8 +365,8 @@ ListSlice ChecklistsView::tasks(const QString &checklistId) const
 void ChecklistsView::addChecklistItem(const QString &checklistId)
 {
     tasks(checklistId).appendNew(project::newChecklistItem);
-    if (m_selected == checklistId && m_rows->size() > 0)
-        scrollIntoViewSoon(m_detail->area(), m_rows->at(m_rows->size() - 1));
+    if (m_selected == checklistId && m_rows->count() > 0)
+        m_rows->revealSoon(m_rows->count() - 1);
 }
 
 void ChecklistsView::updateChecklistItem(const QString &checklistId, const QString &taskId, const core::Value &changes)
@@ -406,28 +395,46 @@ void ChecklistsView::refresh()
     if (!checklist.isObject())
         return;
     showFieldText(m_title, checklist["title"].toQString());
-    m_rows->sync(checklist["items"]);
+    m_rows->setVisible(!checklist["items"].items().empty());
+    m_rows->setList(checklist["items"]);
 }
 
-Internal::TaskRow *ChecklistsView::makeTaskRow(std::size_t index)
+Internal::TaskRow *ChecklistsView::makeTaskRow()
 {
-    auto *row = new Internal::TaskRow(m_addTask->parentWidget());
-    row->onToggle = [this, index] {
-        const core::Value task = m_rows->recordAt(index);
+    auto *row = new Internal::TaskRow(m_rows);
+    // A row acts on whichever task is at its place when it is used.
+    row->onToggle = [this, row] {
+        const auto index = m_rows->indexOf(row);
+        const core::Value task = index ? m_rows->recordAt(*index) : core::Value();
         if (m_selected && task.isObject())
             updateChecklistItem(*m_selected, task["id"].toQString(), fieldChange("completed", !task["completed"].toBool()));
     };
-    row->onEdit = [this, index](const QString &text) {
-        const auto id = m_rows->idAt(index);
+    row->onEdit = [this, row](const QString &text) {
+        const auto index = m_rows->indexOf(row);
+        const auto id = index ? m_rows->idAt(*index) : std::nullopt;
         if (m_selected && id)
             updateChecklistItem(*m_selected, *id, fieldChange("text", text));
     };
-    row->onDelete = [this, index] {
-        const auto id = m_rows->idAt(index);
-        if (m_selected && id)
-            deleteChecklistItem(*m_selected, *id);
+    row->onDelete = [this, row] {
+        if (const auto index = m_rows->indexOf(row))
+            deleteTaskAt(*index);
     };
     return row;
+}
+
+void ChecklistsView::deleteTaskAt(std::size_t index)
+{
+    const auto id = m_rows->idAt(index);
+    if (!m_selected || !id)
+        return;
+    QWidget *row = m_rows->rowAt(index);
+    QWidget *focus = window()->focusWidget();
+    const bool keyboardHere = !focus || row->isAncestorOf(focus) || !isAncestorOf(focus);
+    deleteChecklistItem(*m_selected, *id);
+    // The focus goes to the delete button of the task that takes this one's place, or of the one
+    // before it, or to "Add Task" once the checklist has no task.
+    if (keyboardHere)
+        m_rows->focusAfterRemoval(index, taskDeleteStop);
 }
 
 } // namespace rq::views

@@ -12,11 +12,8 @@
 #include <optional>
 
 class QHBoxLayout;
-class QLabel;
 class QLineEdit;
 class QPushButton;
-class QScrollArea;
-class QVBoxLayout;
 
 namespace rq::store {
 class AppStore;
@@ -26,15 +23,14 @@ namespace rq::views {
 
 class DetailPane;
 class ListPane;
-template<class Row>
-class RowSync;
+class RowsInSight;
 
 namespace Internal {
 class TaskRow;
 }
 
 // The project's checklists: the list of checklists with their progress on the left, the selected
-// checklist's title and tasks on the right.
+// checklist's title and tasks on the right. Only the tasks in sight have rows of widgets.
 class ChecklistsView : public QWidget
 {
     Q_OBJECT
@@ -51,22 +47,7 @@ public:
     void updateChecklistItem(const QString &checklistId, const QString &taskId, const core::Value &changes);
     void deleteChecklistItem(const QString &checklistId, const QString &taskId);
 
-    const std::optional<QString> &selectedId() const { return m_selected; }
     void select(const std::optional<QString> &id);
-
-    // The parts a person sees, for tests and screenshots.
-    ListPane *listPane() const { return m_pane; }
-    QLabel *promptLabel() const;
-    QScrollArea *detailArea() const;
-    bool showsChecklist() const;
-    QLineEdit *titleField() const { return m_title; }
-    QPushButton *deleteButton() const { return m_delete; }
-    QPushButton *addTaskButton() const { return m_addTask; }
-    int taskRowCount() const;
-    QWidget *taskRow(int index) const;
-    QWidget *taskTickBox(int index) const;
-    QLineEdit *taskTextField(int index) const;
-    QPushButton *taskDeleteButton(int index) const;
 
 private:
     // The tasks of one checklist.
@@ -76,7 +57,12 @@ private:
     void paintIconsInTheme();
     void connectControls();
     void refresh();
-    Internal::TaskRow *makeTaskRow(std::size_t index);
+    bool showsChecklist() const;
+    Internal::TaskRow *makeTaskRow();
+    void deleteTaskAt(std::size_t index);
+    // After a checklist went: the list pane's row now at its place, or the last row, or the pane's
+    // add button once the list is empty.
+    void focusListAfterRemoval(long index);
 
     store::AppStore &m_store;
     ListSlice m_list;
@@ -86,9 +72,8 @@ private:
     std::unique_ptr<DetailPane> m_detail;
     QLineEdit *m_title = nullptr;
     QPushButton *m_delete = nullptr;
-    QVBoxLayout *m_tasksLayout = nullptr;
     QPushButton *m_addTask = nullptr;
-    std::unique_ptr<RowSync<Internal::TaskRow>> m_rows;
+    RowsInSight *m_rows = nullptr;
 };
 
 // A checklist's progress line: "Empty", or "2 / 5 completed".

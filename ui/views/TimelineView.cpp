@@ -11,13 +11,14 @@
 #include "ui/views/ListEdits.h"
 #include "ui/views/OneLineField.h"
 #include "ui/views/ProductionPage.h"
-#include "ui/views/RowSync.h"
+#include "ui/views/RowsInSight.h"
 
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,15 +28,8 @@ namespace rq::views {
 
 namespace {
 
-const char *const timelineStyle = R"(
-QLineEdit#time { padding: 8px; border: 1px solid var(--border); border-radius: 6px; background: var(--bg-secondary);
-                 color: var(--text-primary); font-size: 14px; font-weight: 600; }
-QLineEdit#title, QLineEdit#location { padding: 8px; border: none; border-bottom: 1px solid var(--border);
-                                      background: transparent; color: var(--text-primary); }
-QLineEdit#title { font-size: 16px; font-weight: bold; }
-QLineEdit#location { font-size: 15px; }
-QLineEdit#notes { padding: 4px 8px; border: none; background: transparent; color: var(--text-secondary); font-size: 14px; }
-)";
+// The delete button's place among a row's Tab stops.
+constexpr int deleteStop = 6;
 
 } // namespace
 
@@ -73,11 +67,18 @@ public:
         remove->setOpacity(0.3);
         layout->addWidget(remove, 0, Qt::AlignVCenter);
         applyTheme();
+        connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { applyTheme(); });
         connectControls();
     }
 
+    // The controls Tab reaches, in reading order.
+    std::vector<QWidget *> tabStops() const { return {up, down, time, title, location, notes, remove}; }
+
     void display(const core::Value &event, bool first, bool last)
     {
+        // A row bound anew keeps the hover look of where it stands now.
+        if (!underMouse() && remove->targetOpacity() != 0.3)
+            remove->setOpacity(0.3);
         up->setOpacity(first ? 0.2 : 0.8);
         down->setOpacity(last ? 0.2 : 0.8);
         if (event.isSameAs(m_shown) && m_shown.isObject())
@@ -110,14 +111,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const theme::ThemeColors &theme = theme::themeColors();
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -2.5);
-        paintSoftShadow(painter, card, 12, 2, 4, 0.02);
-        painter.setPen(QPen(theme.border, 1));
-        painter.setBrush(theme.bgPrimary);
-        painter.drawRoundedRect(card, 12, 12);
+        painter.drawPixmap(0, 0, cardPicture(size(), devicePixelRatioF()));
     }
     void enterEvent(QEnterEvent *event) override
     {
@@ -131,6 +126,32 @@ protected:
     }
 
 private:
+    // The card with its shadow, drawn once for the rows' one size and the theme in force and
+    // shared by every row: scrolling then copies it rather than drawing rounded edges anew.
+    static QPixmap cardPicture(QSize size, qreal ratio)
+    {
+        const theme::ThemeColors &theme = theme::themeColors();
+        static QPixmap picture;
+        static QColor fill;
+        static QColor edge;
+        if (picture.isNull() || picture.deviceIndependentSize().toSize() != size || picture.devicePixelRatio() != ratio
+            || fill != theme.bgPrimary || edge != theme.border) {
+            fill = theme.bgPrimary;
+            edge = theme.border;
+            picture = QPixmap(size * ratio);
+            picture.setDevicePixelRatio(ratio);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const QRectF card = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(0.5, 0.5, -0.5, -2.5);
+            paintSoftShadow(painter, card, 12, 2, 4, 0.02);
+            painter.setPen(QPen(edge, 1));
+            painter.setBrush(fill);
+            painter.drawRoundedRect(card, 12, 12);
+        }
+        return picture;
+    }
+
     // The up and down buttons around the grip.
     QVBoxLayout *buildMoveColumn()
     {
@@ -230,92 +251,41 @@ TimelineView::TimelineView(store::AppStore &store, QWidget *parent)
                                 QStringLiteral("Add a shoot day, meal break, or scene slot to your timeline."), 300,
                                 column);
     m_page->body()->addWidget(m_empty);
-    m_rowsBox = new QWidget(column);
-    m_rowsLayout = new QVBoxLayout(m_rowsBox);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
+    m_rows = new RowsInSight(
+        [this] { return makeRow(); },
+        [this](QWidget *row, const core::Value &event, std::size_t index) {
+            static_cast<Internal::TimelineRow *>(row)->display(event, index == 0, index + 1 == m_rows->count());
+        },
+        [](QWidget *row) { return static_cast<Internal::TimelineRow *>(row)->tabStops(); }, column);
+    m_rows->setObjectName(QStringLiteral("timelineRows"));
     // 16 px between cards; each row keeps 2 px of its own below the card for the shadow.
-    m_rowsLayout->setSpacing(14);
-    m_page->body()->addWidget(m_rowsBox);
-    m_rows = std::make_unique<RowSync<Internal::TimelineRow>>(
-        m_rowsLayout, [this](std::size_t index) { return makeRow(index); },
-        [this](Internal::TimelineRow &row, const core::Value &event, std::size_t index) {
-            row.display(event, index == 0, index + 1 == m_rows->size());
-        });
-    m_rows->setEmptyState(m_empty, m_rowsBox);
-    m_rows->setOnRowsAdded([this](QWidget *added) { m_page->revealSoon(added); });
+    m_rows->setSpacing(14);
+    m_page->body()->addWidget(m_rows);
+    QPushButton *add = m_page->actionButton();
+    m_rows->setNeighbours(add, nullptr, add);
 
-    theme::setThemedStyleSheet(this, QString::fromUtf8(timelineStyle));
-    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] {
-        for (Internal::TimelineRow *row : m_rows->rows())
-            row->applyTheme();
-    });
-    connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addTimelineEvent(); });
+    connect(add, &QPushButton::clicked, this, [this] { addTimelineEvent(); });
     m_store.subscribe(
         this, [](const store::AppState &state) { return state.projectData["timeline"]; },
-        [this](const core::Value &list) { m_rows->sync(list); });
-    m_rows->sync(m_list.records());
+        [this](const core::Value &list) { showList(list); });
+    showList(m_list.records());
 }
 
 TimelineView::~TimelineView() = default;
 
-QPushButton *TimelineView::addButton() const
+void TimelineView::showList(const core::Value &list)
 {
-    return m_page->actionButton();
-}
-
-bool TimelineView::showsEmptyState() const
-{
-    return !m_empty->isHidden();
-}
-
-int TimelineView::rowCount() const
-{
-    return int(m_rows->size());
-}
-
-QWidget *TimelineView::row(int index) const
-{
-    return m_rows->at(std::size_t(index));
-}
-
-theme::IconButton *TimelineView::upButton(int index) const
-{
-    return m_rows->at(std::size_t(index))->up;
-}
-
-theme::IconButton *TimelineView::downButton(int index) const
-{
-    return m_rows->at(std::size_t(index))->down;
-}
-
-QLineEdit *TimelineView::timeField(int index) const
-{
-    return m_rows->at(std::size_t(index))->time;
-}
-
-QLineEdit *TimelineView::titleField(int index) const
-{
-    return m_rows->at(std::size_t(index))->title;
-}
-
-QLineEdit *TimelineView::locationField(int index) const
-{
-    return m_rows->at(std::size_t(index))->location;
-}
-
-QLineEdit *TimelineView::notesField(int index) const
-{
-    return m_rows->at(std::size_t(index))->notes;
-}
-
-theme::IconButton *TimelineView::deleteButton(int index) const
-{
-    return m_rows->at(std::size_t(index))->remove;
+    const bool empty = list.items().empty();
+    m_empty->setVisible(empty);
+    m_rows->setVisible(!empty);
+    m_rows->setList(list);
 }
 
 void TimelineView::addTimelineEvent()
 {
     m_list.appendNew(project::newTimelineEvent);
+    if (m_rows->count() > 0)
+        m_rows->revealSoon(m_rows->count() - 1);
 }
 
 void TimelineView::updateTimelineEvent(const QString &id, const core::Value &changes)
@@ -333,19 +303,50 @@ void TimelineView::moveTimelineEvent(long index, long offset)
     m_list.move(index, offset);
 }
 
-Internal::TimelineRow *TimelineView::makeRow(std::size_t index)
+Internal::TimelineRow *TimelineView::makeRow()
 {
-    auto *row = new Internal::TimelineRow(m_rowsBox);
-    row->onEdit = [this, index](const char *field, const QString &text) {
-        if (const auto id = m_rows->idAt(index))
-            updateTimelineEvent(*id, fieldChange(field, text));
+    auto *row = new Internal::TimelineRow(m_rows);
+    // A row acts on whichever record is at its place when it is used.
+    row->onEdit = [this, row](const char *field, const QString &text) {
+        if (const auto index = m_rows->indexOf(row))
+            if (const auto id = m_rows->idAt(*index))
+                updateTimelineEvent(*id, fieldChange(field, text));
     };
-    row->onMove = [this, index](long offset) { moveTimelineEvent(long(index), offset); };
-    row->onDelete = [this, index] {
-        if (const auto id = m_rows->idAt(index))
-            deleteTimelineEvent(*id);
+    row->onMove = [this, row](long offset) {
+        if (const auto index = m_rows->indexOf(row))
+            moveAt(*index, offset);
+    };
+    row->onDelete = [this, row] {
+        if (const auto index = m_rows->indexOf(row))
+            deleteAt(*index);
     };
     return row;
+}
+
+void TimelineView::deleteAt(std::size_t index)
+{
+    const auto id = m_rows->idAt(index);
+    if (!id)
+        return;
+    QWidget *row = m_rows->rowAt(index);
+    QWidget *focus = window()->focusWidget();
+    const bool keyboardHere = !focus || row->isAncestorOf(focus) || !isAncestorOf(focus);
+    deleteTimelineEvent(*id);
+    // The focus goes to the delete button of the entry that takes this one's place, or of the one
+    // before it, or to the add button once the timeline is empty.
+    if (keyboardHere)
+        m_rows->focusAfterRemoval(index, deleteStop);
+}
+
+void TimelineView::moveAt(std::size_t index, long offset)
+{
+    const bool focusHere = m_rows->focusedRow() == m_rows->rowAt(index);
+    const int stop = m_rows->focusedStop();
+    const core::Value before = m_list.records();
+    moveTimelineEvent(long(index), offset);
+    // The focus travels with the entry it moved, so the next press moves it on.
+    if (focusHere && stop >= 0 && !m_list.records().isSameAs(before))
+        m_rows->focusStop(std::size_t(long(index) + offset), stop);
 }
 
 } // namespace rq::views

@@ -6,32 +6,22 @@
 #include <QString>
 #include <QWidget>
 
-#include <memory>
-
-class QLineEdit;
-class QPushButton;
-class QVBoxLayout;
-
 namespace rq::store {
 class AppStore;
-}
-
-namespace rq::theme {
-class IconButton;
 }
 
 namespace rq::views {
 
 class EmptyStateBox;
 class ProductionPage;
-template<class Row>
-class RowSync;
+class RowsInSight;
 
 namespace Internal {
 class TimelineRow;
 }
 
-// The shooting timeline: entries in their schedule order, each moved one place at a time.
+// The shooting timeline: entries in their schedule order, each moved one place at a time. Only the
+// entries in sight have rows of widgets.
 class TimelineView : public QWidget
 {
     Q_OBJECT
@@ -45,30 +35,19 @@ public:
     void deleteTimelineEvent(const QString &id);
     void moveTimelineEvent(long index, long offset);
 
-    // The parts a person sees, for tests and screenshots.
-    QPushButton *addButton() const;
-    bool showsEmptyState() const;
-    EmptyStateBox *emptyState() const { return m_empty; }
-    int rowCount() const;
-    QWidget *row(int index) const;
-    theme::IconButton *upButton(int index) const;
-    theme::IconButton *downButton(int index) const;
-    QLineEdit *timeField(int index) const;
-    QLineEdit *titleField(int index) const;
-    QLineEdit *locationField(int index) const;
-    QLineEdit *notesField(int index) const;
-    theme::IconButton *deleteButton(int index) const;
-
 private:
-    Internal::TimelineRow *makeRow(std::size_t index);
+    Internal::TimelineRow *makeRow();
+    void showList(const core::Value &list);
+    // Runs a row's action on the record at its place, the focus following where the keyboard
+    // expects it.
+    void deleteAt(std::size_t index);
+    void moveAt(std::size_t index, long offset);
 
     store::AppStore &m_store;
     ListSlice m_list;
     ProductionPage *m_page = nullptr;
     EmptyStateBox *m_empty = nullptr;
-    QWidget *m_rowsBox = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
-    std::unique_ptr<RowSync<Internal::TimelineRow>> m_rows;
+    RowsInSight *m_rows = nullptr;
 };
 
 } // namespace rq::views
