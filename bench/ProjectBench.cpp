@@ -256,6 +256,12 @@ QCoro::Task<rq::platform::FileText> noText(QString)
     co_return rq::platform::FileText();
 }
 
+QCoro::Task<QByteArray> noBytes(QString)
+{
+    throw std::runtime_error("the archive should have been read once");
+    co_return QByteArray();
+}
+
 // decodeProjectFile on the file of a large project with many photos and documents, against
 // libdeflate's inflate plus simdjson's parse of the same entry.
 void BM_DecodeProjectFile(benchmark::State &state)
@@ -283,7 +289,7 @@ void BM_DecodeProjectFile(benchmark::State &state)
         start = Clock::now();
         {
             Value value = QCoro::waitFor(
-                rq::project::decodeProjectFile(QStringLiteral("/bench.reelquill"), std::move(bytes), noText));
+                rq::project::decodeProjectFile(QStringLiteral("/bench.reelquill"), std::move(bytes), {noBytes, noText}));
             benchmark::DoNotOptimize(value.identity());
         }
         decode += secondsSince(start);
@@ -418,11 +424,16 @@ QCoro::Task<rq::platform::FileText> hostText(QString path)
     co_return hostTextRead(path);
 }
 
+QCoro::Task<QByteArray> hostBytes(QString path)
+{
+    co_return hostTextRead(path).utf8;
+}
+
 QCoro::Task<bool> opens(QString path)
 {
     try {
         rq::platform::FileText read = hostTextRead(path); // as readFileBytes answers it
-        const Value opened = co_await rq::project::decodeProjectFile(path, std::move(read.utf8), hostText);
+        const Value opened = co_await rq::project::decodeProjectFile(path, std::move(read.utf8), {hostBytes, hostText});
         co_return opened.isObject();
     } catch (const std::exception &) {
         co_return false;
