@@ -1,5 +1,5 @@
 // Files a user can be sent or have changed under them, opened as an open does: the host's whole-file
-// read, then decodeProjectFile with the host's text read as its fallback.
+// read, then decodeProjectFile with the host's reads to read the file again.
 #include "TaskOutcome.h"
 #include "ZipFixture.h"
 

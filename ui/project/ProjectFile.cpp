@@ -132,6 +132,14 @@ QString changedWhileRead(const QString &path)
            QStringLiteral(" with error: the file changed while it was read; another program may be writing it");
 }
 
+// readArchive on a worker thread, handed the only reference to the bytes, so that it can let them go.
+QFuture<ArchiveRead> readArchiveOnWorker(QByteArray bytes, std::optional<std::uint32_t> previousCrc)
+{
+    return QtConcurrent::run([bytes = std::move(bytes), previousCrc]() mutable {
+        return readArchive(std::move(bytes), previousCrc);
+    });
+}
+
 } // namespace
 
 std::optional<core::Value> readProjectArchive(QByteArrayView bytes)
@@ -149,7 +157,7 @@ ProjectFileReaders hostFileReaders()
 
 QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, ProjectFileReaders readers)
 {
-    ArchiveRead first = co_await QtConcurrent::run(readArchive, std::move(bytes), std::nullopt);
+    ArchiveRead first = co_await readArchiveOnWorker(std::move(bytes), std::nullopt);
     if (first.error)
         std::rethrow_exception(first.error);
     if (first.value)
@@ -158,7 +166,7 @@ QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, Proje
         // The entry's CRC is not the archive's: read the file once more, after a while.
         co_await QCoro::sleepFor(settleTime);
         QByteArray again = co_await readers.readBytes(path);
-        ArchiveRead second = co_await QtConcurrent::run(readArchive, std::move(again), std::optional(first.actualCrc));
+        ArchiveRead second = co_await readArchiveOnWorker(std::move(again), first.actualCrc);
         if (second.error)
             std::rethrow_exception(second.error);
         if (second.value)
