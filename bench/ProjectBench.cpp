@@ -11,8 +11,13 @@
 #include "host/FileSystemExtension.h"
 #include "ui/platform/HostError.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -256,6 +261,12 @@ QCoro::Task<rq::platform::FileText> noText(QString)
     co_return rq::platform::FileText();
 }
 
+QCoro::Task<QByteArray> noBytes(QString)
+{
+    throw std::runtime_error("the archive should have been read once");
+    co_return QByteArray();
+}
+
 // decodeProjectFile on the file of a large project with many photos and documents, against
 // libdeflate's inflate plus simdjson's parse of the same entry.
 void BM_DecodeProjectFile(benchmark::State &state)
@@ -283,7 +294,7 @@ void BM_DecodeProjectFile(benchmark::State &state)
         start = Clock::now();
         {
             Value value = QCoro::waitFor(
-                rq::project::decodeProjectFile(QStringLiteral("/bench.reelquill"), std::move(bytes), noText));
+                rq::project::decodeProjectFile(QStringLiteral("/bench.reelquill"), std::move(bytes), {noBytes, noText}));
             benchmark::DoNotOptimize(value.identity());
         }
         decode += secondsSince(start);
@@ -352,6 +363,94 @@ QByteArray zipOf(const std::vector<std::pair<std::string, QByteArray>> &entries)
     return file;
 }
 
+// One deflated stream of `zeros` zero bytes, with directory entries for each of `names`, all
+// pointing at it; then, when `project` is given, a stored entry "project.json" of its own.
+QByteArray entriesSharingOneZeroStream(std::size_t zeros, const std::vector<std::string> &names,
+                                       const QByteArray &project = {})
+{
+    auto put = [](QByteArray &out, std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            out.append(char((value >> (8 * i)) & 0xFF));
+    };
+    struct Stream
+    {
+        QByteArray data;
+        std::uint16_t method;
+        std::uint32_t crc;
+        std::uint32_t size;
+        std::uint32_t offset;
+    };
+    Stream shared{{}, 8, 0, std::uint32_t(zeros), 0};
+    {
+        const QByteArray content(qsizetype(zeros), '\0');
+        libdeflate_compressor *compressor = libdeflate_alloc_compressor(6);
+        shared.data.resize(qsizetype(libdeflate_deflate_compress_bound(compressor, zeros)));
+        shared.data.resize(qsizetype(libdeflate_deflate_compress(compressor, content.constData(), zeros,
+                                                                 shared.data.data(), std::size_t(shared.data.size()))));
+        libdeflate_free_compressor(compressor);
+        shared.crc = libdeflate_crc32(0, content.constData(), zeros);
+    }
+    const Stream own{project, 0, libdeflate_crc32(0, project.constData(), std::size_t(project.size())),
+                     std::uint32_t(project.size()), 0};
+    auto fields = [&](QByteArray &out, const Stream &stream, const std::string &name) {
+        put(out, 20, 2);
+        put(out, 0, 2);
+        put(out, stream.method, 2);
+        put(out, 0, 4); // time and date
+        put(out, stream.crc, 4);
+        put(out, std::uint32_t(stream.data.size()), 4);
+        put(out, stream.size, 4);
+        put(out, name.size(), 2);
+        put(out, 0, 2);
+    };
+    QByteArray file;
+    QByteArray directory;
+    auto local = [&](Stream &stream, const std::string &name) {
+        stream.offset = std::uint32_t(file.size());
+        put(file, 0x04034b50, 4);
+        fields(file, stream, name);
+        file.append(name.data(), qsizetype(name.size()));
+        file += stream.data;
+    };
+    auto record = [&](const Stream &stream, const std::string &name) {
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);
+        fields(directory, stream, name);
+        put(directory, 0, 2 + 2 + 2 + 4);
+        put(directory, stream.offset, 4);
+        directory.append(name.data(), qsizetype(name.size()));
+    };
+    local(shared, names.front());
+    for (const std::string &name : names)
+        record(shared, name);
+    std::size_t count = names.size();
+    Stream projectStream = own;
+    if (!project.isEmpty()) {
+        local(projectStream, "project.json");
+        record(projectStream, "project.json");
+        ++count;
+    }
+    const auto directoryAt = std::uint32_t(file.size());
+    file += directory;
+    put(file, 0x06054b50, 4);
+    put(file, 0, 4);
+    put(file, count, 2);
+    put(file, count, 2);
+    put(file, std::uint32_t(directory.size()), 4);
+    put(file, directoryAt, 4);
+    put(file, 0, 2);
+    return file;
+}
+
+std::vector<std::string> sixteenNames(const char *last)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 15; ++i)
+        names.push_back("media/" + std::to_string(i) + ".bin");
+    names.emplace_back(last);
+    return names;
+}
+
 QByteArray zerosText(std::size_t bytes)
 {
     QByteArray text = "{\"version\":2,\"zeros\":[0";
@@ -382,7 +481,9 @@ struct HostileFile
 };
 
 // 0: a 100 MB array of zeros in a 100 KB archive; 1: 200 MB of noise; 2: an honest record, one
-// 512 MB text in an archive of half a megabyte; 3: a small project beside a 1 GB extra entry.
+// 512 MB text in an archive of half a megabyte; 3: a small project beside a 1 GB extra entry; 4: 16
+// directory entries pointing at one stream of 1 GB of zeros, the last named as the project; 5: the
+// same 16 entries as media beside a small project.
 HostileFile hostileFile(std::int64_t kind)
 {
     constexpr std::size_t MB = 1'000'000;
@@ -397,40 +498,73 @@ HostileFile hostileFile(std::int64_t kind)
         const QByteArray text = "{\"version\":2,\"documents\":[{\"url\":\"" + QByteArray(qsizetype(512 * MB), 'A') + "\"}]}";
         return {zipOf({{"project.json", text}}), double(text.size()), 2};
     }
-    default: {
+    case 3: {
         const QByteArray text = R"({"version":2,"metadata":{"title":"With an extra entry"}})";
         return {zipOf({{"padding.bin", QByteArray(qsizetype(1000 * MB), '\0')}, {"project.json", text}}), double(text.size()),
                 double(64 * MB) / double(text.size())}; // one bounded buffer and the program beside it
     }
+    case 4:
+        // The entry used is inflated once, into memory of its size; the zeros are not JSON.
+        return {entriesSharingOneZeroStream(1000 * MB, sixteenNames("project.json")), 1000.0 * MB, 1.1};
+    default: {
+        const QByteArray project = R"({"version":2,"metadata":{"title":"Beside shared media"}})";
+        return {entriesSharingOneZeroStream(1000 * MB, sixteenNames("media/15.bin"), project), double(project.size()),
+                double(64 * MB) / double(project.size())}; // nothing inflated but the project
+    }
     }
 }
 
-rq::platform::FileText hostTextRead(const QString &path)
-{
-    rq::platform::BridgeAnswer answer = rq::host::readWholeFile(path);
-    if (answer.isError())
-        throw rq::platform::HostError(answer.error);
-    return {std::move(answer.bytes)};
-}
-
+// The host's whole-file read on a worker thread, as the file-system extension runs it.
 QCoro::Task<rq::platform::FileText> hostText(QString path)
 {
-    co_return hostTextRead(path);
+    rq::platform::BridgeAnswer answer = co_await QtConcurrent::run([path] { return rq::host::readWholeFile(path); });
+    if (answer.isError())
+        throw rq::platform::HostError(answer.error);
+    co_return rq::platform::FileText{std::move(answer.bytes)};
 }
 
-QCoro::Task<bool> opens(QString path)
+QCoro::Task<QByteArray> hostBytes(QString path)
+{
+    co_return (co_await hostText(std::move(path))).utf8;
+}
+
+QCoro::Task<> open(QString path, bool *opened, bool *done)
 {
     try {
-        rq::platform::FileText read = hostTextRead(path); // as readFileBytes answers it
-        const Value opened = co_await rq::project::decodeProjectFile(path, std::move(read.utf8), hostText);
-        co_return opened.isObject();
+        QByteArray bytes = co_await hostBytes(path); // as readFileBytes answers it
+        const Value value = co_await rq::project::decodeProjectFile(path, std::move(bytes), {hostBytes, hostText});
+        *opened = value.isObject();
     } catch (const std::exception &) {
-        co_return false;
+        *opened = false;
     }
+    *done = true;
+}
+
+// Runs the event loop until `done` holds; the longest time between two of its turns, in ms.
+double longestStallMs(const bool &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QEventLoop loop;
+    QTimer turn;
+    QObject::connect(&turn, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        if (done)
+            loop.quit();
+    });
+    turn.start(0);
+    loop.exec();
+    return double(longest) / 1e6;
 }
 
 // Peak memory while opening each file, beside the size of the text it holds: the process's resident
-// peak above where it stood before, and the heap the open took at its highest.
+// peak above where it stood before, and the heap the open took at its highest. Beside them, the
+// time of the open and the longest the event loop stood still meanwhile: the window answers
+// within half a second whatever the file.
 void BM_OpenHostileFile_FirstTime(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -453,13 +587,22 @@ void BM_OpenHostileFile_FirstTime(benchmark::State &state)
     long long heapPeak = 0;
     long long residentPeak = 0;
     bool opened = false;
+    double stallMs = 0;
+    double openMs = 0;
     for (auto _ : state) {
         const long long before = rq::bench::residentBytes();
         rq::bench::resetResidentPeak();
-        heapPeak = peakHeapDuring([&] { opened = QCoro::waitFor(opens(path)); });
+        QElapsedTimer clock;
+        clock.start();
+        heapPeak = peakHeapDuring([&] {
+            bool done = false;
+            QCoro::Task<> opening = open(path, &opened, &done);
+            stallMs = longestStallMs(done);
+        });
+        openMs = double(clock.nsecsElapsed()) / 1e6;
         residentPeak = rq::bench::residentPeakBytes() - before;
     }
-    state.SetLabel("MB");
+    state.SetLabel("MB; stall in ms");
     // Resident memory is what the user sees; the heap also counts pages already given back.
     state.counters["figure"] = double(residentPeak) / 1e6;
     state.counters["anchor"] = inflated / 1e6;
@@ -467,11 +610,14 @@ void BM_OpenHostileFile_FirstTime(benchmark::State &state)
     state.counters["heap_peak_MB"] = double(heapPeak) / 1e6;
     state.counters["file_MB"] = fileBytes / 1e6;
     state.counters["opened"] = opened ? 1 : 0;
+    state.counters["open_ms"] = openMs;
+    state.counters["stall.figure"] = stallMs;
+    state.counters["stall.goal"] = 500;
 }
 
 } // namespace
 
-BENCHMARK(BM_OpenHostileFile_FirstTime)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenHostileFile_FirstTime)->DenseRange(0, 5)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_UpdateProjectData);
 BENCHMARK(BM_UpdateMetadata);
 BENCHMARK(BM_UpdateScriptContent);

@@ -339,7 +339,7 @@ double decodeAloneMs(const QString &path)
     clock.start();
     {
         const Value decoded =
-            QCoro::waitFor(rq::project::decodeProjectFile(path, std::move(bytes), rq::platform::readFileText));
+            QCoro::waitFor(rq::project::decodeProjectFile(path, std::move(bytes), rq::project::hostFileReaders()));
         benchmark::DoNotOptimize(decoded.identity());
     }
     return double(clock.nsecsElapsed()) / 1e6;

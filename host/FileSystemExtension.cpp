@@ -3,8 +3,10 @@
 #include "ui/core/LargePageBuffers.h"
 
 #include <QFile>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -170,8 +172,23 @@ std::optional<FileStamp> stampOf(QFile &file)
     return FileStamp{qint64(status.st_size), nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
 #else
     const QFileInfo info(file.fileName());
-    return FileStamp{file.size(), info.lastModified().toMSecsSinceEpoch(), info.metadataChangeTime().toMSecsSinceEpoch()};
+    return FileStamp{file.size(), info.lastModified().toMSecsSinceEpoch() * 1'000'000,
+                     info.metadataChangeTime().toMSecsSinceEpoch() * 1'000'000};
 #endif
+}
+
+// A file written a moment ago may still be being written: its times of modification are those of
+// the system's clock tick (a few milliseconds) in which a write began, and a write that began
+// before the read shows in no stamp taken during it. A file is read only once it has been left
+// alone this long.
+constexpr qint64 quietNanoseconds = 20'000'000;
+
+bool changedMomentsAgo(const FileStamp &stamp)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    const qint64 age = now - std::max(stamp.modified, stamp.changed);
+    // A time ahead of the clock (a file from a machine whose clock runs ahead) tells nothing.
+    return age >= 0 && age < quietNanoseconds;
 }
 
 struct Attempt
@@ -191,6 +208,8 @@ Attempt readOnce(const QString &path, const ReadPieceHook &afterPiece)
         return {openFailure(path, *refusal), {}, false};
     auto &[file, openedSize] = std::get<0>(opened);
     const std::optional<FileStamp> before = stampOf(*file);
+    if (before && changedMomentsAgo(*before))
+        return {std::nullopt, {}, false}; // read again once it has been left alone
     const qint64 size = before ? before->size : openedSize;
     if (size >= largestReadableFile)
         return {readFailure(path, QStringLiteral("the file is %1 bytes; files of 4 GiB or more cannot be read").arg(size)),
@@ -219,16 +238,21 @@ Attempt readOnce(const QString &path, const ReadPieceHook &afterPiece)
 
 } // namespace
 
-// A file that changes while it is read is read once more; when it changes again, the read fails
-// rather than yield bytes of two versions.
+// A file that changes while it is read, or that was changed a moment before, is read again once it
+// has been left alone for a while; when it keeps changing, the read fails rather than yield bytes of
+// two versions.
 platform::BridgeAnswer readWholeFile(const QString &path, const ReadPieceHook &afterPiece)
 {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+    constexpr int attempts = 3;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
         Attempt read = readOnce(path, afterPiece);
         if (read.failure)
             return std::move(*read.failure);
         if (read.unchanged)
             return platform::BridgeAnswer::fromBytes(std::move(read.bytes));
+        read.bytes = QByteArray();
+        if (attempt + 1 < attempts)
+            QThread::usleep(unsigned(quietNanoseconds / 1000));
     }
     return readFailure(path, QStringLiteral("the file changed while it was read; another program may be writing it"));
 }

@@ -14,7 +14,8 @@ using ReadPieceHook = std::function<void()>;
 
 // The whole-file read behind readFileBytes and readFileText: the file's bytes, or the failure with
 // its message. A text is answered as its bytes too, which the interface decodes as UTF-8. The bytes
-// are those of one version of the file: a file that changed while it was read is read again, once.
+// are those of one version of the file: a file that changed while it was read, or a moment before,
+// is read again once it has been left alone, at most twice.
 platform::BridgeAnswer readWholeFile(const QString &path, const ReadPieceHook &afterPiece = {});
 
 // Whole-file reads and writes as bytes and as text, and the existence test. The work runs on a pool

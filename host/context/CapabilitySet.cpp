@@ -236,9 +236,11 @@ Checked<QString> CapabilitySet::checkPath(const QString &path, const ResolvedGra
     QStringList deny = patternsOf(grants.extensionScope.deny, "path") + patternsOf(grants.operationScope.deny, "path");
     if (anyMatches(deny, clean, true))
         return refusal();
-    // The operation gets the path exactly as it was tested.
+    // The operation gets the path exactly as it was given. The cleaned copy serves the test alone:
+    // cleaning is done on the text, while the file system resolves ".." after a symbolic link from
+    // the link's target, so "lk/../p" names another file than "p" does.
     if (picked.allows(clean) || anyMatches(allow, clean, true))
-        return Checked<QString>::pass(clean);
+        return Checked<QString>::pass(path);
     return refusal();
 }
 

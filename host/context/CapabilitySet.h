@@ -81,6 +81,8 @@ public:
 
     Checked<ResolvedGrants> checkRequest(const QString &operation, const QString &windowLabel,
                                          const QString &webviewLabel, RequestOrigin origin) const;
+    // Tests the path in its cleaned, absolute form; a path that passes goes to the operation exactly
+    // as given.
     Checked<QString> checkPath(const QString &path, const ResolvedGrants &grants,
                                const PickedPathGrants &picked) const;
     Checked<QString> checkLink(const QString &link) const;

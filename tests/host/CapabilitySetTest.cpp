@@ -90,38 +90,38 @@ TEST(CapabilitySet, PathsPassByScopeOrByPickedGrants)
     {
         const char *operation;
         const char *path;
-        const char *passedAs; // nullptr: refused
+        bool passes; // a path that passes goes to the operation exactly as given
     };
     const PathCase cases[] = {
-        {"plugin:fs|readFileBytes", "/any/where/at all.reelquill", "/any/where/at all.reelquill"},
-        {"plugin:fs|readFileText", "/etc/hostname", "/etc/hostname"},
-        {"plugin:fs|writeFileBytes", "/tmp/x/../y.reelquill", "/tmp/y.reelquill"},
-        {"plugin:fs|pathExists", "/", "/"},
-        {"plugin:fs|writeFileText", "relative.txt", nullptr},
-        {"plugin:fs|readFileBytes", "../film.reelquill", nullptr},
-        {"plugin:fs|readFileBytes", "", nullptr},
+        {"plugin:fs|readFileBytes", "/any/where/at all.reelquill", true},
+        {"plugin:fs|readFileText", "/etc/hostname", true},
+        {"plugin:fs|writeFileBytes", "/tmp/x/../y.reelquill", true},
+        {"plugin:fs|pathExists", "/", true},
+        {"plugin:fs|writeFileText", "relative.txt", false},
+        {"plugin:fs|readFileBytes", "../film.reelquill", false},
+        {"plugin:fs|readFileBytes", "", false},
         // ".." at the root stays at the root: the path is tested in the form the file system uses
-        {"plugin:fs|readFileBytes", "/../../etc/passwd", "/etc/passwd"},
-        {"plugin:fs|pathExists", "/..", "/"},
-        {"plugin:fs|readFileText", "/../..notes/a.txt", "/..notes/a.txt"},
-        {"plugin:fs|listDirectory", "/../home/ann/shots", "/home/ann/shots"},
-        {"plugin:fs|listDirectory", "/../../home/ann", nullptr},
+        {"plugin:fs|readFileBytes", "/../../etc/passwd", true},
+        {"plugin:fs|pathExists", "/..", true},
+        {"plugin:fs|readFileText", "/../..notes/a.txt", true},
+        {"plugin:fs|listDirectory", "/../home/ann/shots", true},
+        {"plugin:fs|listDirectory", "/../../home/ann", false},
         // picked paths only
-        {"plugin:fs|listDirectory", "/home/ann", nullptr},
-        {"plugin:fs|listDirectory", "/home/ann/shots", "/home/ann/shots"},
-        {"plugin:fs|readTextFileLines", "/home/ann/film.txt", "/home/ann/film.txt"},
-        {"plugin:fs|readTextFileLines", "/home/ann/shots/a.png", "/home/ann/shots/a.png"},
-        {"plugin:fs|readTextFileLines", "/home/ann/shots/day1/a.png", nullptr},
-        {"plugin:fs|readTextFileLines", "/home/ann/shots/../secret.txt", nullptr},
-        {"plugin:fs|createDirectory", "/home/ann/film.txt/../other", nullptr},
-        {"plugin:fs|readTextFileLines", "/home/ann/film.txt.bak", nullptr},
+        {"plugin:fs|listDirectory", "/home/ann", false},
+        {"plugin:fs|listDirectory", "/home/ann/shots", true},
+        {"plugin:fs|readTextFileLines", "/home/ann/film.txt", true},
+        {"plugin:fs|readTextFileLines", "/home/ann/shots/a.png", true},
+        {"plugin:fs|readTextFileLines", "/home/ann/shots/day1/a.png", false},
+        {"plugin:fs|readTextFileLines", "/home/ann/shots/../secret.txt", false},
+        {"plugin:fs|createDirectory", "/home/ann/film.txt/../other", false},
+        {"plugin:fs|readTextFileLines", "/home/ann/film.txt.bak", false},
     };
     for (const PathCase &c : cases) {
         SCOPED_TRACE(std::string(c.operation) + " " + c.path);
         const auto checked = set.checkPath(QString::fromUtf8(c.path), grantsOf(c.operation), picked);
-        if (c.passedAs) {
+        if (c.passes) {
             ASSERT_TRUE(checked.passed()) << checked.refusal.toStdString();
-            EXPECT_EQ(*checked.value, QString::fromUtf8(c.passedAs));
+            EXPECT_EQ(*checked.value, QString::fromUtf8(c.path));
         } else {
             EXPECT_FALSE(checked.passed());
             EXPECT_EQ(checked.refusal, QStringLiteral("forbidden path: ") + QString::fromUtf8(c.path));

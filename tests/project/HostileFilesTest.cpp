@@ -1,5 +1,5 @@
 // Files a user can be sent or have changed under them, opened as an open does: the host's whole-file
-// read, then decodeProjectFile with the host's text read as its fallback.
+// read, then decodeProjectFile with the host's reads to read the file again.
 #include "TaskOutcome.h"
 #include "ZipFixture.h"
 
@@ -13,20 +13,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
+#include <thread>
 
 using rq::core::Value;
 using rq::testing::catching;
 using rq::testing::makeZip;
 using rq::testing::Outcome;
+using rq::testing::ZipEntryPlan;
+using rq::testing::ZipPlan;
 
 namespace {
 
@@ -46,6 +54,21 @@ QCoro::Task<rq::platform::FileText> hostTextRead(QString path, const DuringRead 
     co_return rq::platform::FileText{hostRead(path, *duringRead)};
 }
 
+QCoro::Task<QByteArray> hostBytesRead(QString path, const DuringRead *duringRead)
+{
+    co_return hostRead(path, *duringRead);
+}
+
+// The readers of an open through the host's whole-file read.
+rq::project::ProjectFileReaders hostReaders(const DuringRead *duringRead)
+{
+    return {[duringRead](QString p) { return hostBytesRead(std::move(p), duringRead); },
+            [duringRead](QString p) { return hostTextRead(std::move(p), duringRead); }};
+}
+
+// What the user sees of a decode: the opened record in short, or the failure's text.
+std::string decodedOrFailure(const QString &path, QByteArray bytes, rq::project::ProjectFileReaders readers);
+
 std::string inShort(const Value &opened)
 {
     if (opened.contains("zeros"))
@@ -55,14 +78,11 @@ std::string inShort(const Value &opened)
     return oneVersion ? "opens as version " + take.substr(0, 1) : std::string("opens as a mix");
 }
 
-// What the user sees: the opened record in short, or the failure's text.
-std::string openedOrFailure(const QString &path, const DuringRead &duringRead)
+std::string decodedOrFailure(const QString &path, QByteArray bytes, rq::project::ProjectFileReaders readers)
 {
     try {
-        QByteArray bytes = hostRead(path, duringRead);
-        const DuringRead *during = &duringRead;
-        const Outcome outcome = QCoro::waitFor(catching(rq::project::decodeProjectFile(
-            path, std::move(bytes), [during](QString p) { return hostTextRead(std::move(p), during); })));
+        const Outcome outcome =
+            QCoro::waitFor(catching(rq::project::decodeProjectFile(path, std::move(bytes), std::move(readers))));
         if (outcome.error)
             std::rethrow_exception(outcome.error);
         return inShort(outcome.value);
@@ -70,6 +90,17 @@ std::string openedOrFailure(const QString &path, const DuringRead &duringRead)
         return error.message().toStdString();
     } catch (const rq::core::JsonParseError &error) {
         return error.what();
+    }
+}
+
+// What the user sees of an open: the opened record in short, or the failure's text.
+std::string openedOrFailure(const QString &path, const DuringRead &duringRead)
+{
+    try {
+        QByteArray bytes = hostRead(path, duringRead);
+        return decodedOrFailure(path, std::move(bytes), hostReaders(&duringRead));
+    } catch (const rq::platform::HostError &error) {
+        return error.message().toStdString();
     }
 }
 
@@ -88,9 +119,21 @@ QByteArray versionJson(char letter)
     return "{\"version\":2,\"take\":\"" + QByteArray(3'000'000, letter) + "\"}";
 }
 
-QByteArray storedArchive(char letter)
+QByteArray storedArchive(char letter, bool wrongCrc = false)
 {
-    return makeZip({{{"project.json", versionJson(letter), 0}}});
+    return makeZip({{{"project.json", versionJson(letter), 0, wrongCrc}}});
+}
+
+// The archive of one version read while the other was being written over it: its headers and the
+// first part of its entry are the first's, the rest the second's, as another program writing the
+// file in place leaves it for a moment.
+QByteArray mixOf(char first, char second)
+{
+    QByteArray mix = storedArchive(first);
+    const QByteArray other = storedArchive(second);
+    const qsizetype from = 30 + 12 + versionJson(first).size() / 2;
+    mix.replace(from, 1'000'000, other.mid(from, 1'000'000));
+    return mix;
 }
 
 QByteArray noise(qsizetype size)
@@ -195,4 +238,146 @@ TEST(HostileFiles, AreRefusedOrOpenWholeAndNeverAsAMix)
             expected.replace(at, 6, path.toStdString());
         EXPECT_EQ(openedOrFailure(path, c.duringRead), expected);
     }
+}
+
+namespace {
+
+QCoro::Task<QByteArray> nextBytes(std::shared_ptr<QList<QByteArray>> reads)
+{
+    co_return reads->isEmpty() ? QByteArray() : reads->takeFirst();
+}
+
+QCoro::Task<rq::platform::FileText> nextText(std::shared_ptr<QList<QByteArray>> reads)
+{
+    co_return rq::platform::FileText{reads->isEmpty() ? QByteArray() : reads->takeFirst()};
+}
+
+// Every read of the file, as bytes or as text, yields the next of `reads`.
+rq::project::ProjectFileReaders readsInTurn(QList<QByteArray> reads)
+{
+    auto left = std::make_shared<QList<QByteArray>>(std::move(reads));
+    return {[left](QString) { return nextBytes(left); }, [left](QString) { return nextText(left); }};
+}
+
+} // namespace
+
+// A read may catch the file while another program writes it in place, in a way that no stamp of the
+// file shows (the write began before the read did). The entry's CRC then tells.
+TEST(HostileFiles, AnEntryThatIsNotWhatItsCrcSaysIsReadAgainAndNeverOpensAsAMix)
+{
+    const QString path = QStringLiteral("/films/sent.reelquill");
+    const std::string changed = "failed to read file at path: /films/sent.reelquill with error: the file changed "
+                                "while it was read; another program may be writing it";
+    const struct
+    {
+        const char *label;
+        QList<QByteArray> reads; // the first as the open read it, then each further read
+        std::string expected;
+    } cases[] = {
+        {"a mix, then the new version", {mixOf('A', 'B'), storedArchive('B')}, "opens as version B"},
+        {"a mix, then the old version", {mixOf('A', 'B'), storedArchive('A')}, "opens as version A"},
+        {"a mix, then another mix", {mixOf('A', 'B'), mixOf('B', 'A')}, changed},
+        {"a file left half written, read twice the same", {mixOf('A', 'B'), mixOf('A', 'B')}, "opens as a mix"},
+        // A wrong CRC that stays is the file's own: it opens as it is.
+        {"a wrong CRC, twice", {storedArchive('A', true), storedArchive('A', true)}, "opens as version A"},
+        {"a mix, then no archive", {mixOf('A', 'B'), "PK", "{\"version\":2,\"take\":\"C\"}"}, "opens as version C"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QList<QByteArray> further = c.reads;
+        QByteArray first = further.takeFirst();
+        EXPECT_EQ(decodedOrFailure(path, std::move(first), readsInTurn(further)), c.expected);
+    }
+}
+
+// Another program rewrites the project in place, over and over, while it is opened again and again:
+// each open yields one version or is refused.
+TEST(HostileFiles, NoOpenDuringRewritesInPlaceIsAMix)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shared.reelquill"));
+    const QByteArray versions[] = {storedArchive('A'), storedArchive('B')};
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(versions[0]), versions[0].size());
+    }
+    std::atomic<bool> stop = false;
+    std::atomic<int> rewrites = 0;
+    std::thread writer([&] {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        for (int i = 0; fd >= 0 && !stop; ++i) {
+            const QByteArray &version = versions[i % 2];
+            // In pieces, as a program writing a large file does; each piece lands at its place.
+            for (qsizetype at = 0; at < version.size(); at += 256 * 1024)
+                (void)::pwrite(fd, version.constData() + at, std::size_t(std::min<qsizetype>(256 * 1024, version.size() - at)), at);
+            ++rewrites;
+            // Saved again and again, now at once, now after a moment.
+            std::this_thread::sleep_for(std::chrono::milliseconds(10 * (i % 4)));
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+    std::map<std::string, int> outcomes;
+    const DuringRead nothing;
+    for (int open = 0; open < 200; ++open) {
+        std::string outcome = openedOrFailure(path, nothing);
+        if (outcome.find("changed while it was read") != std::string::npos)
+            outcome = "refused: changed while read";
+        else if (outcome.rfind("opens as version", 0) != 0 && outcome != "opens as a mix")
+            outcome = "refused: " + outcome;
+        ++outcomes[outcome];
+    }
+    stop = true;
+    writer.join();
+    std::string seen;
+    for (const auto &[outcome, count] : outcomes)
+        seen += outcome + ": " + std::to_string(count) + "\n";
+    RecordProperty("outcomes", seen);
+    EXPECT_GT(rewrites.load(), 1) << "the file was not rewritten while it was opened";
+    EXPECT_EQ(outcomes.count("opens as a mix"), 0u) << seen;
+}
+
+namespace {
+
+QCoro::Task<> decodeInto(QByteArray file, Outcome *outcome, bool *done)
+{
+    rq::project::ProjectFileReaders readers = readsInTurn(QList<QByteArray>() << file << file);
+    *outcome = co_await catching(rq::project::decodeProjectFile(QStringLiteral("/films/sent.reelquill"), file, readers));
+    *done = true;
+}
+
+} // namespace
+
+// A file of sixteen directory entries sharing one long stream of zeros, the last named as the
+// project: its decode runs while the window goes on answering.
+TEST(HostileFiles, TheEventLoopKeepsTurningWhileAHostileArchiveIsDecoded)
+{
+    ZipPlan plan{{ZipEntryPlan{"media/0.bin", QByteArray(64'000'000, '\0'), 8}}};
+    for (int i = 1; i < 16; ++i) {
+        ZipEntryPlan alias = plan.entries.front();
+        alias.name = i == 15 ? std::string("project.json") : "media/" + std::to_string(i) + ".bin";
+        alias.sharesDataOf = 0;
+        plan.entries.append(alias);
+    }
+    const QByteArray file = makeZip(plan);
+
+    bool done = false;
+    int turnsWhileDecoding = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        if (!done)
+            ++turnsWhileDecoding;
+    });
+    turns.start(0);
+    Outcome outcome;
+    QCoro::Task<> decoding = decodeInto(file, &outcome, &done);
+    // Nothing in the decode waits for the event loop but the work handed to other threads.
+    EXPECT_FALSE(done) << "the decode ran to its end before the event loop could turn";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+    EXPECT_GE(turnsWhileDecoding, 3);
+    // The zeros are not JSON, and neither is the archive itself.
+    ASSERT_TRUE(outcome.error);
+    EXPECT_THROW(std::rethrow_exception(outcome.error), rq::core::JsonParseError);
 }

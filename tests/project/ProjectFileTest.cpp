@@ -65,23 +65,37 @@ QCoro::Task<rq::platform::FileText> answerText(std::optional<QByteArray> text, i
     co_return rq::platform::FileText{*text};
 }
 
+QCoro::Task<QByteArray> answerBytes(QByteArray bytes, int *calls)
+{
+    ++*calls;
+    co_return bytes;
+}
+
 struct Decoded
 {
     Value value;
     int textReads = 0;
+    int bytesReads = 0; // after the first, which the caller made
 };
 
-// Decodes bytes; the fallback read yields `fallbackText` (or fails when there is none).
+// Decodes bytes of a file that does not change: a read of its bytes again yields them once more;
+// the fallback read yields `fallbackText` (or fails when there is none).
 Decoded decode(const QByteArray &bytes, std::optional<QByteArray> fallbackText = QByteArray("not json"))
 {
     Decoded decoded;
-    int *calls = &decoded.textReads;
-    auto reader = [fallbackText, calls](QString path) {
+    int *textCalls = &decoded.textReads;
+    int *bytesCalls = &decoded.bytesReads;
+    rq::project::ProjectFileReaders readers;
+    readers.readBytes = [bytes, bytesCalls](QString path) {
         EXPECT_EQ(path, QStringLiteral("/projects/a.reelquill"));
-        return answerText(fallbackText, calls);
+        return answerBytes(bytes, bytesCalls);
+    };
+    readers.readText = [fallbackText, textCalls](QString path) {
+        EXPECT_EQ(path, QStringLiteral("/projects/a.reelquill"));
+        return answerText(fallbackText, textCalls);
     };
     Outcome outcome =
-        QCoro::waitFor(catching(rq::project::decodeProjectFile(QStringLiteral("/projects/a.reelquill"), bytes, reader)));
+        QCoro::waitFor(catching(rq::project::decodeProjectFile(QStringLiteral("/projects/a.reelquill"), bytes, readers)));
     if (outcome.error)
         std::rethrow_exception(outcome.error);
     decoded.value = outcome.value;
@@ -179,26 +193,53 @@ TEST(ProjectFileReader, ArchiveVariantsThatOpen)
     QByteArray withBom = "\xEF\xBB\xBF" + projectJson;
     ZipEntryPlan zip64Sizes = deflated;
     zip64Sizes.zip64Sizes = true;
+    // Only the entry the program uses is unpacked: what the others hold does not matter.
+    const ZipEntryPlan extraText{"notes.txt", QByteArray(200'000, 'n'), 8};
+    ZipEntryPlan extraClaimsMore = extraText;
+    extraClaimsMore.uncompressedSizeDelta = 1;
+    ZipEntryPlan extraClaimsLess = extraText;
+    extraClaimsLess.uncompressedSizeDelta = -1;
+    ZipEntryPlan extraClaimsTooMuch = extraText;
+    extraClaimsTooMuch.uncompressedSizeDelta = 2'000'000'000;
+    QByteArray extraDamaged = makeZip({{extraText, deflated}});
+    extraDamaged[45] = char(0xFF); // inside the first entry's deflate stream
+    extraDamaged[46] = char(0xFF);
+    // Sixteen directory entries sharing one stream of 64 MB of zeros, beside the project.
+    ZipPlan sharedZeros{{ZipEntryPlan{"media/0.bin", QByteArray(64'000'000, '\0'), 8}}};
+    for (int i = 1; i < 16; ++i) {
+        ZipEntryPlan alias = sharedZeros.entries.front();
+        alias.name = "media/" + std::to_string(i) + ".bin";
+        alias.sharesDataOf = 0;
+        sharedZeros.entries.append(alias);
+    }
+    sharedZeros.entries.append(deflated);
 
     const struct
     {
         const char *label;
-        ZipPlan plan;
+        QByteArray file;
+        int bytesReads; // a wrong CRC has the file read once more
     } cases[] = {
-        {"deflated", {{deflated}}},
-        {"stored", {{stored}}},
-        {"extra entry", {{extra, deflated}}},
-        {"same name in a folder besides", {{folderCopy, stored}}},
-        {"wrong CRC", {{badCrc}}},
-        {"repeated name, last wins", {{earlier, deflated}}},
-        {"ZIP64 end record", {{extra, stored}, true}},
-        {"ZIP64 sizes in the extra field", {{extra, zip64Sizes}, true}},
-        {"archive comment", {{deflated}, false, "a comment"}},
-        {"byte-order mark", {{ZipEntryPlan{"project.json", withBom, 8}}}},
+        {"deflated", makeZip({{deflated}}), 0},
+        {"stored", makeZip({{stored}}), 0},
+        {"extra entry", makeZip({{extra, deflated}}), 0},
+        {"same name in a folder besides", makeZip({{folderCopy, stored}}), 0},
+        {"wrong CRC", makeZip({{badCrc}}), 1},
+        {"repeated name, last wins", makeZip({{earlier, deflated}}), 0},
+        {"ZIP64 end record", makeZip({{extra, stored}, true}), 0},
+        {"ZIP64 sizes in the extra field", makeZip({{extra, zip64Sizes}, true}), 0},
+        {"archive comment", makeZip({{deflated}, false, "a comment"}), 0},
+        {"byte-order mark", makeZip({{ZipEntryPlan{"project.json", withBom, 8}}}), 0},
+        {"extra entry inflates short of its stated size", makeZip({{extraClaimsMore, deflated}}), 0},
+        {"extra entry inflates past its stated size", makeZip({{deflated, extraClaimsLess}}), 0},
+        {"extra entry claims more than its data can hold", makeZip({{extraClaimsTooMuch, deflated}}), 0},
+        {"extra entry with damaged deflate data", extraDamaged, 0},
+        {"sixteen entries sharing one stream of zeros", makeZip(sharedZeros), 0},
     };
     for (const auto &c : cases) {
-        const Decoded decoded = decode(makeZip(c.plan));
+        const Decoded decoded = decode(c.file);
         EXPECT_EQ(decoded.textReads, 0) << c.label;
+        EXPECT_EQ(decoded.bytesReads, c.bytesReads) << c.label;
         EXPECT_EQ(writeJson(decoded.value), projectJson.toStdString()) << c.label;
     }
 }
@@ -218,12 +259,6 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
     zip64Lie.uncompressedSizeDelta = 3;
     ZipEntryPlan bomb = deflated;
     bomb.uncompressedSizeDelta = 2'000'000'000;
-    // Entries besides the project are inflated as well, and must hold what they state.
-    const ZipEntryPlan extra{"notes.txt", QByteArray(200'000, 'n'), 8};
-    ZipEntryPlan extraClaimsMore = extra;
-    extraClaimsMore.uncompressedSizeDelta = 1;
-    ZipEntryPlan extraClaimsLess = extra;
-    extraClaimsLess.uncompressedSizeDelta = -1;
     QByteArray damagedData = good;
     damagedData[45] = char(0xFF); // inside the deflate stream
     damagedData[46] = char(0xFF);
@@ -250,8 +285,6 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
         {"stored sizes differ", makeZip({{storedLies}})},
         {"claims more than the data can hold", makeZip({{bomb}})},
         {"damaged deflate data", damagedData},
-        {"extra entry inflates short of its stated size", makeZip({{extraClaimsMore, deflated}})},
-        {"extra entry inflates past its stated size", makeZip({{deflated, extraClaimsLess}})},
         {"ZIP64 sizes lie", makeZip({{zip64Lie}, true})},
         {"local header offset outside", badLocalOffset},
         {"directory offset outside", hugeDirectoryOffset},
@@ -259,6 +292,7 @@ TEST(ProjectFileReader, ArchivesThatFallBackToThePlainTextParse)
     for (const auto &c : cases) {
         const Decoded decoded = decode(c.bytes, QByteArray("{\"version\":2,\"fallback\":true}"));
         EXPECT_EQ(decoded.textReads, 1) << c.label;
+        EXPECT_EQ(decoded.bytesReads, 0) << c.label;
         EXPECT_TRUE(decoded.value["fallback"].toBool()) << c.label;
     }
     // Every truncation of a good archive is refused without reading outside it.

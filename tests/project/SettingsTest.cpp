@@ -134,6 +134,48 @@ TEST_F(SettingsFile, BrokenRecentListCostsOnlyTheList)
     EXPECT_EQ(loadRecentProjects(*storage).size(), 1u);
 }
 
+// A title of any length is kept to its first 1,000 characters, cut between characters: when it is
+// stored, and when a list stored before (by an older version) is read or carried on.
+TEST_F(SettingsFile, RecentTitlesAreCutToAThousandCharacters)
+{
+    const QString thousand = QString(999, QLatin1Char('t')) + QStringLiteral("₹");
+    const struct
+    {
+        const char *label;
+        QString title;
+        QString kept;
+    } cases[] = {
+        {"short", QStringLiteral("Night Train"), QStringLiteral("Night Train")},
+        {"exactly a thousand, the last of three bytes", thousand, thousand},
+        {"one more", thousand + QStringLiteral("x"), thousand},
+        {"a pair of UTF-16 units counts as one", QString(999, QLatin1Char('t')) + QStringLiteral("🎬🎬"),
+         QString(999, QLatin1Char('t')) + QStringLiteral("🎬")},
+        {"four million", QString(4'000'000, QLatin1Char('T')), QString(1000, QLatin1Char('T'))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        storage->write(recentProjectsKey, QStringLiteral("[]"));
+        addRecentProject(*storage, QStringLiteral("/p/a.reelquill"), c.title);
+        EXPECT_EQ(loadRecentProjects(*storage).at(0)["title"].toQString(), c.kept);
+
+        // Stored long before: cut in what is written with the next entry; shown cut, and stored cut
+        // in its place, so that the next start reads only the cut title.
+        const Value old = Value::array({Value::object({{"path", "/p/old.reelquill"}, {"title", Value(c.title)}, {"lastOpened", 1}})});
+        const QString oldText = QString::fromStdString(writeJson(old));
+        storage->write(recentProjectsKey, oldText);
+        addRecentProject(*storage, QStringLiteral("/p/new.reelquill"), QStringLiteral("New"));
+        const Value written = rq::core::parseJson(*stored(recentProjectsKey));
+        EXPECT_EQ(written.at(1)["title"].toQString(), c.kept);
+        EXPECT_EQ(written.at(1)["path"].toStdString(), "/p/old.reelquill");
+
+        storage->write(recentProjectsKey, oldText);
+        EXPECT_EQ(loadRecentProjects(*storage).at(0)["title"].toQString(), c.kept);
+        const Value storedAfterShowing = rq::core::parseJson(*stored(recentProjectsKey));
+        EXPECT_EQ(storedAfterShowing.at(0)["title"].toQString(), c.kept);
+        EXPECT_EQ(writeJson(storedAfterShowing.at(0)["path"]), R"("/p/old.reelquill")");
+    }
+}
+
 TEST_F(SettingsFile, RemovingWritesTheShownListLessThatPath)
 {
     const Value shown = rq::core::parseJson(
@@ -191,7 +233,7 @@ TEST(SettingsStorage, TwoRunsKeepEachOthersRecentProjects)
 
     addRecentProject(*first, QStringLiteral("/p/first.reelquill"), QStringLiteral("First"));
     addRecentProject(*second, QStringLiteral("/p/second.reelquill"), QStringLiteral("Second"));
-    for (const auto *storage : {first.get(), second.get()}) {
+    for (auto *storage : {first.get(), second.get()}) {
         const Value list = loadRecentProjects(*storage);
         ASSERT_EQ(list.size(), 2u);
         EXPECT_EQ(list.at(0)["path"].toStdString(), "/p/second.reelquill");

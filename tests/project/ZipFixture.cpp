@@ -29,13 +29,17 @@ QByteArray makeZip(const ZipPlan &plan)
 {
     QByteArray file;
     QByteArray central;
+    QList<std::pair<std::uint32_t, QByteArray>> written; // each entry's local header offset and data
     for (const ZipEntryPlan &entry : plan.entries) {
-        const QByteArray data = entry.method == 8 ? deflate(entry.content) : entry.content;
+        const bool shared = entry.sharesDataOf >= 0;
+        const QByteArray data = shared ? written[entry.sharesDataOf].second
+                                       : entry.method == 8 ? deflate(entry.content) : entry.content;
         std::uint32_t crc = libdeflate_crc32(0, entry.content.constData(), std::size_t(entry.content.size()));
         if (entry.wrongCrc)
             crc ^= 0x5A5A5A5A;
         const auto size = std::uint32_t(std::int64_t(entry.content.size()) + entry.uncompressedSizeDelta);
-        const auto offset = std::uint32_t(file.size());
+        const auto offset = shared ? written[entry.sharesDataOf].first : std::uint32_t(file.size());
+        written.append({offset, data});
         QByteArray extra;
         if (entry.zip64Sizes) {
             put(extra, 0x5455, 2); // an unrelated extra block first
@@ -58,11 +62,13 @@ QByteArray makeZip(const ZipPlan &plan)
             put(out, entry.name.size(), 2);
             put(out, std::uint64_t(extra.size()), 2);
         };
-        put(file, 0x04034b50, 4);
-        fields(file);
-        file.append(entry.name.data(), qsizetype(entry.name.size()));
-        file.append(extra);
-        file.append(data);
+        if (!shared) {
+            put(file, 0x04034b50, 4);
+            fields(file);
+            file.append(entry.name.data(), qsizetype(entry.name.size()));
+            file.append(extra);
+            file.append(data);
+        }
 
         put(central, 0x02014b50, 4);
         put(central, 20, 2);

@@ -17,6 +17,9 @@ struct ZipEntryPlan
     bool wrongCrc = false;
     std::int64_t uncompressedSizeDelta = 0; // a lie about the size, in both headers
     bool zip64Sizes = false; // sizes marked 0xFFFFFFFF and given in a ZIP64 extra field
+    // A directory entry without data of its own, pointing at the local header and the data of the
+    // earlier entry of that index (whose content it should then name too, for its sizes and CRC).
+    int sharesDataOf = -1;
 };
 
 struct ZipPlan

@@ -32,15 +32,32 @@ QByteArray encodeProjectFile(const core::Value &record, const QDateTime &localTi
 // core::JsonTooLargeError for an entry of more values than any project holds.
 std::optional<core::Value> readProjectArchive(QByteArrayView bytes);
 
-// Reads the text of a path as a whole; the host's readFileText in the program.
+// Reads a path as a whole, as bytes and as text; the host's readFileBytes and readFileText in the
+// program.
+using BytesReader = std::function<QCoro::Task<QByteArray>(QString path)>;
 using TextReader = std::function<QCoro::Task<platform::FileText>(QString path)>;
+struct ProjectFileReaders
+{
+    BytesReader readBytes;
+    TextReader readText;
+};
+ProjectFileReaders hostFileReaders();
 
 // The parsed project value of a file's bytes. When the bytes are not a readable project archive,
 // the same path is read again as text and parsed as plain JSON; a failure of that read or parse
 // is thrown (HostError from the reader, core::JsonParseError from the parse). A record of more
 // values than any project holds is refused at once with core::JsonTooLargeError, whether it came
-// from the archive or from the plain text. The file's bytes are let go as soon as the entry is
-// inflated, and the text is parsed as it was read, without a copy.
-QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, TextReader readText);
+// from the archive or from the plain text.
+//
+// An entry whose CRC-32 is not the archive's was either stored with a wrong CRC or read while
+// another program was writing the file, and may then be a mix of two versions: the file is read
+// once more, a quarter of a second later. A second read that matches opens; one with the same wrong
+// CRC shows the file is not changing, and opens as it is; one that differs again is refused with
+// HostError, the file being written meanwhile.
+//
+// Inflating and parsing run on a worker thread, so the window goes on answering however long they
+// take. The file's bytes are let go as soon as the entry is inflated, and the text is parsed as it
+// was read, without a copy.
+QCoro::Task<core::Value> decodeProjectFile(QString path, QByteArray bytes, ProjectFileReaders readers);
 
 } // namespace rq::project

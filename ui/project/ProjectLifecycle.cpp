@@ -178,7 +178,7 @@ QCoro::Task<> ProjectLifecycle::openProject(QString path)
         if (!self)
             co_return;
         // Handed over whole: the decoder lets go of the file's bytes as soon as it has inflated them.
-        const core::Value opened = co_await decodeProjectFile(path, std::move(bytes), platform::readFileText);
+        const core::Value opened = co_await decodeProjectFile(path, std::move(bytes), hostFileReaders());
         if (!self)
             co_return;
 

@@ -3,12 +3,10 @@
 #include "ui/core/LargePageBuffers.h"
 
 #include <libdeflate.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <vector>
 
 namespace rq::project {
 
@@ -152,6 +150,7 @@ struct Entry
 {
     std::string_view name;
     std::uint16_t method = 0;
+    std::uint32_t crc = 0;
     std::uint64_t compressedSize = 0;
     std::uint64_t uncompressedSize = 0;
     std::uint64_t localHeaderOffset = 0;
@@ -195,6 +194,7 @@ Entry readCentralHeader(const ByteReader &in, std::uint64_t &at)
         throw ArchiveDamaged{};
     Entry entry;
     entry.method = in.u16(at + 10);
+    entry.crc = in.u32(at + 16);
     entry.compressedSize = in.u32(at + 20);
     entry.uncompressedSize = in.u32(at + 24);
     const std::uint16_t nameLength = in.u16(at + 28);
@@ -220,20 +220,22 @@ const unsigned char *entryData(const ByteReader &in, const Entry &entry)
     return in.span(dataAt, entry.compressedSize);
 }
 
-// Refuses a method other than stored or deflated, and a size that the compressed data cannot
-// hold or that no buffer with `padding` after it can take.
+// Refuses a method other than stored or deflated.
+void checkMethod(const Entry &entry)
+{
+    if (entry.method != 0 && entry.method != 8)
+        throw ArchiveDamaged{};
+}
+
+// Refuses a size that the compressed data cannot hold or that no buffer with `padding` after it
+// can take.
 void checkClaimedSize(const Entry &entry, std::size_t padding)
 {
     const std::uint64_t size = entry.uncompressedSize;
-    if (entry.method == 0) {
-        if (size != entry.compressedSize)
-            throw ArchiveDamaged{};
-    } else if (entry.method == 8) {
-        if (size > entry.compressedSize * maximumInflateRatio)
-            throw ArchiveDamaged{};
-    } else {
+    if (entry.method == 0 && size != entry.compressedSize)
         throw ArchiveDamaged{};
-    }
+    if (entry.method == 8 && size > entry.compressedSize * maximumInflateRatio)
+        throw ArchiveDamaged{};
     if (size > maximumEntrySize || size > std::uint64_t(PTRDIFF_MAX) - padding)
         throw ArchiveDamaged{};
 }
@@ -259,36 +261,6 @@ PaddedBytes unpackEntry(libdeflate_decompressor &decompressor, const Entry &entr
     if (result != LIBDEFLATE_SUCCESS || produced != size)
         throw ArchiveDamaged{};
     return content;
-}
-
-// Whether `data` is a raw DEFLATE stream of exactly `size` bytes, inflated piece by piece into one
-// small buffer: an entry that is checked but not kept never takes memory of its own size.
-bool inflatesToExactly(const unsigned char *data, std::uint64_t compressedSize, std::uint64_t size)
-{
-    z_stream stream = {};
-    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK)
-        throw std::bad_alloc();
-    constexpr std::size_t pieceSize = 64 * 1024;
-    std::vector<unsigned char> piece(pieceSize);
-    std::uint64_t consumed = 0;
-    std::uint64_t produced = 0;
-    int result = Z_OK;
-    while (result == Z_OK && produced <= size) {
-        if (stream.avail_in == 0 && consumed < compressedSize) {
-            const auto take = std::uint32_t(std::min<std::uint64_t>(compressedSize - consumed, 1u << 30));
-            stream.next_in = const_cast<unsigned char *>(data + consumed);
-            stream.avail_in = take;
-            consumed += take;
-        }
-        stream.next_out = piece.data();
-        stream.avail_out = std::uint32_t(pieceSize);
-        result = inflate(&stream, Z_NO_FLUSH);
-        produced += pieceSize - stream.avail_out;
-        if (result == Z_BUF_ERROR && stream.avail_in == 0 && consumed == compressedSize)
-            break; // the data ends before the stream does
-    }
-    inflateEnd(&stream);
-    return result == Z_STREAM_END && produced == size;
 }
 
 } // namespace
@@ -355,42 +327,37 @@ QByteArray writeSingleEntryZip(std::string_view name, std::string_view content, 
     return file;
 }
 
-std::optional<PaddedBytes> readZipEntry(QByteArrayView archive, std::string_view name, std::size_t padding)
+std::optional<ZipEntryContent> readZipEntry(QByteArrayView archive, std::string_view name, std::size_t padding)
 {
     try {
         const ByteReader in(archive);
         const Directory directory = findDirectory(in);
-        std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
-        if (!decompressor)
-            return std::nullopt;
 
-        // All entries together may not unpack to more than the archive could hold compressed, so
-        // entries that share their data cannot multiply it.
-        const std::uint64_t inflateBudget = in.size() * maximumInflateRatio;
-        std::uint64_t inflated = 0;
-        std::optional<PaddedBytes> found;
-
+        // The directory is read whole, but only the entry asked for is unpacked: what the others
+        // hold costs nothing, however large they claim to be or however many share their data.
+        std::optional<Entry> found;
+        const unsigned char *foundData = nullptr;
         std::uint64_t at = directory.offset;
         for (std::uint64_t index = 0; index < directory.entryCount; ++index) {
             const Entry entry = readCentralHeader(in, at);
             const unsigned char *data = entryData(in, entry);
-            checkClaimedSize(entry, padding);
-            inflated += entry.uncompressedSize;
-            if (inflated > inflateBudget)
-                return std::nullopt;
-
+            checkMethod(entry);
             // Names are compared as bytes: the one name asked for is ASCII, and neither ISO-8859-1
-            // nor UTF-8 decoding turns other bytes into it.
-            if (entry.name != name) {
-                // Checked, and let go as it is inflated.
-                if (entry.method == 8 && !inflatesToExactly(data, entry.compressedSize, entry.uncompressedSize))
-                    return std::nullopt;
-                continue;
+            // nor UTF-8 decoding turns other bytes into it. A repeated name replaces the earlier entry.
+            if (entry.name == name) {
+                found = entry;
+                foundData = data;
             }
-            found.reset(); // a repeated name replaces the earlier entry
-            found = unpackEntry(*decompressor, entry, data, padding);
         }
-        return found;
+        if (!found)
+            return std::nullopt;
+        checkClaimedSize(*found, padding);
+        std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(libdeflate_alloc_decompressor());
+        if (!decompressor)
+            return std::nullopt;
+        ZipEntryContent content{unpackEntry(*decompressor, *found, foundData, padding), found->crc, 0};
+        content.actualCrc = std::uint32_t(libdeflate_crc32(0, content.bytes.data.get(), content.bytes.size));
+        return content;
     } catch (const ArchiveDamaged &) {
         return std::nullopt;
     } catch (const std::bad_alloc &) {

@@ -32,12 +32,22 @@ struct PaddedBytes
     std::size_t size = 0;
 };
 
-// Unpacks every entry of an archive and yields the content of the top-level entry named exactly
-// `name` (the last one when the name repeats). nullopt when the archive is damaged, truncated,
-// lies about its sizes, uses a method other than stored or deflated, would inflate beyond what its
-// compressed data can hold, or lacks the entry. Reads nothing outside `archive`. Only the entry
-// asked for takes memory of its size: the others are inflated piece by piece into one small buffer,
-// to see that they are sound, and let go as they go.
-std::optional<PaddedBytes> readZipEntry(QByteArrayView archive, std::string_view name, std::size_t padding);
+// The content of an entry, with the CRC-32 that the archive's directory gives for it and the one of
+// the bytes unpacked. The two differ when the archive's CRC is wrong, or when the archive was read
+// while another program was writing it.
+struct ZipEntryContent
+{
+    PaddedBytes bytes;
+    std::uint32_t storedCrc = 0;
+    std::uint32_t actualCrc = 0;
+    bool crcMatches() const { return storedCrc == actualCrc; }
+};
+
+// The content of the top-level entry named exactly `name` (the last one when the name repeats),
+// unpacked into memory of its own size. nullopt when the archive is damaged or truncated, when an
+// entry uses a method other than stored or deflated, when the entry lies about its size or would
+// inflate beyond what its compressed data can hold, or when the entry is missing. Reads nothing
+// outside `archive`, and unpacks no other entry.
+std::optional<ZipEntryContent> readZipEntry(QByteArrayView archive, std::string_view name, std::size_t padding);
 
 } // namespace rq::project

@@ -1,3 +1,4 @@
+#include "tests/project/TaskOutcome.h"
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
 #include "ui/platform/HostOperations.h"
@@ -63,15 +64,10 @@ protected:
         QFile f(file);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        auto task = rq::project::decodeProjectFile(file, bytes, rq::platform::readFileText);
-        Value result;
-        bool done = false;
-        auto waiter = [&]() -> QCoro::Task<> {
-            result = co_await task;
-            done = true;
-        }();
-        EXPECT_TRUE(FakeHost::waitUntil([&] { return done; }));
-        return result;
+        const rq::testing::Outcome outcome = QCoro::waitFor(
+            rq::testing::catching(rq::project::decodeProjectFile(file, bytes, rq::project::hostFileReaders())));
+        EXPECT_FALSE(outcome.error) << "the file does not decode";
+        return outcome.value;
     }
 
     void writeProjectFile(const QString &file, const QString &title)
