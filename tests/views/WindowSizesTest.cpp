@@ -381,10 +381,12 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     ASSERT_TRUE(budget);
     QScrollArea *page = scrollAreasAround(budget->row(0)).first();
     ASSERT_FALSE(inSight(budget->row(29), page->viewport()));
+    // The page shows its first control, "Add Expense", at the right end of the wide page.
+    const int sideways = page->horizontalScrollBar()->value();
     QTest::mouseClick(budget->addButton(), Qt::LeftButton);
     ASSERT_EQ(budget->rowCount(), 31);
     EXPECT_TRUE(FakeHost::waitUntil([&] { return page->verticalScrollBar()->value() > 0; }));
-    EXPECT_EQ(page->horizontalScrollBar()->value(), 0) << "the table, wider than the page, keeps its sideways place";
+    EXPECT_EQ(page->horizontalScrollBar()->value(), sideways) << "the table, wider than the page, keeps its sideways place";
     const QRect row(budget->row(30)->mapTo(page->viewport(), QPoint(0, 0)), budget->row(30)->size());
     EXPECT_TRUE(page->viewport()->rect().top() <= row.top() && row.bottom() <= page->viewport()->rect().bottom()) << "rows " << row.top() << " to " << row.bottom();
 
