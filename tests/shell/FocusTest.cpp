@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 using rq::core::Value;
 using rq::testing::FakeHost;
@@ -260,6 +261,60 @@ TEST_F(FocusTest, AControlThatGoesWithTheFocusLeavesItWithTheViewsFirstControl)
     ASSERT_TRUE(FakeHost::waitUntil([&] { return focus() != nullptr; }));
     EXPECT_EQ(nameOf(focus()), QStringLiteral("dashboardTitle"));
 }
+
+// ---- Every scrolling area shows the control Tab reaches ----------------------------------------------
+
+// Lists long enough to scroll at the smallest window size.
+Value longLists()
+{
+    std::vector<Value> expenses, events, documents, tasks;
+    for (int i = 0; i < 12; ++i) {
+        const std::string id = std::to_string(i + 1);
+        expenses.push_back(Value::object({{"id", id}, {"description", "Item " + id}, {"estimated", 1}}));
+        events.push_back(Value::object({{"id", id}, {"time", "08:00 AM"}, {"title", "Slot " + id}}));
+        documents.push_back(Value::object({{"id", id}, {"name", "Doc " + id + ".txt"}, {"size", 10}, {"url", "data:text/plain;base64,"}}));
+        tasks.push_back(Value::object({{"id", id}, {"text", "Task " + id}, {"completed", false}}));
+    }
+    return Value::object({{"budget", Value(expenses)}, {"timeline", Value(events)}, {"documents", Value(documents)},
+                          {"checklists", Value::array({Value::object({{"id", "1"}, {"title", "Wrap"}, {"items", Value(tasks)}})})}});
+}
+
+class TabInSightTest : public FocusTest, public ::testing::WithParamInterface<const char *>
+{
+};
+
+TEST_P(TabInSightTest, EveryStopOfTheViewIsBroughtIntoSight)
+{
+    auto &storage = rq::platform::keyValueStore();
+    for (int i = 0; i < 10; ++i)
+        rq::project::addRecentProject(storage, dir.filePath(QStringLiteral("p%1.reelquill").arg(i)), QStringLiteral("P%1").arg(i));
+    build();
+    app->resize(800, 600);
+    const QString view = QString::fromLatin1(GetParam());
+    if (view != QLatin1String("home")) {
+        app->lifecycle().startNewProject();
+        store->updateProjectData(longLists());
+        showView(view);
+    }
+    QWidget *screen = view == QLatin1String("home") ? find<QWidget>(QStringLiteral("homeScreen")) : app->currentViewWidget();
+    ASSERT_NE(screen, nullptr);
+    if (view == QLatin1String("checklists")) {
+        // The checklist's tasks are reached through its row in the list.
+        pressOn(*this, QStringLiteral("listPaneRows"), Qt::Key_Down);
+        press(Qt::Key_Space);
+    }
+    // From the control just before the screen: the title bar's last, or the toolbar's.
+    find<QWidget>(view == QLatin1String("home") ? QStringLiteral("closeButton") : QStringLiteral("settingsButton"))
+        ->setFocus(Qt::TabFocusReason);
+    int stops = 0;
+    for (press(Qt::Key_Tab); isInside(focus(), screen) && stops < 120; press(Qt::Key_Tab), ++stops) {
+        EXPECT_TRUE(FakeHost::waitUntil([&] { return isInSight(focus()); }, 2000)) << nameOf(focus()).toStdString() << " #" << stops;
+    }
+    EXPECT_GT(stops, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Views, TabInSightTest,
+                         ::testing::Values("home", "dashboard", "budget", "timeline", "documents", "checklists"));
 
 // ---- Marks that can be seen, in both themes --------------------------------------------------------
 
