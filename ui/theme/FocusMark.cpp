@@ -1,6 +1,7 @@
 #include "ui/theme/FocusMark.h"
 
 #include "ui/platform/ApplicationEventFilter.h"
+#include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
 #include <QAbstractScrollArea>
@@ -111,6 +112,14 @@ bool isInside(const QWidget *widget, const QWidget *root)
 FocusMark::FocusMark(QWidget *root) : QObject(root), m_root(root)
 {
     platform::installApplicationEventFilter(this, {root});
+    // A ring shown while the theme changes takes the new colours, also in its gap.
+    connect(&ThemeSignals::instance(), &ThemeSignals::themeChanged, this, [this] {
+        if (!m_ring || !m_ring->isVisible())
+            return;
+        m_ring->hide();
+        measureGap();
+        place();
+    });
 }
 
 FocusMark::~FocusMark()
@@ -193,17 +202,23 @@ void FocusMark::follow(QWidget *widget, Qt::FocusReason reason)
     hideRing();
     if (!m_ring)
         m_ring = new Ring(widget->parentWidget());
+    measureGap();
+    place();
+}
+
+void FocusMark::measureGap()
+{
+    if (!m_ring || !m_target || !m_target->parentWidget())
+        return;
     auto *ring = static_cast<Ring *>(m_ring.data());
     ring->gap = QColor();
-    if (isAccentFilled(widget)) {
-        // The colour just outside the control, where the gap goes.
-        QWidget *parent = widget->parentWidget();
-        const QPoint beside = widget->geometry().topLeft() + QPoint(-gapWidth, widget->height() / 2);
-        ring->gap = colorAt(parent, beside);
-        if (!ring->gap.isValid())
-            ring->gap = themeColor(QStringLiteral("--bg-primary"));
-    }
-    place();
+    if (!isAccentFilled(m_target))
+        return;
+    // The colour just outside the control, where the gap goes.
+    const QPoint beside = m_target->geometry().topLeft() + QPoint(-gapWidth, m_target->height() / 2);
+    ring->gap = colorAt(m_target->parentWidget(), beside);
+    if (!ring->gap.isValid())
+        ring->gap = themeColor(QStringLiteral("--bg-primary"));
 }
 
 void FocusMark::place()

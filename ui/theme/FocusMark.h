@@ -37,6 +37,7 @@ protected:
 
 private:
     void follow(QWidget *widget, Qt::FocusReason reason);
+    void measureGap();
     void place();
     void hideRing();
 
