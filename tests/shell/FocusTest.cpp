@@ -9,6 +9,7 @@
 #include "ui/shell/Theme.h"
 #include "ui/theme/ThemeTable.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -395,6 +396,25 @@ TEST_P(FocusMarksTest, ALargeTextAreaShowsTheFocusEdgeAsTheFieldsDo)
         press(Qt::Key_Tab);
     ASSERT_EQ(focus(), area);
     EXPECT_LE(distance(pixel(area, edge), theme("--accent")), 16);
+}
+
+TEST_P(FocusMarksTest, TheElementTypeListMarksTheEntryTheArrowsReach)
+{
+    openProjectView(*this, "script");
+    auto *select = find<rq::shell::ElementTypeSelect>(QStringLiteral("elementTypeSelect"));
+    ASSERT_TRUE(select && select->isVisible());
+    select->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down, Qt::AltModifier); // opens the list
+    QAbstractItemView *list = select->view();
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return list->isVisible(); }));
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    const QRect reached = list->visualRect(list->currentIndex());
+    const QRect other = list->visualRect(list->model()->index(list->currentIndex().row() + 1, 0));
+    const QImage shot = list->viewport()->grab().toImage();
+    EXPECT_LE(distance(shot.pixelColor(reached.left() + 2, reached.center().y()), theme("--accent")), 24);
+    EXPECT_LE(distance(shot.pixelColor(other.left() + 2, other.center().y()), theme("--bg-secondary")), 3);
+    select->hidePopup();
 }
 
 INSTANTIATE_TEST_SUITE_P(Themes, FocusMarksTest, ::testing::Values("light", "dark"));
