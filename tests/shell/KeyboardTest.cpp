@@ -1,4 +1,4 @@
-#include "ShellFixture.h"
+#include "KeyboardFixture.h"
 
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
@@ -27,126 +27,15 @@
 #include <functional>
 #include <memory>
 
-void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 using rq::testing::FakeHost;
+using rq::testing::KeyboardTest;
+using rq::testing::nameOf;
+using rq::testing::isInside;
+using rq::testing::titlebarStops;
+using rq::testing::workspaceStops;
 namespace shell = rq::shell;
 
 namespace {
-
-// A control as the tests name it: its object name, and a button's text after it.
-QString nameOf(const QWidget *w)
-{
-    if (!w)
-        return QStringLiteral("<none>");
-    QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
-    if (const auto *button = qobject_cast<const QAbstractButton *>(w); button && !button->text().trimmed().isEmpty())
-        name += QLatin1Char(':') + button->text().trimmed();
-    return name;
-}
-
-bool isInside(const QWidget *widget, const QWidget *ancestor)
-{
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        if (w == ancestor)
-            return true;
-    }
-    return false;
-}
-
-class KeyboardTest : public rq::testing::ShellFixture
-{
-public:
-    void build()
-    {
-        showWindow();
-        app->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(app.get()));
-    }
-
-    // Switches views as the side bar does and waits until the new view is on the screen.
-    void showView(const QString &view)
-    {
-        store->setCurrentView(view);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(FakeHost::waitUntil([&] { return app->currentViewWidget() && app->currentViewWidget()->isVisible(); }));
-    }
-
-    // A new project's script view with the caret in the editor.
-    rq::editor::ScriptEditor *openScript()
-    {
-        app->lifecycle().startNewProject();
-        showView(QStringLiteral("script"));
-        auto *editor = app->findChild<rq::editor::ScriptEditor *>();
-        if (editor) {
-            editor->setFocus();
-            FakeHost::waitUntil([&] { return editor->hasFocus(); });
-        }
-        return editor;
-    }
-
-    std::string script() const { return rq::core::writeJson(store->state().projectData["scriptContent"]); }
-
-    // A key as the window gets it from the system.
-    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QTest::keyClick(app->windowHandle(), key, modifiers);
-    }
-
-    // The controls the focus goes to, Tab after Tab (or Shift+Tab), from where it is.
-    QStringList tabThrough(int presses, bool backwards = false)
-    {
-        QStringList order;
-        for (int i = 0; i < presses; ++i) {
-            press(backwards ? Qt::Key_Backtab : Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
-            order << nameOf(QApplication::focusWidget());
-        }
-        return order;
-    }
-
-    // The focus ring is shown around exactly this control.
-    bool ringAround(const QWidget *control) const
-    {
-        for (const QWidget *ring : app->window()->findChildren<QWidget *>(QStringLiteral("focusMark"))) {
-            if (ring->isVisible() && ring->parentWidget() == control->parentWidget()
-                && ring->geometry().adjusted(-1, -1, 1, 1).contains(control->geometry().intersected(ring->parentWidget()->rect())))
-                return true;
-        }
-        return false;
-    }
-    bool anyRingShown() const
-    {
-        for (const QWidget *ring : app->window()->findChildren<QWidget *>(QStringLiteral("focusMark")))
-            if (ring->isVisible())
-                return true;
-        return false;
-    }
-
-    template<typename T>
-    T *find(const QString &name) const
-    {
-        return app->findChild<T *>(name);
-    }
-
-};
-
-const QStringList titlebarStops = {QStringLiteral("minimizeButton"), QStringLiteral("maximizeButton"),
-                                   QStringLiteral("closeButton")};
-
-QStringList workspaceStops()
-{
-    QStringList stops = titlebarStops;
-    stops << QStringLiteral("closeProjectButton:Close Project");
-    for (const char *entry : {"dashboard:Dashboard", "script:Script", "characters:Characters", "locations:Locations",
-                              "props:Props", "moodboard:Mood Board", "checklists:Checklists", "budget:Budget",
-                              "timeline:Timeline", "documents:Documents"})
-        stops << QStringLiteral("nav_") + QString::fromLatin1(entry);
-    stops << QStringLiteral("openProjectButton") << QStringLiteral("saveProjectButton");
-    return stops;
-}
 
 // ---- What covers the window keeps the keys ------------------------------------------------------
 
@@ -387,15 +276,15 @@ TEST_F(KeyboardTest, TheHomeScreenIsReachedInReadingOrderAndPressedWithSpaceAndE
     for (const char *name : {"a", "b"})
         rq::project::addRecentProject(storage, dir.filePath(QString::fromLatin1(name) + ".reelquill"), QString::fromLatin1(name));
     build();
-    EXPECT_FALSE(anyRingShown()); // nothing is focused at the start; the first Tab goes in
-    QStringList expected = titlebarStops;
-    expected << QStringLiteral("globalSettingsButton") << QStringLiteral("newProjectCard") << QStringLiteral("openProjectCard")
-             << QStringLiteral("recentRow") << QStringLiteral("removeRecentButton") << QStringLiteral("recentRow")
-             << QStringLiteral("removeRecentButton") << QStringLiteral("minimizeButton");
+    EXPECT_FALSE(anyRingShown()); // nothing is focused at the start; the first Tab goes into the screen
+    QStringList expected = {QStringLiteral("globalSettingsButton"), QStringLiteral("newProjectCard"),
+                            QStringLiteral("openProjectCard"),      QStringLiteral("recentRow"),
+                            QStringLiteral("removeRecentButton"),   QStringLiteral("recentRow"),
+                            QStringLiteral("removeRecentButton")};
+    expected << titlebarStops << QStringLiteral("globalSettingsButton");
     EXPECT_EQ(tabThrough(int(expected.size())), expected);
-    QStringList back = expected.mid(1, expected.size() - 2);
+    QStringList back = expected.mid(0, expected.size() - 1);
     std::reverse(back.begin(), back.end());
-    back << QStringLiteral("minimizeButton");
     EXPECT_EQ(tabThrough(int(back.size()), true), back);
 
     // Every stop shows the ring; Enter on the gear opens the settings over the home screen.
@@ -424,9 +313,9 @@ TEST_F(KeyboardTest, TheHomeScreenIsReachedInReadingOrderAndPressedWithSpaceAndE
     card->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Space);
     EXPECT_EQ(store->state().currentView, QStringLiteral("dashboard"));
-    // The focus inside the screen that went comes back to the root, not onto a title bar button.
+    // The focus goes to the new screen's first control, not onto a title bar button.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(QApplication::focusWidget(), app.get());
+    EXPECT_EQ(nameOf(QApplication::focusWidget()), QStringLiteral("dashboardTitle"));
     (void)firstPath;
 }
 
@@ -435,8 +324,8 @@ TEST_F(KeyboardTest, TheWorkspaceAndAListFormAreReachedInReadingOrderWithoutDead
     build();
     app->lifecycle().startNewProject();
     showView(QStringLiteral("characters"));
-    app->setFocus();
-    QStringList expected = workspaceStops();
+    find<QWidget>(QStringLiteral("minimizeButton"))->setFocus(Qt::TabFocusReason);
+    QStringList expected = workspaceStops().mid(1);
     expected << QStringLiteral("exportOptionsButton") << QStringLiteral("toggleThemeButton") << QStringLiteral("settingsButton")
              << QStringLiteral("listPaneAdd") << QStringLiteral("minimizeButton");
     EXPECT_EQ(tabThrough(int(expected.size())), expected);
@@ -485,9 +374,11 @@ TEST_F(KeyboardTest, AClickLeavesNoFocusFrameOnTheAddButton)
     app->lifecycle().startNewProject();
     showView(QStringLiteral("characters"));
     auto *add = find<QAbstractButton>(QStringLiteral("listPaneAdd"));
+    auto *settings = find<QWidget>(QStringLiteral("settingsButton"));
+    settings->setFocus(Qt::TabFocusReason);
     QTest::mouseClick(add, Qt::LeftButton);
     EXPECT_EQ(store->state().projectData["characters"].size(), 1u);
-    EXPECT_FALSE(add->hasFocus());
+    EXPECT_TRUE(settings->hasFocus());
     EXPECT_FALSE(ringAround(add));
 }
 

@@ -402,6 +402,8 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     ASSERT_TRUE(budget);
     QScrollArea *page = scrollAreasAround(listRow(budget, "budgetRows", 0)).first();
     ASSERT_FALSE(inSight(listRow(budget, "budgetRows", 29), page->viewport()));
+    // The page shows its first control, "Add Expense", at the right end of the wide page.
+    const int sideways = page->horizontalScrollBar()->value();
     QTest::mouseClick(budget->findChild<QPushButton *>(QStringLiteral("pageAction")), Qt::LeftButton);
     ASSERT_EQ(budget->findChild<rq::views::RowsInSight *>(QStringLiteral("budgetRows"))->count(), 31u);
     // Up and down: the table is wider than the page.
@@ -410,7 +412,7 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
         return top >= 0 && top + row->height() <= page->viewport()->height();
     };
     EXPECT_TRUE(FakeHost::waitUntil([&] { return inSightVertically(listRow(budget, "budgetRows", 30)); }));
-    EXPECT_EQ(page->horizontalScrollBar()->value(), 0) << "the table, wider than the page, keeps its sideways place";
+    EXPECT_EQ(page->horizontalScrollBar()->value(), sideways) << "the table, wider than the page, keeps its sideways place";
 
     showView(QStringLiteral("checklists"));
     auto *checklists = qobject_cast<rq::views::ChecklistsView *>(window->currentViewWidget());

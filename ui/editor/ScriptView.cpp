@@ -4,6 +4,7 @@
 #include "ui/editor/ScriptExtensions.h"
 #include "ui/platform/PageServices.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FirstControl.h"
 
 #include <QContextMenuEvent>
 #include <QVBoxLayout>
@@ -31,6 +32,9 @@ ScriptView::ScriptView(store::AppStore &store, QWidget *parent) : QWidget(parent
         },
         this);
     m_layout->addWidget(m_editor, 1);
+    // Entering the view puts the caret in the script, where the writing goes on; the title page's
+    // fields stand before it in the Tab order.
+    theme::setFirstControl(this, m_editor);
     applySettings();
     installScriptExtensions(*this, store);
 
@@ -48,8 +52,17 @@ void ScriptView::setTitlePage(QWidget *titlePage)
     if (m_titlePage)
         m_titlePage->deleteLater();
     m_titlePage = titlePage;
-    if (titlePage)
-        m_layout->insertWidget(0, titlePage);
+    if (!titlePage)
+        return;
+    m_layout->insertWidget(0, titlePage);
+    // Tab follows the page: the title page's fields stand above the script, so they come first.
+    QWidget *lastField = nullptr;
+    for (QWidget *w = titlePage->nextInFocusChain(); w && w != titlePage; w = w->nextInFocusChain()) {
+        if (titlePage->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus))
+            lastField = w;
+    }
+    if (lastField)
+        QWidget::setTabOrder(lastField, m_editor);
 }
 
 void ScriptView::contextMenuEvent(QContextMenuEvent *event)

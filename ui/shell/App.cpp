@@ -11,12 +11,15 @@
 #include "ui/shell/ViewFactory.h"
 #include "ui/store/AppStore.h"
 #include "ui/store/ViewId.h"
+#include "ui/theme/FirstControl.h"
+#include "ui/theme/FocusInSight.h"
 #include "ui/theme/FocusMark.h"
 #include "ui/theme/KeyboardActivation.h"
 
 #include "ui/export/PdfExportDialog.h"
 #include "ui/shell/Toolbar.h"
 
+#include <QApplication>
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -72,15 +75,21 @@ App::App(store::AppStore &store, QWidget *parent)
                     [this](bool open) { ErrorBoundary::guard(this, "App", [&] { showSettings(open); }); });
     connect(m_state, &RootViewState::pdfDialogOpenChanged, this, &App::showPdfExportDialog);
 
-    // The keyboard: the focused control shows the accent ring and Enter presses a focused button.
-    // The root itself holds the focus where no control does, as a page does: the first Tab goes to
-    // the first control, and Space or Enter act on nothing.
+    // The keyboard: the focused control shows the accent ring, every scrolling area shows it, and
+    // Enter presses a focused button. At the start the root itself holds the focus, as a page does:
+    // the first Tab goes to the screen's first control, and Space or Enter act on nothing.
     new theme::FocusMark(this);
+    new theme::FocusInSight(this);
     theme::installKeyboardActivation(this);
     setFocus(Qt::OtherFocusReason);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (!now)
+            focusLostSoon();
+    });
 
     showCurrentView(store.state().currentView);
     showSettings(store.state().isSettingsOpen);
+    m_built = true;
 }
 
 App::~App()
@@ -115,6 +124,43 @@ void App::discardScreen(QWidget *widget)
     discard(widget);
 }
 
+QWidget *App::currentScreen() const
+{
+    return m_home ? m_home.data() : m_view.data();
+}
+
+void App::focusNewScreen(QWidget *screen)
+{
+    // A dialog over the window keeps the focus and gives it back when it closes.
+    if (!m_built || !screen || (m_settings && m_settings->isVisible()) || (m_pdfDialog && m_pdfDialog->isVisible()))
+        return;
+    theme::focusFirstControl(screen);
+}
+
+void App::focusLostSoon()
+{
+    // A control that goes while it holds the focus (a row removed by its own button) leaves the
+    // window without one; the next Tab would start at the title bar. Whoever removed it may still
+    // place the focus; where nobody did, the screen's first control takes it.
+    QTimer::singleShot(0, this, [this] {
+        if (!QApplication::focusWidget() && isActiveWindow())
+            focusNewScreen(currentScreen());
+    });
+}
+
+bool App::focusNextPrevChild(bool next)
+{
+    // From the root, where nothing has been chosen yet, Tab goes into the screen, not onto the
+    // title bar above it.
+    if (next && QApplication::focusWidget() == this) {
+        if (QWidget *control = theme::firstControl(currentScreen())) {
+            control->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
 void App::showCurrentView(const QString &view)
 {
     if (view == store::ViewId::home) {
@@ -129,6 +175,8 @@ void App::showCurrentView(const QString &view)
             // Made inside the frame it is shown in: moving a built screen there would restyle all of it.
             m_home = new HomeScreen(m_store, *m_lifecycle, m_frame);
             m_column->addWidget(m_home, 1);
+            m_home->show();
+            focusNewScreen(m_home);
         }
         m_shownView = view;
         return;
@@ -159,6 +207,7 @@ void App::showCurrentView(const QString &view)
     const bool capped = created->maximumWidth() < QWIDGETSIZE_MAX;
     row->addWidget(created, 1, capped ? Qt::AlignHCenter : Qt::Alignment());
     created->show();
+    focusNewScreen(created);
 }
 
 void App::showWorkspace()

@@ -45,6 +45,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void showCurrentView(const QString &view);
@@ -54,6 +55,10 @@ private:
     void showPdfExportDialog(bool open);
     void discard(QWidget *widget);
     void discardScreen(QWidget *widget);
+    // The home screen or the current view, whichever is shown.
+    QWidget *currentScreen() const;
+    void focusNewScreen(QWidget *screen);
+    void focusLostSoon();
 
     store::AppStore &m_store;
     RootViewState *m_state;
@@ -67,6 +72,8 @@ private:
     QPointer<QWidget> m_view;
     QString m_shownView;
     bool m_warmedUp = false;
+    // The first screen is built with the root holding the focus; every later one takes it.
+    bool m_built = false;
     QPointer<SettingsDialog> m_settings;
     QPointer<QWidget> m_pdfDialog;
     // The sections chosen for the PDF; kept while the program runs, so a reopened dialog shows them.

@@ -8,7 +8,6 @@
 #include "ui/theme/IconButton.h"
 #include "ui/theme/MenuKeys.h"
 #include "ui/theme/ThemeSignals.h"
-#include "ui/theme/ThemeTable.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -108,12 +107,6 @@ void ExportMenu::showMenu(bool open)
     menu->setObjectName(QStringLiteral("exportDropDown"));
     menu->setAttribute(Qt::WA_StyledBackground);
     menu->setMinimumWidth(120);
-    menu->setStyleSheet(QStringLiteral("QWidget#exportDropDown { background: %1; border: 1px solid %2; border-radius: 8px; }"
-                                       "QPushButton { background: transparent; border: none; border-radius: 7px; color: %3;"
-                                       " font-size: 13px; text-align: left; padding: 10px 16px; }"
-                                       "QPushButton:hover, QPushButton[current=\"true\"] { background: %4; }")
-                            .arg(theme::themeValue(QStringLiteral("--bg-primary")), theme::themeValue(QStringLiteral("--border")),
-                                 theme::themeValue(QStringLiteral("--text-primary")), theme::themeValue(QStringLiteral("--bg-secondary"))));
     theme::addDropShadow(menu, 4, 12, 26);
     auto *column = new QVBoxLayout(menu);
     column->setContentsMargins(1, 1, 1, 1);

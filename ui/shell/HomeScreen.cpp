@@ -354,13 +354,52 @@ void HomeScreen::showRecentProjects()
         connect(remove, &QPushButton::clicked, this, [this, path] { removeRecent(path); });
         rowLayout->addWidget(remove);
         m_recentList->addWidget(row);
+        row->show(); // at once, so that the focus can be given to it
+
     }
+}
+
+QList<QWidget *> HomeScreen::recentRows() const
+{
+    QList<QWidget *> rows;
+    for (int i = 0; i < m_recentList->count(); ++i) {
+        if (QWidget *row = m_recentList->itemAt(i)->widget(); row && row->objectName() == QLatin1String("recentRow"))
+            rows.append(row);
+    }
+    return rows;
 }
 
 void HomeScreen::removeRecent(const QString &path)
 {
+    // Where the focus stood in the row that goes: the row itself or its remove button.
+    int focusedRow = -1;
+    bool onRemoveButton = false;
+    const QList<QWidget *> before = recentRows();
+    QWidget *focus = QApplication::focusWidget();
+    for (qsizetype i = 0; focus && i < before.size(); ++i) {
+        if (before[i]->property("path").toString() == path && (focus == before[i] || before[i]->isAncestorOf(focus))) {
+            focusedRow = int(i);
+            onRemoveButton = focus != before[i];
+        }
+    }
+
     m_recentProjects = project::removeRecentProject(platform::keyValueStore(), m_recentProjects, path);
     showRecentProjects();
+    if (focusedRow < 0)
+        return;
+
+    // The same control of the next row takes the focus, or of the one before when the last row
+    // went; with no row left, the card that opens a project.
+    const QList<QWidget *> rows = recentRows();
+    QWidget *next = nullptr;
+    if (rows.isEmpty()) {
+        next = findChild<QWidget *>(QStringLiteral("openProjectCard"));
+    } else {
+        QWidget *row = rows[std::min<qsizetype>(focusedRow, rows.size() - 1)];
+        next = onRemoveButton ? row->findChild<QWidget *>(QStringLiteral("removeRecentButton")) : row;
+    }
+    if (next)
+        next->setFocus(Qt::OtherFocusReason);
 }
 
 QCoro::Task<> HomeScreen::chooseProjectToOpen()

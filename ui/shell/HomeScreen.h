@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QList>
 #include <QWidget>
 
 class QGridLayout;
@@ -36,6 +37,7 @@ private:
     void buildRecentList(QVBoxLayout *column, QWidget *content);
     void showRecentProjects();
     void removeRecent(const QString &path);
+    QList<QWidget *> recentRows() const;
 
     store::AppStore &m_store;
     project::ProjectLifecycle &m_lifecycle;

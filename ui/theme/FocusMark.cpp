@@ -1,6 +1,7 @@
 #include "ui/theme/FocusMark.h"
 
 #include "ui/platform/ApplicationEventFilter.h"
+#include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
 #include <QAbstractScrollArea>
@@ -11,6 +12,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstdlib>
+
 namespace rq::theme {
 
 namespace {
@@ -18,12 +21,17 @@ namespace {
 constexpr int ringWidth = 2;
 // The ring stands this far outside the control, where its parent leaves room.
 constexpr int ringOutset = 2;
+// Around a control filled with the accent, the ring stands this much further out.
+constexpr int gapWidth = 2;
 constexpr qreal ringRadius = 6;
 
 class Ring : public QWidget
 {
 public:
     qreal radius = ringRadius;
+    // Around a control filled with the accent, a band of the colour behind it keeps the accent ring
+    // apart from the accent fill; invalid for any other control.
+    QColor gap;
 
     explicit Ring(QWidget *parent) : QWidget(parent)
     {
@@ -38,12 +46,57 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(themeColor(QStringLiteral("--accent")), ringWidth));
         painter.setBrush(Qt::NoBrush);
         const qreal inset = ringWidth / 2.0;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), radius, radius);
+        const QRectF outer = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        if (gap.isValid()) {
+            painter.setPen(QPen(gap, gapWidth));
+            const qreal in = ringWidth;
+            painter.drawRoundedRect(outer.adjusted(in, in, -in, -in), radius - in, radius - in);
+        }
+        painter.setPen(QPen(themeColor(QStringLiteral("--accent")), ringWidth));
+        painter.drawRoundedRect(outer, radius, radius);
     }
 };
+
+bool isNear(const QColor &a, const QColor &b)
+{
+    constexpr int tolerance = 12;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The colour the widget shows at a point of its own, as drawn on the screen.
+QColor colorAt(QWidget *widget, const QPoint &point)
+{
+    if (!widget->rect().contains(point))
+        return {};
+    return widget->grab(QRect(point, QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+// Whether the control is filled with the accent colour, as the main action buttons are.
+bool isAccentFilled(QWidget *widget)
+{
+    const QColor fill = colorAt(widget, QPoint(3, widget->height() / 2));
+    return fill.isValid() && isNear(fill, themeColor(QStringLiteral("--accent")));
+}
+
+// The widget the ring is drawn on: the control's parent, or an ancestor further up where the parent
+// is too tight for the ring, but never beyond what a scrolling area moves, so the ring scrolls and
+// is clipped with the control.
+QWidget *ringHost(QWidget *target, const QRect &ringInParent)
+{
+    QWidget *host = target->parentWidget();
+    QRect ring = ringInParent;
+    while (host && !host->rect().contains(ring) && host->parentWidget() && !host->isWindow()) {
+        QWidget *up = host->parentWidget();
+        if (qobject_cast<QAbstractScrollArea *>(up->parentWidget()) || qobject_cast<QAbstractScrollArea *>(up))
+            break;
+        ring.translate(host->pos());
+        host = up;
+    }
+    return host;
+}
 
 bool isInside(const QWidget *widget, const QWidget *root)
 {
@@ -59,6 +112,14 @@ bool isInside(const QWidget *widget, const QWidget *root)
 FocusMark::FocusMark(QWidget *root) : QObject(root), m_root(root)
 {
     platform::installApplicationEventFilter(this, {root});
+    // A ring shown while the theme changes takes the new colours, also in its gap.
+    connect(&ThemeSignals::instance(), &ThemeSignals::themeChanged, this, [this] {
+        if (!m_ring || !m_ring->isVisible())
+            return;
+        m_ring->hide();
+        measureGap();
+        place();
+    });
 }
 
 FocusMark::~FocusMark()
@@ -89,6 +150,13 @@ bool FocusMark::takesRing(const QWidget *widget)
 bool FocusMark::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress:
+        m_lastInputByKey = true;
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        m_lastInputByKey = false;
+        break;
     case QEvent::FocusIn:
         if (watched->isWidgetType())
             follow(static_cast<QWidget *>(watched), static_cast<QFocusEvent *>(event)->reason());
@@ -102,7 +170,9 @@ bool FocusMark::eventFilter(QObject *watched, QEvent *event)
     }
     case QEvent::Move:
     case QEvent::Resize:
-        if (watched == m_target)
+        // The control, or a widget between it and the ring's host, moved.
+        if (m_ring && m_ring->isVisible() && m_target && watched->isWidgetType()
+            && (watched == m_target || static_cast<QWidget *>(watched)->isAncestorOf(m_target)))
             place();
         break;
     case QEvent::Hide:
@@ -120,34 +190,56 @@ void FocusMark::follow(QWidget *widget, Qt::FocusReason reason)
     if (!m_root || widget == m_ring || !isInside(widget, m_root))
         return;
     const bool returning = (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) && widget == m_target;
+    // The program moving the focus after an action shows the ring when a key led to it, as a
+    // browser shows a visible focus.
     if (!returning)
-        m_byKeyboard = reason != Qt::MouseFocusReason;
+        m_byKeyboard = reason == Qt::OtherFocusReason ? m_lastInputByKey : reason != Qt::MouseFocusReason;
     m_target = widget;
     if (!m_byKeyboard || !takesRing(widget) || !widget->parentWidget()) {
         hideRing();
         return;
     }
+    hideRing();
     if (!m_ring)
         m_ring = new Ring(widget->parentWidget());
-    else if (m_ring->parentWidget() != widget->parentWidget())
-        m_ring->setParent(widget->parentWidget());
+    measureGap();
     place();
+}
+
+void FocusMark::measureGap()
+{
+    if (!m_ring || !m_target || !m_target->parentWidget())
+        return;
+    auto *ring = static_cast<Ring *>(m_ring.data());
+    ring->gap = QColor();
+    if (!isAccentFilled(m_target))
+        return;
+    // The colour just outside the control, where the gap goes.
+    const QPoint beside = m_target->geometry().topLeft() + QPoint(-gapWidth, m_target->height() / 2);
+    ring->gap = colorAt(m_target->parentWidget(), beside);
+    if (!ring->gap.isValid())
+        ring->gap = themeColor(QStringLiteral("--bg-primary"));
 }
 
 void FocusMark::place()
 {
-    if (!m_ring || !m_target || m_ring->parentWidget() != m_target->parentWidget())
+    if (!m_ring || !m_target || !m_target->parentWidget())
         return;
-    QWidget *parent = m_target->parentWidget();
-    const QRect around = m_target->geometry().adjusted(-ringOutset, -ringOutset, ringOutset, ringOutset);
-    m_ring->setGeometry(around.intersected(parent->rect()));
+    auto *ring = static_cast<Ring *>(m_ring.data());
+    const int outset = ringOutset + (ring->gap.isValid() ? gapWidth : 0);
+    const QRect around = m_target->geometry().adjusted(-outset, -outset, outset, outset);
+    QWidget *host = ringHost(m_target, around);
+    if (ring->parentWidget() != host)
+        ring->setParent(host);
+    const QRect inHost(m_target->parentWidget()->mapTo(host, around.topLeft()), around.size());
+    ring->setGeometry(inHost.intersected(host->rect()));
     // A control with round corners of its own says how round its ring is.
     const QVariant radius = m_target->property("focusRingRadius");
-    static_cast<Ring *>(m_ring.data())->radius = radius.isValid() ? radius.toReal() : ringRadius;
+    ring->radius = (radius.isValid() ? radius.toReal() : ringRadius) + (outset - ringOutset);
     if (!m_target->isVisible() || !m_target->hasFocus())
         return;
-    m_ring->raise();
-    m_ring->show();
+    ring->raise();
+    ring->show();
 }
 
 void FocusMark::hideRing()

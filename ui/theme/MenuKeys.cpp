@@ -9,11 +9,13 @@ namespace rq::theme {
 
 namespace {
 
-void markCurrent(QWidget *entry, bool current)
+void markCurrent(QWidget *entry, bool current, bool byKeys)
 {
-    if (!entry || entry->property("current").toBool() == current)
+    const bool keyed = current && byKeys;
+    if (!entry || (entry->property("current").toBool() == current && entry->property("keyboardCurrent").toBool() == keyed))
         return;
     entry->setProperty("current", current);
+    entry->setProperty("keyboardCurrent", keyed);
     entry->style()->unpolish(entry);
     entry->style()->polish(entry);
     entry->update();
@@ -58,13 +60,15 @@ void MenuKeys::stop()
     setCurrent(nullptr);
 }
 
-void MenuKeys::setCurrent(QWidget *entry)
+void MenuKeys::setCurrent(QWidget *entry, bool byKeys)
 {
-    if (entry == m_current)
+    if (entry == m_current) {
+        markCurrent(entry, true, byKeys);
         return;
-    markCurrent(m_current, false);
+    }
+    markCurrent(m_current, false, false);
     m_current = entry;
-    markCurrent(entry, true);
+    markCurrent(entry, true, byKeys);
 }
 
 void MenuKeys::step(int direction)
@@ -82,7 +86,7 @@ void MenuKeys::step(int direction)
         to = direction > 0 ? 0 : shown.size() - 1;
     else
         to = (at + direction + shown.size()) % shown.size();
-    setCurrent(shown[to]);
+    setCurrent(shown[to], true);
 }
 
 bool MenuKeys::handleKey(int key)

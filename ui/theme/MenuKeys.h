@@ -15,8 +15,9 @@ namespace rq::theme {
 // closes the menu, and no other key reaches any widget of the window. The focus stays where it was
 // while the menu is open, and is there again after Escape.
 //
-// The highlighted entry carries the property "current" set to true, for the style sheet; the
-// pointer moves the highlight as it enters and leaves an entry.
+// The highlighted entry carries the property "current" set to true, for the style sheet, and
+// "keyboardCurrent" as well while the keys put the highlight there; the pointer moves the highlight
+// as it enters and leaves an entry.
 class MenuKeys : public QObject
 {
     Q_OBJECT
@@ -32,7 +33,7 @@ public:
     bool isActive() const { return m_active; }
 
     QWidget *current() const { return m_current; }
-    void setCurrent(QWidget *entry);
+    void setCurrent(QWidget *entry, bool byKeys = false);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

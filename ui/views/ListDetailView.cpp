@@ -126,6 +126,7 @@ QComboBox[class~="dashboard-input"]::drop-down { border: none; width: 20px; }
 QLineEdit#addressField { padding: 12px; }
 QPlainTextEdit#largeField { padding: 12px; border-radius: 8px; border: 1px solid var(--border);
     background: var(--bg-primary); color: var(--text-primary); font-size: 15px; }
+QPlainTextEdit#largeField:focus { border: 1px solid var(--accent); }
 #deleteRecord { background: var(--danger-soft); color: var(--danger); border: none; border-radius: 4px;
                 padding: 8px 16px; }
 )";
