@@ -49,7 +49,6 @@ protected:
 private:
     void showCurrentView(const QString &view);
     void showWorkspace();
-    void warmUpListViews();
     void showSettings(bool open);
     void showPdfExportDialog(bool open);
     void discard(QWidget *widget);
@@ -66,7 +65,6 @@ private:
     QScrollArea *m_contentArea = nullptr;
     QPointer<QWidget> m_view;
     QString m_shownView;
-    bool m_warmedUp = false;
     QPointer<SettingsDialog> m_settings;
     QPointer<QWidget> m_pdfDialog;
     // The sections chosen for the PDF; kept while the program runs, so a reopened dialog shows them.
