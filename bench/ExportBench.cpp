@@ -1,6 +1,6 @@
 // The exports of a long screenplay: a 120-page script with its title page and 50 characters with
 // 200 KB photos, to PDF and to text. The first PDF export of a process is measured as the user
-// meets it, after the export dialog has been open.
+// meets it, through the export dialog, and so is the memory the process keeps after three exports.
 #include "ui/core/Base64.h"
 #include "ui/export/PdfExport.h"
 #include "ui/export/PdfExportDialog.h"
@@ -8,6 +8,8 @@
 #include "ui/export/PdfWriter.h"
 #include "ui/export/PlainTextExport.h"
 #include "ui/store/AppStore.h"
+
+#include "ProcessMemory.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -225,5 +227,30 @@ void BM_PdfExport120PagesWith50Photos_FirstTime(benchmark::State &state)
     state.SetLabel("ms");
 }
 BENCHMARK(BM_PdfExport120PagesWith50Photos_FirstTime)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// What the process keeps after exports: its resident memory before the first export of a fresh
+// process, then after each of three, the documents having been dropped as the program drops them
+// once written. figure = resident after the third export, anchor = before the first; megabytes.
+void BM_PdfExportResidentMemory_FirstTime(benchmark::State &state)
+{
+    const Fixture &f = fixture();
+    store::AppStore store(f.project, core::Value::object({}), [](const core::Value &) {});
+    runEventLoopFor(savingMs);
+    const double before = double(bench::residentBytes()) / 1e6;
+    std::vector<double> after;
+    for (auto _ : state) {
+        for (int i = 0; i < 3; ++i) {
+            exportThroughTheDialog(store);
+            after.push_back(double(bench::residentBytes()) / 1e6);
+        }
+    }
+    state.counters["after_first_MB"] = after[0];
+    state.counters["after_second_MB"] = after[1];
+    state.counters["figure"] = after[2];
+    state.counters["anchor"] = before;
+    state.counters["goal"] = before + 40;
+    state.SetLabel("MB resident");
+}
+BENCHMARK(BM_PdfExportResidentMemory_FirstTime)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

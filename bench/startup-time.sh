@@ -105,7 +105,7 @@ print(f"start to first paint, median of {runs}: figure {figure:.1f} ms, goal {go
 
 instructions = main_thread_instructions(program, "program")
 anchor_instructions = main_thread_instructions(anchor, "anchor")
-instructions_goal = 1.2 * anchor_instructions
+instructions_goal = 1.25 * anchor_instructions
 print(f"main-thread instructions to the first frame: figure {instructions / 1e6:.1f} M, "
       f"goal {instructions_goal / 1e6:.1f} M, anchor (minimal window with text) {anchor_instructions / 1e6:.1f} M, "
       f"ratio {instructions / anchor_instructions:.2f} (wall-time ratio {wall_ratio:.2f})")

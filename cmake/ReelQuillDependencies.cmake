@@ -15,10 +15,13 @@ if(UNIX AND NOT APPLE)
   pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 endif()
 
-# The PDF writer, the HTML reader and spell checking load their libraries when first needed
-# (rq_load_on_demand): the build needs their headers and the name of each library file.
+# libharu, the PDF writer, has no pkg-config file.
 find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)
 find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
+add_library(rq_hpdf INTERFACE)
+target_link_libraries(rq_hpdf INTERFACE ${HPDF_LIBRARY})
+target_include_directories(rq_hpdf SYSTEM INTERFACE ${HPDF_INCLUDE_DIR})
+add_library(ReelQuill::hpdf ALIAS rq_hpdf)
 
 if(REELQUILL_BUILD_TESTS)
   find_package(GTest REQUIRED)

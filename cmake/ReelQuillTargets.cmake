@@ -1,10 +1,19 @@
 # Small helpers so every target of the project is declared the same way.
 
+# Stops the configuration on arguments that the calling helper does not take: cmake_parse_arguments
+# would otherwise drop them without a word (a misspelt option, a value before the first keyword).
+macro(rq_refuse_unknown_arguments helper name)
+  if(ARG_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "${helper}(${name}): unknown arguments: ${ARG_UNPARSED_ARGUMENTS}")
+  endif()
+endmacro()
+
 # rq_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Declares the static library reelquill_<name> with the alias ReelQuill::<name>. DEPS are what its
 # headers need; PRIVATE_DEPS are used by its sources alone.
 function(rq_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  rq_refuse_unknown_arguments(rq_add_library ${name})
   set(target reelquill_${name})
   add_library(${target} STATIC ${ARG_SOURCES})
   add_library(ReelQuill::${name} ALIAS ${target})
@@ -26,6 +35,7 @@ endfunction()
 # A GoogleTest executable registered with CTest. QT tests run on the offscreen platform.
 function(rq_add_test name)
   cmake_parse_arguments(ARG "QT" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  rq_refuse_unknown_arguments(rq_add_test ${name})
   set(target test_${name})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock ReelQuill::testsupport)
@@ -41,26 +51,4 @@ function(rq_add_test name)
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen LABELS "${ARG_LABELS}" ${lock})
-endfunction()
-
-# rq_load_on_demand(<target> <definition> <library file> [INCLUDES <dir>...])
-# Lets the sources of <target> load a library the first time they need it (core::OnDemandLibrary)
-# instead of linking it, so that a start of the program does not load and bind it. The definition
-# names the file the system's loader knows the library by: its soname where the toolchain can read
-# one, the file's own name otherwise. The library's headers go on the include path.
-function(rq_load_on_demand target definition library)
-  cmake_parse_arguments(ARG "" "" "INCLUDES" ${ARGN})
-  set(name "")
-  if(CMAKE_OBJDUMP)
-    execute_process(COMMAND "${CMAKE_OBJDUMP}" -p "${library}"
-                    OUTPUT_VARIABLE dump ERROR_QUIET RESULT_VARIABLE failed)
-    if(NOT failed AND dump MATCHES "SONAME +([^ \r\n]+)")
-      set(name "${CMAKE_MATCH_1}")
-    endif()
-  endif()
-  if(name STREQUAL "")
-    get_filename_component(name "${library}" NAME)
-  endif()
-  target_compile_definitions(${target} PRIVATE ${definition}="${name}")
-  target_include_directories(${target} SYSTEM PRIVATE ${ARG_INCLUDES})
 endfunction()

@@ -1,5 +1,7 @@
 #include "ui/core/LargePageBuffers.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -113,79 +115,21 @@ TEST(LargePageBuffers, PreparingBacksEveryPageAndKeepsTheBytes)
 #endif
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-// Advice marks the whole large pages inside a buffer for large pages and takes nothing ahead; a
-// buffer too small to pay for it is left as it is.
+// Advice marks the whole pages inside a buffer for large pages, leaves a page it only shares as it
+// was, and takes nothing ahead; a buffer too small to pay for it is left as it is.
 TEST(LargePageBuffers, AdviceMarksLargePagesAndTakesNothingAhead)
 {
     FreshMapping fresh(16 * MiB);
     ASSERT_NE(fresh.data, MAP_FAILED);
-    const std::uintptr_t largePage = 2 * MiB;
-    char *inner = reinterpret_cast<char *>((reinterpret_cast<std::uintptr_t>(fresh.data) + largePage - 1) & ~(largePage - 1));
+    char *inner = fresh.data + page;
     ASSERT_FALSE(markedForLargePages(inner));
-    adviseLargePages(fresh.data, fresh.size);
+    adviseLargePages(fresh.data + 123, fresh.size - 123);
     EXPECT_TRUE(markedForLargePages(inner));
+    EXPECT_FALSE(markedForLargePages(fresh.data));
     EXPECT_EQ(residentPages(fresh.data, fresh.size).first, 0u);
 
     FreshMapping small(64 * 1024);
     adviseLargePages(small.data, small.size);
     EXPECT_FALSE(markedForLargePages(small.data));
-}
-#endif
-
-TEST(LargePageFileBuffer, HandsOverExactlyWhatWasWritten)
-{
-    struct Case
-    {
-        qsizetype expected;
-        qsizetype written;
-    };
-    // Small and large files, written short of, up to and past what was expected.
-    for (const Case c : {Case{0, 0}, Case{1000, 3000}, Case{5 * MiB, 0}, Case{5 * MiB, 5 * MiB}, Case{5 * MiB, 4 * MiB + 17},
-                         Case{5 * MiB, 9 * MiB + 5}}) {
-        SCOPED_TRACE(testing::Message() << "expected " << c.expected << ", written " << c.written);
-        const QByteArray file = pattern(c.written, int(c.expected % 7));
-        LargePageFileBuffer buffer(c.expected);
-        for (qsizetype at = 0; at < file.size(); at += 4096 + 13)
-            buffer.append(file.constData() + at, std::min<qsizetype>(4096 + 13, file.size() - at));
-        EXPECT_EQ(buffer.size(), file.size());
-        const QByteArray bytes = buffer.take();
-        EXPECT_EQ(bytes, file);
-        EXPECT_EQ(buffer.size(), 0);
-    }
-}
-
-// The next file that fits takes the prepared buffer, whose pages are all in memory before the
-// first byte is written; a file too large for it leaves it for the next one.
-TEST(LargePageFileBuffer, TheNextFileThatFitsTakesThePreparedBuffer)
-{
-    LargePageFileBuffer::prepare(20 * MiB);
-    LargePageFileBuffer tooLarge(40 * MiB);
-    EXPECT_GE(tooLarge.room(), qsizetype(40 * MiB));
-    LargePageFileBuffer prepared(5 * MiB);
-    EXPECT_GE(prepared.room(), qsizetype(20 * MiB));
-    LargePageFileBuffer fresh(5 * MiB); // the prepared one is used once
-    EXPECT_LT(fresh.room(), qsizetype(20 * MiB));
-
-    prepared.append("x", 1);
-    const QByteArray bytes = prepared.take();
-#if defined(__linux__)
-    const auto [resident, pages] = residentPages(bytes.constData(), std::size_t(bytes.capacity()));
-    EXPECT_EQ(resident, pages);
-#endif
-    EXPECT_EQ(bytes, QByteArray("x"));
-}
-
-#if defined(__linux__)
-// The blocks that prepare backs are the ones the next document's photos are decoded into.
-TEST(PhotoArena, PreparedBlocksAreInMemoryForTheNextDocument)
-{
-    const std::vector<std::size_t> photos = {3 * MiB, 2 * MiB, 6 * MiB};
-    PhotoArena::prepare({photos});
-    PhotoArena arena;
-    for (const std::size_t size : photos) {
-        const PhotoArena::Room room = arena.allocate(size);
-        const auto [resident, pages] = residentPages(room.data, size);
-        EXPECT_EQ(resident, pages) << size;
-    }
 }
 #endif

@@ -10,7 +10,6 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThreadPool>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -371,22 +370,20 @@ TEST_F(PdfFile, ExportWritesTheChosenPathInOneWrite)
     EXPECT_TRUE(host.alerts.isEmpty());
 }
 
-// Opening the export dialog gets the next export's memory ready on a worker; a document written in
-// that memory, large enough for it to matter, is the very same file.
-TEST(PdfFileMemory, AFileWrittenInMemoryMadeReadyByTheDialogIsTheSame)
+// A document of megabytes of photos goes through the writer's own streams whole: every photo is in
+// the file byte for byte, the repeated one once, and writing it again gives the very same file.
+TEST(PdfFileMemory, ALargeDocumentHoldsEveryPhotoWholeAndIsTheSameWrittenAgain)
 {
     const QByteArray jpeg = fixture(QStringLiteral("photo.jpg"));
     ASSERT_FALSE(jpeg.isEmpty());
     core::Array characters;
+    QList<QByteArray> photos;
     for (int i = 0; i < 4; ++i) {
         // Megabytes past the end of the picture are embedded with it; the last photo repeats the first.
-        const QByteArray photo = jpeg + QByteArray(3 * 1024 * 1024 + i % 3 * 4097, char('a' + i % 3));
+        photos.append(jpeg + QByteArray(3 * 1024 * 1024 + i % 3 * 4097, char('a' + i % 3)));
         characters.push_back(core::Value::object({{"name", QStringLiteral("CHARACTER %1").arg(i)},
-                                                  {"photoDataUrl", core::makeDataUrl("image/jpeg", photo)}}));
+                                                  {"photoDataUrl", core::makeDataUrl("image/jpeg", photos.back())}}));
     }
-    // A WebP photo too: the worker loads the plug-ins its re-encoding goes through.
-    characters.push_back(core::Value::object(
-        {{"name", "WEBP"}, {"photoDataUrl", core::makeDataUrl("image/webp", fixture(QStringLiteral("photo.webp")))}}));
     const core::Value project = core::Value::object({{"metadata", core::Value::object({{"title", "Long Rain"}})},
                                                      {"characters", core::Value(std::move(characters))}});
     const core::Value script = sampleScript();
@@ -394,10 +391,16 @@ TEST(PdfFileMemory, AFileWrittenInMemoryMadeReadyByTheDialogIsTheSame)
     info.creationDate = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(3600));
     info.fileId = QByteArray(16, 'x');
 
-    const QByteArray plain = writePdf(layoutPdf(project, script, everything()), info);
-    ASSERT_GT(plain.size(), 8 * 1024 * 1024);
-    prepareForPdfExport(project);
-    QThreadPool::globalInstance()->waitForDone();
-    const QByteArray prepared = writePdf(layoutPdf(project, script, everything()), info);
-    EXPECT_EQ(prepared, plain);
+    const QByteArray first = writePdf(layoutPdf(project, script, everything()), info);
+    ASSERT_GT(first.size(), 9 * 1024 * 1024);
+    for (int i = 0; i < 3; ++i) {
+        // Found by its picture and the first of its own trailing bytes, then compared whole.
+        const QByteArray start = photos[i].left(jpeg.size() + 16);
+        const qsizetype at = first.indexOf(start);
+        ASSERT_GE(at, 0) << "photo " << i;
+        EXPECT_TRUE(first.mid(at, photos[i].size()) == photos[i]) << "photo " << i;
+        EXPECT_EQ(first.indexOf(start, at + 1), -1) << "photo " << i;
+    }
+    const QByteArray second = writePdf(layoutPdf(project, script, everything()), info);
+    EXPECT_EQ(second, first);
 }

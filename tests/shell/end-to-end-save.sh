@@ -23,8 +23,16 @@ done
 if [ -z "$window" ]; then
   echo "the main window did not appear"; cat "$work/out.log"; exit 1
 fi
-# The open runs once the home screen is up; give it time to read and install the file.
-sleep 2
+# The open runs once the home screen is up. It has installed the project by the time it puts the
+# project on the recent list, which is then in the settings file: wait for that, up to 20 s.
+opened=""
+for _ in $(seq 1 200); do
+  if grep -rqs "Launch.ReelQuill" "$work/config"; then opened=yes; break; fi
+  sleep 0.1
+done
+if [ -z "$opened" ]; then
+  echo "the project named on the command line did not open"; cat "$work/out.log"; exit 1
+fi
 xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key --clearmodifiers ctrl+s
 
@@ -40,7 +48,7 @@ case "$json" in
   '{"version":2,"metadata":{"title":"From The Command Line"}'*) ;;
   *) echo "unexpected project.json: $json"; exit 1 ;;
 esac
-# The recent list now names the project that was opened from the command line.
+# The recent list still names the project that was opened from the command line.
 if ! grep -rq "Launch.ReelQuill" "$work/config"; then
   echo "the recent list does not name the project"; exit 1
 fi

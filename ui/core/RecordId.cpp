@@ -12,11 +12,6 @@ QString recordIdAt(qint64 msecsSinceEpoch)
     return QString::number(msecsSinceEpoch);
 }
 
-QString newRecordId()
-{
-    return recordIdAt(QDateTime::currentMSecsSinceEpoch());
-}
-
 QString moodImageIdAt(qint64 msecsSinceEpoch, double fraction)
 {
     char buffer[64];

@@ -6,7 +6,6 @@
 namespace rq::core {
 
 // A list record's identifier: the creation time in milliseconds since the Unix epoch, in decimal.
-QString newRecordId();
 QString recordIdAt(qint64 msecsSinceEpoch);
 
 // A mood image's identifier: the time text followed by the decimal text of a random fraction in

@@ -571,11 +571,6 @@ bool ScriptEditor::handleTypedPatterns()
 
 // ---- Painting, placeholders --------------------------------------------------------------------------
 
-bool ScriptEditor::isEditorEmpty() const
-{
-    return isDocumentEmpty(*m_document);
-}
-
 QTextBlock ScriptEditor::placeholderBlock() const
 {
     if (isReadOnly())
@@ -699,9 +694,9 @@ QMimeData *ScriptEditor::createMimeDataFromSelection() const
 void ScriptEditor::insertFromMimeData(const QMimeData *source)
 {
     const bool inCode = ScriptTextDocument::kindOf(textCursor().block()) == QLatin1String(NodeType::codeBlock);
-    if (source->hasHtml() && !(inCode && source->hasText()) && canReadScriptHtml())
+    if (source->hasHtml() && !(inCode && source->hasText()))
         pasteText(source->html(), true);
-    else if (source->hasText()) // also the plain form of rich text when HTML cannot be read
+    else if (source->hasText())
         pasteText(source->text(), false);
 }
 

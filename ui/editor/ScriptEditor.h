@@ -77,7 +77,6 @@ public:
     QString placeholderText(const QTextBlock &block) const;
     // Where the placeholder of `block` is drawn, in document coordinates.
     QRect placeholderArea(const QTextBlock &block) const;
-    bool isEditorEmpty() const;
 
     // Context menu.
     void openContextMenuAt(const QPoint &windowPos);

@@ -10,11 +10,8 @@ namespace rq::editor {
 // the standard kinds from their elements, marks from tags and styles, mentions from spans; whatever
 // matches nothing contributes its content, and loose text becomes paragraphs. A list item outside a
 // list stands in a bulleted list of its own, so that the document's HTML form reads back as the
-// same document. Throws core::LibraryUnavailable when the HTML parser's library is not installed.
+// same document.
 core::Value readScriptHtml(const QString &html);
-
-// Whether HTML can be read here: false, and the reason logged, when the parser's library is missing.
-bool canReadScriptHtml();
 
 // Whether a text looks like markup worth reading as HTML (pasting).
 bool looksLikeMarkup(const QString &text);

@@ -3,8 +3,6 @@
 #include "ui/script/ElementType.h"
 #include "ui/editor/HtmlNesting.h"
 #include "ui/script/ScriptDocument.h"
-#include "ui/core/OnDemandLibrary.h"
-#include "ui/platform/PageServices.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -33,34 +31,6 @@ constexpr int maxTreeDepth = 4 * maxMarkupDepth;
 // for each of them, then stays well within the depth of markup that is read.
 constexpr int maxContainerDepth = maxMarkupDepth / 4;
 
-// The HTML parser, loaded the first time markup is read. Its functions keep their names without the
-// gumbo_ prefix.
-struct Gumbo
-{
-    decltype(&gumbo_parse_with_options) parse_with_options;
-    decltype(&gumbo_destroy_output) destroy_output;
-    decltype(&gumbo_get_attribute) get_attribute;
-    decltype(&gumbo_normalized_tagname) normalized_tagname;
-    decltype(&gumbo_tag_from_original_text) tag_from_original_text;
-    const GumboOptions *defaultOptions;
-};
-
-const Gumbo &gumbo()
-{
-    static core::OnDemandLibrary library(QStringLiteral(RQ_GUMBO_LIBRARY), QStringLiteral("Reading HTML"));
-#define RQ_GUMBO_FUNCTION(name) .name = library.function<decltype(gumbo_##name)>("gumbo_" #name)
-    static const Gumbo functions{
-        RQ_GUMBO_FUNCTION(parse_with_options),
-        RQ_GUMBO_FUNCTION(destroy_output),
-        RQ_GUMBO_FUNCTION(get_attribute),
-        RQ_GUMBO_FUNCTION(normalized_tagname),
-        RQ_GUMBO_FUNCTION(tag_from_original_text),
-        .defaultOptions = &library.object<const GumboOptions>("kGumboDefaultOptions"),
-    };
-#undef RQ_GUMBO_FUNCTION
-    return functions;
-}
-
 // Control characters have no place in a script: all but the tab and the line break are left out of
 // what the markup brings.
 bool isDroppedControl(QChar c)
@@ -77,7 +47,7 @@ QString withoutControls(QString text)
 
 QString attribute(const GumboElement &element, const char *name, bool *present = nullptr)
 {
-    const GumboAttribute *attr = gumbo().get_attribute(&element.attributes, name);
+    const GumboAttribute *attr = gumbo_get_attribute(&element.attributes, name);
     if (present)
         *present = attr != nullptr;
     return attr ? withoutControls(QString::fromUtf8(attr->value)) : QString();
@@ -86,9 +56,9 @@ QString attribute(const GumboElement &element, const char *name, bool *present =
 QString tagName(const GumboElement &element)
 {
     if (element.tag != GUMBO_TAG_UNKNOWN)
-        return QString::fromUtf8(gumbo().normalized_tagname(element.tag));
+        return QString::fromUtf8(gumbo_normalized_tagname(element.tag));
     GumboStringPiece piece = element.original_tag;
-    gumbo().tag_from_original_text(&piece);
+    gumbo_tag_from_original_text(&piece);
     return QString::fromUtf8(piece.data, int(piece.length)).toLower();
 }
 
@@ -711,26 +681,14 @@ Value readScriptHtml(const QString &html)
     const QByteArray utf8 = limitHtmlNesting(markup.toUtf8(), maxMarkupDepth);
     // The parser's error records each copy the stack of open elements: deeply nested markup would
     // fill memory with them, and nothing here reads them.
-    const Gumbo &parser = gumbo();
-    GumboOptions options = *parser.defaultOptions;
+    GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0;
-    GumboOutput *output = parser.parse_with_options(&options, utf8.constData(), std::size_t(utf8.size()));
+    GumboOutput *output = gumbo_parse_with_options(&options, utf8.constData(), std::size_t(utf8.size()));
     Array blocks = Reader().readDocument(output->root);
-    parser.destroy_output(&options, output);
+    gumbo_destroy_output(&options, output);
     if (blocks.empty())
         blocks.push_back(makeNode(NodeType::paragraph));
     return makeNode(NodeType::doc, {}, Value(std::move(blocks)));
-}
-
-bool canReadScriptHtml()
-{
-    try {
-        gumbo();
-        return true;
-    } catch (const core::LibraryUnavailable &e) {
-        platform::logError(QString::fromUtf8(e.what()));
-        return false;
-    }
 }
 
 bool looksLikeMarkup(const QString &text)

@@ -2,8 +2,6 @@
 
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptHighlighter.h"
-#include "ui/core/OnDemandLibrary.h"
-#include "ui/platform/PageServices.h"
 
 #include <QEvent>
 
@@ -29,35 +27,13 @@ namespace rq::editor {
 
 namespace {
 
-// The spelling library, loaded by the thread that reads the dictionary.
-struct HunspellFunctions
-{
-    decltype(&Hunspell_create) create;
-    decltype(&Hunspell_destroy) destroy;
-    decltype(&Hunspell_spell) spell;
-};
-
-const HunspellFunctions &hunspell()
-{
-    static core::OnDemandLibrary library(QStringLiteral(RQ_HUNSPELL_LIBRARY), QStringLiteral("Spell checking"));
-#define RQ_HUNSPELL_FUNCTION(name) .name = library.function<decltype(Hunspell_##name)>("Hunspell_" #name)
-    static const HunspellFunctions functions{
-        RQ_HUNSPELL_FUNCTION(create),
-        RQ_HUNSPELL_FUNCTION(destroy),
-        RQ_HUNSPELL_FUNCTION(spell),
-    };
-#undef RQ_HUNSPELL_FUNCTION
-    return functions;
-}
-
 struct HunspellDeleter
 {
-    void operator()(Hunhandle *handle) const { hunspell().destroy(handle); }
+    void operator()(Hunhandle *handle) const { Hunspell_destroy(handle); }
 };
 using HunspellHandle = std::unique_ptr<Hunhandle, HunspellDeleter>;
 
-// The English dictionary, or null when it or the spelling library is not installed: the words are
-// then all taken as known.
+// The English dictionary, or null when it is not installed: the words are then all taken as known.
 HunspellHandle readDictionary()
 {
     const char *aff = "/usr/share/hunspell/en_US.aff";
@@ -65,12 +41,7 @@ HunspellHandle readDictionary()
     std::error_code ec;
     if (!std::filesystem::exists(aff, ec) || !std::filesystem::exists(dic, ec))
         return nullptr;
-    try {
-        return HunspellHandle(hunspell().create(aff, dic));
-    } catch (const core::LibraryUnavailable &e) {
-        platform::logError(QString::fromUtf8(e.what()));
-        return nullptr;
-    }
+    return HunspellHandle(Hunspell_create(aff, dic));
 }
 
 // The dictionary and the words looked up in it. It is read on a worker thread and taken over by the
@@ -131,7 +102,7 @@ public:
     {
         if (const auto cached = m_known.find(word); cached != m_known.end())
             return cached->second;
-        const bool known = hunspell().spell(m_hunspell.get(),
+        const bool known = Hunspell_spell(m_hunspell.get(),
                                             QStringView(word.data(), qsizetype(word.size())).toUtf8().constData()) != 0;
         if (m_known.size() > 50000)
             m_known.clear();

@@ -14,13 +14,7 @@ OpenedScript openStoredScript(const Value &stored)
 {
     OpenedScript opened;
     if (stored.isString() && !stored.toStdString().empty()) {
-        if (canReadScriptHtml()) {
-            opened.document = readScriptHtml(stored.toQString());
-        } else {
-            opened.document = script::emptyScriptDocument();
-            opened.readable = false;
-            opened.error = QStringLiteral("the HTML reader is not installed");
-        }
+        opened.document = readScriptHtml(stored.toQString());
     } else if (stored.isObject()) {
         if (auto read = script::readScriptDocument(stored, &opened.error)) {
             opened.document = *read;
@@ -29,7 +23,7 @@ OpenedScript openStoredScript(const Value &stored)
             opened.readable = false;
         }
     } else {
-        opened.document = canReadScriptHtml() ? readScriptHtml(script::sampleScript()) : script::emptyScriptDocument();
+        opened.document = readScriptHtml(script::sampleScript());
     }
     return opened;
 }
@@ -44,7 +38,7 @@ std::optional<Value> changedStoredScript(const Value &stored, const Value &held)
         return std::nullopt;
     if (stored.isString() && stored.toQString() == writeScriptHtml(held))
         return std::nullopt;
-    if (stored.isString() && canReadScriptHtml())
+    if (stored.isString())
         return readScriptHtml(stored.toQString());
     if (auto read = script::readScriptDocument(stored))
         return read;

@@ -117,8 +117,6 @@ PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &optio
     m_box->installEventFilter(this);
     applyStyle();
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { applyStyle(); });
-    // The user reads and ticks the options now; the export's memory gets ready meanwhile.
-    prepareForPdfExport(m_store.state().projectData);
 }
 
 void PdfExportDialog::applyStyle()

@@ -90,17 +90,6 @@ PreparedImage preparePhoto(const QByteArray &bytes)
     return jpegImage(bytes);
 }
 
-void loadCodecsFor(ImageKind kind)
-{
-    const char *format = kind == ImageKind::WebP ? "webp" : kind == ImageKind::Gif ? "gif" : kind == ImageKind::Bmp ? "bmp" : nullptr;
-    if (!format)
-        return;
-    QBuffer nothing;
-    nothing.open(QIODevice::ReadWrite);
-    QImageReader(&nothing, format).canRead();
-    QImageWriter(&nothing, "jpeg").canWrite();
-}
-
 PreparedImage jpegImage(const QByteArray &bytes)
 {
     const auto byte = [&](qsizetype at) { return static_cast<unsigned char>(bytes[at]); };

@@ -23,7 +23,6 @@ struct PdfImage
     QByteArray palette;      // RGB triples of an indexed picture
     std::vector<int> colorKey; // colour-key mask: a low and high value per component
     std::shared_ptr<const PdfImage> softMask; // a grey picture of the same size
-    std::shared_ptr<const void> storage;     // keeps alive the memory `data` refers to, when not its own
 };
 
 // The outcome of preparing a photo: a picture, or the reason it cannot be placed.
@@ -41,10 +40,6 @@ ImageKind detectImageKind(const QByteArray &bytes);
 // with its transparency, WebP, GIF and BMP re-encoded as JPEG, TIFF and JPEG 2000 refused; bytes of
 // no known kind are taken as JPEG.
 PreparedImage preparePhoto(const QByteArray &bytes);
-
-// Loads the image plug-ins that preparing a picture of this kind goes through, if any: the first use
-// of a plug-in in a process loads its library, milliseconds that a worker can spend ahead of time.
-void loadCodecsFor(ImageKind kind);
 
 // Reads a JPEG's frame header; an error text when there is none.
 PreparedImage jpegImage(const QByteArray &bytes);

@@ -99,16 +99,13 @@ bool PdfLayoutBuilder::placeImage(const std::string &dataUrl, double x, double t
         return false;
     }
     const std::string_view text = std::string_view(dataUrl).substr(comma + 1);
-    const std::optional<qsizetype> size = core::decodedBase64Size(text);
-    core::PhotoArena::Room room;
-    if (size)
-        room = m_photos.allocate(std::size_t(*size));
-    if (!size || !core::decodeBase64Into(text, room.data)) {
+    const std::optional<QByteArray> decoded = core::decodeBase64(text);
+    if (!decoded) {
         *error = QStringLiteral("the data URL's Base64 text is broken");
         m_layout.imageFailures.push_back(*error);
         return false;
     }
-    const QByteArray bytes = QByteArray::fromRawData(room.data, *size);
+    const QByteArray &bytes = *decoded;
     int index = m_imageIndex.value(bytes, -1);
     if (index < 0) {
         if (const auto known = m_imageErrors.constFind(bytes); known != m_imageErrors.constEnd()) {
@@ -124,9 +121,7 @@ bool PdfLayoutBuilder::placeImage(const std::string &dataUrl, double x, double t
             return false;
         }
         index = int(m_layout.images.size());
-        auto image = std::make_shared<PdfImage>(*prepared.image);
-        image->storage = room.block; // a JPEG is embedded from the decoded bytes as they are
-        m_layout.images.push_back(std::move(image));
+        m_layout.images.push_back(std::move(prepared.image));
         m_imageIndex.insert(bytes, index);
     }
     m_layout.pages[m_page].items.emplace_back(PdfImagePlacement{index, x, top, width, height});

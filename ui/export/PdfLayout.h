@@ -2,7 +2,6 @@
 
 #include "ui/core/Value.h"
 #include "ui/export/FontMetrics.h"
-#include "ui/core/LargePageBuffers.h"
 #include "ui/export/PdfExportOptions.h"
 #include "ui/export/PdfImage.h"
 
@@ -114,7 +113,6 @@ private:
     PdfFont m_font = PdfFont::Helvetica;
     double m_size = 16;
     PdfColor m_color;
-    core::PhotoArena m_photos; // declared before the tables whose keys are in it
     QHash<QByteArray, int> m_imageIndex;
     QHash<QByteArray, QString> m_imageErrors;
 };

@@ -20,8 +20,8 @@ QByteArray pdfDateText(const QDateTime &local);
 
 // Writes a laid-out document as a PDF 1.3 file: the standard fonts unembedded in WinAnsi, no
 // compressed streams, the producer and creation date as its only information, a file identifier,
-// and the first page opened fitted to the window's width in one column. Throws std::runtime_error
-// when the writer fails.
-QByteArray writePdf(const PdfDocumentLayout &layout, const PdfFileInfo &info = {});
+// and the first page opened fitted to the window's width in one column. Each picture and page of the
+// layout is let go once the writer holds its own copy. Throws std::runtime_error when the writer fails.
+QByteArray writePdf(PdfDocumentLayout layout, const PdfFileInfo &info = {});
 
 } // namespace rq::exporting

@@ -23,18 +23,9 @@
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
-
 namespace rq::shell {
-
-namespace {
-
-constexpr int warmUpDelayMs = 250;
-
-} // namespace
 
 App::App(store::AppStore &store, QWidget *parent)
     : QWidget(parent),
@@ -259,30 +250,6 @@ void App::showWorkspace()
 
     m_workspace = workspace;
     m_column->addWidget(workspace, 1);
-
-    // A moment after the workspace first appears, long before a hand reaches the side bar.
-    if (!m_warmedUp)
-        QTimer::singleShot(warmUpDelayMs, this, &App::warmUpListViews);
-}
-
-void App::warmUpListViews()
-{
-    // The first list view of a run pays for loading its fonts, parsing its style sheet and
-    // decoding the photos in sight. Drawing one once off screen, out of the window's tree, pays
-    // that while the user looks at the dashboard, so the first switch is as quick as the later
-    // ones. Nothing of it stays but the shared caches.
-    if (m_warmedUp || !m_workspace || !m_contentArea)
-        return;
-    m_warmedUp = true;
-    try {
-        std::unique_ptr<QWidget> offscreen(
-            renderCurrentView(store::ViewId::characters, m_store, *m_state, *m_lifecycle, nullptr));
-        offscreen->setAttribute(Qt::WA_DontShowOnScreen);
-        offscreen->resize(m_contentArea->viewport()->size());
-        offscreen->grab();
-    } catch (const std::exception &) {
-        // A failure here shows again, on the error page, when the view is really shown.
-    }
 }
 
 void App::showSettings(bool open)

@@ -50,7 +50,6 @@ protected:
 private:
     void showCurrentView(const QString &view);
     void showWorkspace();
-    void warmUpListViews();
     void showSettings(bool open);
     void showPdfExportDialog(bool open);
     void discard(QWidget *widget);
@@ -71,7 +70,6 @@ private:
     QScrollArea *m_contentArea = nullptr;
     QPointer<QWidget> m_view;
     QString m_shownView;
-    bool m_warmedUp = false;
     // The first screen is built with the root holding the focus; every later one takes it.
     bool m_built = false;
     QPointer<SettingsDialog> m_settings;

@@ -127,11 +127,6 @@ FocusMark::~FocusMark()
     delete m_ring.data();
 }
 
-QWidget *FocusMark::markedWidget() const
-{
-    return m_ring && m_ring->isVisible() ? m_target.data() : nullptr;
-}
-
 bool FocusMark::takesRing(const QWidget *widget)
 {
     if (!widget || widget->focusPolicy() == Qt::NoFocus)

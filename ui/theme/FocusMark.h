@@ -24,8 +24,6 @@ public:
     explicit FocusMark(QWidget *root);
     ~FocusMark() override;
 
-    // The control the ring is shown around, or nullptr while none is marked.
-    QWidget *markedWidget() const;
     // The ring itself while it exists.
     QWidget *ring() const { return m_ring; }
 

@@ -31,13 +31,6 @@ IconButtonOptions IconButtonOptions::painted(const QString &color, QSize size)
     return options;
 }
 
-IconButtonOptions IconButtonOptions::withFocus(Qt::FocusPolicy policy) const
-{
-    IconButtonOptions options = *this;
-    options.focus = policy;
-    return options;
-}
-
 IconButtonOptions IconButtonOptions::flat() const
 {
     IconButtonOptions options = *this;

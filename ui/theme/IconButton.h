@@ -32,7 +32,6 @@ struct IconButtonOptions
     // Painted by the button at `size` (with a label, the width follows the label).
     static IconButtonOptions painted(const QString &color, QSize size);
 
-    IconButtonOptions withFocus(Qt::FocusPolicy policy) const;
     // A flat push button, as QPushButton::setFlat.
     IconButtonOptions flat() const;
 

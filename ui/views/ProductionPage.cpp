@@ -148,11 +148,6 @@ QString EmptyStateBox::headingText() const
     return m_heading->text();
 }
 
-QString EmptyStateBox::lineText() const
-{
-    return m_line->text();
-}
-
 void EmptyStateBox::paintIcon()
 {
     const theme::ThemeColors &theme = theme::themeColors();

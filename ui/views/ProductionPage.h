@@ -50,7 +50,6 @@ public:
                   QWidget *parent = nullptr);
 
     QString headingText() const;
-    QString lineText() const;
 
 private:
     void paintIcon();
