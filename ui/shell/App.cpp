@@ -23,6 +23,7 @@
 #include <QGraphicsBlurEffect>
 #include <QHBoxLayout>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace rq::shell {
