@@ -1,5 +1,6 @@
 #include "ui/views/DocumentsView.h"
 
+#include "tests/views/CardTestSupport.h"
 #include "tests/views/ProductionTestSupport.h"
 #include "ui/core/Base64.h"
 #include "ui/platform/Download.h"
@@ -52,13 +53,27 @@ protected:
     }
 
     const Value &list() const { return store->state().projectData["documents"]; }
+    QList<QWidget *> cards() const { return rq::testing::madeCards(view.get(), QStringLiteral("docCard")); }
+    QWidget *card(int index) const { return cards().value(index); }
+    QString cardName(int index) const { return card(index)->findChild<QLabel *>(QStringLiteral("docName"))->text(); }
+    QLabel *sizeLabel(int index) const { return card(index)->findChild<QLabel *>(QStringLiteral("docSize")); }
+    QLineEdit *notesField(int index) const { return card(index)->findChild<QLineEdit *>(QStringLiteral("docNotes")); }
+    QAbstractButton *downloadButton(int index) const
+    {
+        return card(index)->findChild<QAbstractButton *>(QStringLiteral("docDownload"));
+    }
+    QAbstractButton *deleteButton(int index) const
+    {
+        return card(index)->findChild<QAbstractButton *>(QStringLiteral("docDelete"));
+    }
+    QPushButton *uploadButton() const { return view->findChild<QPushButton *>(QStringLiteral("uploadDocument")); }
     QStringList downloaded() const { return QDir(downloads.path()).entryList(QDir::Files, QDir::Name); }
 
     // Clicks the card's download and waits for it to end; the path written, or empty.
     QString download(int index)
     {
         QSignalSpy finished(view.get(), &DocumentsView::downloadFinished);
-        QTest::mouseClick(view->downloadButton(index), Qt::LeftButton);
+        QTest::mouseClick(downloadButton(index), Qt::LeftButton);
         // A quick download may end within the click already.
         if (finished.isEmpty() && !finished.wait(5000))
             return QStringLiteral("(no end)");
@@ -135,16 +150,16 @@ TEST(SafeDownloadName, CannotLeaveTheFolder)
 TEST_F(DocumentsViewTest, UploadAppendsTheFileWithItsNameTypeSizeAndBytes)
 {
     open(Value());
-    EXPECT_TRUE(view->showsEmptyState());
-    EXPECT_EQ(view->emptyState()->headingText(), QStringLiteral("No documents uploaded"));
+    EXPECT_TRUE(rq::testing::showsEmptyState(view.get()));
+    EXPECT_EQ(rq::testing::emptyStateHeading(view.get()), QStringLiteral("No documents uploaded"));
     const QByteArray bytes = everyByte();
     const QString path = rq::testing::writeFile(files, QStringLiteral("plan.txt"), bytes);
 
     host.openDialogAnswers.enqueue(QStringList{path});
     host.openDialogAnswers.enqueue(QStringList{path});
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     ASSERT_TRUE(FakeHost::waitUntil([&] { return list().size() == 1; }));
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     ASSERT_TRUE(FakeHost::waitUntil([&] { return list().size() == 2; }));
 
     const Value first = list().at(0);
@@ -157,16 +172,16 @@ TEST_F(DocumentsViewTest, UploadAppendsTheFileWithItsNameTypeSizeAndBytes)
     EXPECT_EQ(list().at(1)["name"], Value("plan.txt"));
     EXPECT_TRUE(store->state().isDirty);
 
-    ASSERT_EQ(view->cardCount(), 2);
-    EXPECT_FALSE(view->showsEmptyState());
-    EXPECT_EQ(view->cardName(0), QStringLiteral("plan.txt"));
-    EXPECT_EQ(view->sizeLabel(0)->text(), QStringLiteral("0.3 KB"));
+    ASSERT_EQ(int(cards().size()), 2);
+    EXPECT_FALSE(rq::testing::showsEmptyState(view.get()));
+    EXPECT_EQ(cardName(0), QStringLiteral("plan.txt"));
+    EXPECT_EQ(sizeLabel(0)->text(), QStringLiteral("0.3 KB"));
     EXPECT_TRUE(host.alerts.isEmpty());
     // Two cards stand side by side at their own column width, not stretched across the row, once the
     // grid has laid out the card that just arrived.
-    EXPECT_TRUE(FakeHost::waitUntil([&] { return std::abs(view->card(0)->width() - view->card(1)->width()) <= 1; }))
-        << view->card(0)->width() << " and " << view->card(1)->width();
-    EXPECT_LT(view->card(0)->width(), 500);
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return std::abs(card(0)->width() - card(1)->width()) <= 1; }))
+        << card(0)->width() << " and " << card(1)->width();
+    EXPECT_LT(card(0)->width(), 500);
 }
 
 TEST_F(DocumentsViewTest, CancelShowsNothingAndFailedReadKeepsTheList)
@@ -174,14 +189,14 @@ TEST_F(DocumentsViewTest, CancelShowsNothingAndFailedReadKeepsTheList)
     open(Value::array({document("1", "a.pdf", "data:application/pdf;base64,")}));
     store->setIsDirty(false);
     host.openDialogAnswers.enqueue(QStringList{});
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     rq::testing::settleEvents();
     EXPECT_EQ(host.openDialogCount, 1);
     EXPECT_TRUE(host.alerts.isEmpty());
     EXPECT_FALSE(store->state().isDirty);
 
     host.openDialogAnswers.enqueue(QStringList{files.filePath(QStringLiteral("gone.pdf"))});
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     ASSERT_TRUE(FakeHost::waitUntil([&] { return !host.alerts.isEmpty(); }));
     EXPECT_EQ(host.alerts,
               QStringList{QStringLiteral("Failed to load document. Note: Very large files may crash the editor.")});
@@ -194,7 +209,7 @@ TEST_F(DocumentsViewTest, UploadFinishesInTheStoreWhenTheViewHasGone)
     open(Value());
     const QString path = rq::testing::writeFile(files, QStringLiteral("late.md"), QByteArray("# Notes"));
     host.openDialogAnswers.enqueue(QStringList{path});
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     view.reset();
     ASSERT_TRUE(FakeHost::waitUntil([&] { return list().size() == 1; }));
     EXPECT_EQ(list().at(0)["type"], Value("text/markdown"));
@@ -224,9 +239,9 @@ TEST_F(DocumentsViewTest, BrokenDataUrlStillShowsItsCardAndDownloadsNothing)
 {
     open(Value::array({document("1", "broken.pdf", "data:application/pdf;base64,@@not base64@@"),
                        document("2", "nothing.pdf", Value())}));
-    ASSERT_EQ(view->cardCount(), 2);
-    EXPECT_EQ(view->cardName(0), QStringLiteral("broken.pdf"));
-    EXPECT_EQ(view->sizeLabel(0)->text(), QStringLiteral("1.5 KB"));
+    ASSERT_EQ(int(cards().size()), 2);
+    EXPECT_EQ(cardName(0), QStringLiteral("broken.pdf"));
+    EXPECT_EQ(sizeLabel(0)->text(), QStringLiteral("1.5 KB"));
     EXPECT_EQ(download(0), QString());
     EXPECT_EQ(download(1), QString());
     EXPECT_TRUE(downloaded().isEmpty());
@@ -236,23 +251,23 @@ TEST_F(DocumentsViewTest, BrokenDataUrlStillShowsItsCardAndDownloadsNothing)
 TEST_F(DocumentsViewTest, NotesPerKeystrokeAndDeleteAsks)
 {
     open(Value::array({document("1", "a.pdf", ""), document("2", "b.pdf", "")}));
-    QTest::keyClicks(view->notesField(1), QStringLiteral("ok"));
+    QTest::keyClicks(notesField(1), QStringLiteral("ok"));
     EXPECT_EQ(list().at(1)["notes"], Value("ok"));
     EXPECT_EQ(list().at(1)["size"], Value(1536));
     store->setIsDirty(false);
 
     host.confirmAnswers.enqueue(false);
-    QTest::mouseClick(view->deleteButton(0), Qt::LeftButton);
+    QTest::mouseClick(deleteButton(0), Qt::LeftButton);
     rq::testing::settleEvents();
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this document from the project?")});
     EXPECT_EQ(list().size(), 2u);
     EXPECT_FALSE(store->state().isDirty);
 
     host.confirmAnswers.enqueue(true);
-    QTest::mouseClick(view->deleteButton(0), Qt::LeftButton);
+    QTest::mouseClick(deleteButton(0), Qt::LeftButton);
     rq::testing::settleEvents();
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(list().at(0)["id"], Value("2"));
-    EXPECT_EQ(view->cardCount(), 1);
-    EXPECT_EQ(view->cardName(0), QStringLiteral("b.pdf"));
+    EXPECT_EQ(int(cards().size()), 1);
+    EXPECT_EQ(cardName(0), QStringLiteral("b.pdf"));
 }

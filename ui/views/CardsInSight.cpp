@@ -43,7 +43,7 @@ CardsInSight::CardsInSight(int minColumnWidth, int gap, Cards cards, QWidget *pa
     : QWidget(parent), m_minColumn(minColumnWidth), m_gap(gap), m_cards(std::move(cards)), m_list(core::Value::emptyArray())
 {
     setObjectName(QStringLiteral("cardGrid"));
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
     // Tab into the grid goes on to the first card's first control, Shift+Tab to the last card's last.

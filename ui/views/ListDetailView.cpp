@@ -469,8 +469,14 @@ QCoro::Task<> ListDetailView::confirmDelete(QString id)
     QPointer<ListDetailView> self(this);
     const QString question = m_member.deleteQuestion;
     const bool yes = co_await platform::askConfirm(question);
-    if (self && yes)
-        self->deleteRecord(id);
+    if (!self || !yes)
+        co_return;
+    const long place = indexOfRecord(self->currentList(), id);
+    self->deleteRecord(id);
+    // The selection is cleared and the prompt shown; the keyboard stays with the list, on the
+    // record that followed the deleted one.
+    if (place >= 0)
+        self->m_pane->focusAfterRemoval(int(place));
 }
 
 } // namespace rq::views

@@ -24,6 +24,7 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace rq::views {
@@ -433,6 +434,18 @@ bool ListPane::isRowSelected(int index) const
 void ListPane::revealRow(int index)
 {
     m_list->scrollTo(m_model->index(index));
+}
+
+void ListPane::focusAfterRemoval(int place)
+{
+    if (m_model->rowCount() == 0) {
+        m_add->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QModelIndex row = m_model->index(std::clamp(place, 0, m_model->rowCount() - 1));
+    m_list->setCurrentIndex(row);
+    m_list->scrollTo(row);
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 QRect ListPane::rowRect(int index) const
