@@ -13,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -270,4 +273,110 @@ TEST_F(DocumentsViewTest, NotesPerKeystrokeAndDeleteAsks)
     EXPECT_EQ(list().at(0)["id"], Value("2"));
     EXPECT_EQ(int(cards().size()), 1);
     EXPECT_EQ(cardName(0), QStringLiteral("b.pdf"));
+}
+
+namespace {
+
+// Types through the window, as the window system hands keys to the program.
+void typeInWindow(QWidget *widget, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(widget->window()->windowHandle(), *c);
+}
+
+Value manyDocuments(int count)
+{
+    rq::core::Array documents;
+    for (int i = 0; i < count; ++i)
+        documents.push_back(document(std::to_string(i).c_str(), ("Document " + std::to_string(i) + ".pdf").c_str(), ""));
+    return Value(std::move(documents));
+}
+
+} // namespace
+
+// Cards are made as they come into sight: a card far down the list keeps its fields, the store
+// hears the edit of the record it shows, and Tab reaches the next card even before it was made.
+TEST_F(DocumentsViewTest, CardsMadeOnDemandKeepTheirFieldsAndTabOrder)
+{
+    open(manyDocuments(2000));
+    EXPECT_LT(cards().size(), 100) << "cards are made only around the part in sight";
+    auto *page = view->findChild<rq::views::ProductionPage *>();
+    auto *grid = view->findChild<QWidget *>(QStringLiteral("cardGrid"));
+    ASSERT_TRUE(page && grid);
+    // Row 500 of three columns holds document 1,500.
+    const int rowStep = (grid->height() + 24) / 667;
+    page->verticalScrollBar()->setValue(grid->y() + 500 * rowStep);
+    rq::testing::settleEvents();
+    QWidget *found = nullptr;
+    for (QWidget *card : cards()) {
+        if (card->findChild<QLabel *>(QStringLiteral("docName"))->text() == QStringLiteral("Document 1500.pdf"))
+            found = card;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_LT(cards().size(), 100);
+    auto *notes = found->findChild<QLineEdit *>(QStringLiteral("docNotes"));
+    QTest::mouseClick(notes, Qt::LeftButton);
+    ASSERT_TRUE(notes->hasFocus());
+    typeInWindow(view.get(), "Signed");
+    EXPECT_EQ(list().at(1500)["notes"], Value("Signed"));
+    EXPECT_EQ(notes->text(), QStringLiteral("Signed"));
+
+    // notes -> download -> delete, then the next card's notes.
+    QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("docDelete"));
+    QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+    auto *next = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->parentWidget()->findChild<QLabel *>(QStringLiteral("docName"))->text(),
+              QStringLiteral("Document 1501.pdf"));
+    QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("docDelete"));
+
+    // The focused card stays made while the page scrolls far away, and still edits its record.
+    page->verticalScrollBar()->setValue(0);
+    rq::testing::settleEvents();
+    QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), notes);
+    QTest::keyClick(view->windowHandle(), Qt::Key_End);
+    typeInWindow(view.get(), "!");
+    EXPECT_EQ(list().at(1500)["notes"], Value("Signed!"));
+    EXPECT_EQ(list().at(0)["notes"], Value(""));
+}
+
+// After Delete and Yes the focus goes to the delete of the card now in that place, of the card
+// before when the last went, and to the upload button when none is left.
+TEST_F(DocumentsViewTest, FocusAfterADeletionGoesToTheNextCardThePreviousOrUpload)
+{
+    open(manyDocuments(3));
+    auto pressDelete = [&](int index) {
+        deleteButton(index)->setFocus(Qt::TabFocusReason);
+        host.confirmAnswers.enqueue(true);
+        QTest::keyClick(view->windowHandle(), Qt::Key_Space);
+        rq::testing::settleEvents();
+    };
+    pressDelete(1);
+    ASSERT_EQ(list().size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), deleteButton(1));
+    EXPECT_EQ(cardName(1), QStringLiteral("Document 2.pdf"));
+    pressDelete(1);
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), deleteButton(0));
+    pressDelete(0);
+    EXPECT_EQ(list().size(), 0u);
+    EXPECT_EQ(QApplication::focusWidget(), uploadButton());
+    EXPECT_TRUE(rq::testing::showsEmptyState(view.get()));
+}
+
+// A document name is shown as it is written, never as markup.
+TEST_F(DocumentsViewTest, NamesShowAsPlainText)
+{
+    open(Value::array({document("1", "<b>bold</b> &amp; notes.pdf", "")}));
+    auto *name = card(0)->findChild<QLabel *>(QStringLiteral("docName"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), QStringLiteral("<b>bold</b> &amp; notes.pdf"));
+    QTextDocument tip;
+    tip.setHtml(name->toolTip());
+    EXPECT_EQ(tip.toPlainText(), QStringLiteral("<b>bold</b> &amp; notes.pdf"));
 }

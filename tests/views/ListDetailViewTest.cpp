@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -362,4 +363,50 @@ TEST(PhotoCacheTest, DecodesOnAWorkerOnceAndHoldsNoDataUrlAlive)
     cache.coverSoon(green, {4, 4}, &context, [&] { witnessCalled = true; });
     ASSERT_TRUE(FakeHost::waitUntil([&] { return witnessCalled; }));
     EXPECT_FALSE(called);
+}
+
+// After Delete and Yes in any list view, the keyboard stays with the list: on the row now in the
+// deleted record's place, on the row before when the last went, on the add button when none is left.
+TEST(ListDeleteFocus, GoesToTheNextRowThePreviousOrTheAddButton)
+{
+    FakeHost host;
+    for (const char *key : {"characters", "locations", "props"}) {
+        SCOPED_TRACE(key);
+        auto store = rq::testing::makeStore(projectWith(
+            key, Value::array({character("a", "One"), character("b", "Two"), character("c", "Three")})));
+        std::unique_ptr<ListDetailView> view;
+        if (QLatin1String(key) == QLatin1String("characters"))
+            view = std::make_unique<CharactersView>(*store);
+        else if (QLatin1String(key) == QLatin1String("locations"))
+            view = std::make_unique<LocationsView>(*store);
+        else
+            view = std::make_unique<PropsView>(*store);
+        view->resize(1200, 800);
+        view->show();
+        auto *rows = view->findChild<QListView *>(QStringLiteral("listPaneRows"));
+        auto *remove = view->findChild<QPushButton *>(QStringLiteral("deleteRecord"));
+        auto *add = view->findChild<QPushButton *>(QStringLiteral("listPaneAdd"));
+        ASSERT_TRUE(rows && remove && add);
+        auto deleteThrough = [&](const char *id) {
+            view->select(QString::fromLatin1(id));
+            remove->setFocus(Qt::TabFocusReason);
+            host.confirmAnswers.enqueue(true);
+            QTest::keyClick(view->windowHandle(), Qt::Key_Space);
+            settle();
+        };
+        deleteThrough("b");
+        ASSERT_EQ(store->state().projectData[key].size(), 2u);
+        EXPECT_EQ(view->selectedId(), std::nullopt);
+        EXPECT_TRUE(rows->hasFocus());
+        EXPECT_EQ(rows->currentIndex().row(), 1);
+        // Enter on the row reached selects the record that followed the deleted one.
+        QTest::keyClick(view->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(view->selectedId(), QStringLiteral("c"));
+        deleteThrough("c");
+        EXPECT_TRUE(rows->hasFocus());
+        EXPECT_EQ(rows->currentIndex().row(), 0);
+        deleteThrough("a");
+        EXPECT_EQ(store->state().projectData[key].size(), 0u);
+        EXPECT_TRUE(add->hasFocus());
+    }
 }

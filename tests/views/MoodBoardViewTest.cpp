@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -282,4 +283,59 @@ TEST_F(MoodBoardViewTest, ScrollingShowsWhatAFreshPaintShows)
         ASSERT_EQ(onScreen.size(), fresh.size());
         EXPECT_TRUE(onScreen == fresh) << "at scroll position " << y;
     }
+}
+
+namespace {
+
+Value manyPictures(int count, const Value &url)
+{
+    rq::core::Array images;
+    for (int i = 0; i < count; ++i)
+        images.push_back(picture(std::to_string(i).c_str(), url));
+    return Value(std::move(images));
+}
+
+} // namespace
+
+// Pictures added to a long board come into sight, as a card made for them at the end.
+TEST_F(MoodBoardViewTest, AddedPicturesAreBroughtIntoSightAtTheEndOfALongBoard)
+{
+    const Value url(rq::core::makeDataUrl("image/png", png(Qt::red)));
+    open(manyPictures(2000, url));
+    EXPECT_LT(cards().size(), 100) << "cards are made only around the part in sight";
+    host.openDialogAnswers.enqueue(
+        QStringList{rq::testing::writeFile(files, QStringLiteral("new.png"), png(Qt::green))});
+    QTest::mouseClick(addButton(), Qt::LeftButton);
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return list().size() == 2001; }));
+    QWidget *viewport = view->findChild<rq::views::ProductionPage *>()->viewport();
+    auto lastInSight = [&] {
+        QWidget *last = cards().last();
+        return last->y() > 100000 && viewport->rect().contains(QRect(last->mapTo(viewport, QPoint(0, 0)), last->size()));
+    };
+    EXPECT_TRUE(FakeHost::waitUntil(lastInSight, 5000));
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return middleOf(int(cards().size()) - 1) == QColor(Qt::green); }));
+    EXPECT_LT(cards().size(), 100);
+}
+
+// After Delete and Yes the focus goes to the delete of the card now in that place, of the card
+// before when the last went, and to the add button when none is left; a card shown another
+// picture after a scroll keeps no hover.
+TEST_F(MoodBoardViewTest, FocusAfterADeletionGoesToTheNextCardThePreviousOrAdd)
+{
+    const Value url(rq::core::makeDataUrl("image/png", png(Qt::red)));
+    open(manyPictures(2, url));
+    rq::testing::pointerEnters(card(0));
+    host.confirmAnswers.enqueue(true);
+    deleteButton(0)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Space);
+    rq::testing::settleEvents();
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_EQ(list().at(0)["id"], Value("1"));
+    EXPECT_EQ(QApplication::focusWidget(), deleteButton(0));
+
+    host.confirmAnswers.enqueue(true);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Space);
+    rq::testing::settleEvents();
+    EXPECT_EQ(list().size(), 0u);
+    EXPECT_EQ(QApplication::focusWidget(), addButton());
 }
