@@ -6,7 +6,9 @@
 #include "tests/views/ViewTestSupport.h"
 #include "ui/core/Base64.h"
 #include "ui/shell/App.h"
+#include "ui/shell/Theme.h"
 #include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -299,13 +301,19 @@ TEST_F(CharactersViewTest, PhotoForARecordDeletedWhileReadingIsDropped)
 
 TEST_F(CharactersViewTest, ThemeSwitchRestylesTheShownView)
 {
+    rq::shell::applyTheme(QStringLiteral("light"));
     open(Value::array({character("1", "Ann")}));
-    // The light secondary background, then the dark one.
-    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff"), Qt::CaseInsensitive));
-    rq::theme::ThemeSignals::instance().setTheme(QStringLiteral("dark"));
-    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#161616")));
-    rq::theme::ThemeSignals::instance().setTheme(QStringLiteral("light"));
-    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff"), Qt::CaseInsensitive));
+    auto *detail = view->findChild<QWidget *>(QStringLiteral("detailContent"));
+    ASSERT_TRUE(detail);
+    auto background = [&] { return detail->grab().toImage().pixelColor(4, 4); };
+    // The secondary background of each theme, as painted.
+    EXPECT_EQ(background(), rq::theme::themeColors().bgSecondary);
+    const QColor light = background();
+    rq::shell::applyTheme(QStringLiteral("dark"));
+    EXPECT_EQ(background(), rq::theme::themeColors().bgSecondary);
+    EXPECT_NE(background(), light);
+    rq::shell::applyTheme(QStringLiteral("light"));
+    EXPECT_EQ(background(), light);
 }
 
 namespace {

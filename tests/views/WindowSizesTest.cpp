@@ -2,6 +2,7 @@
 // fields: what a person can still see and reach.
 #include "tests/views/ViewTestSupport.h"
 #include "ui/shell/App.h"
+#include "ui/shell/Theme.h"
 #include "ui/views/BudgetView.h"
 #include "ui/views/ChecklistsView.h"
 #include "ui/views/DashboardView.h"
@@ -132,6 +133,7 @@ protected:
     void openWindow(const Value &project, QSize size)
     {
         window.reset(); // before the store it reads
+        rq::shell::applyTheme(QStringLiteral("light")); // the style sheet the program runs with
         store = rq::testing::makeStore(project);
         window = std::make_unique<rq::shell::App>(*store);
         window->resize(size);

@@ -1,11 +1,14 @@
 #include "ui/views/CardsInSight.h"
 
+#include "ui/theme/ThemeTable.h"
 #include "ui/views/ScrollFollow.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -37,7 +40,33 @@ void scrollToWidget(QAbstractScrollArea *area, QWidget *widget)
         bar->setValue(top + widget->height() - room);
 }
 
+class OpaquePage : public QObject
+{
+public:
+    explicit OpaquePage(QWidget *page) : QObject(page)
+    {
+        page->setAttribute(Qt::WA_OpaquePaintEvent);
+        page->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            auto *page = static_cast<QWidget *>(watched);
+            QPainter painter(page);
+            painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), theme::themeColors().bgSecondary);
+        }
+        return false;
+    }
+};
+
 } // namespace
+
+void paintOpaqueBackground(QWidget *page)
+{
+    new OpaquePage(page);
+}
 
 CardsInSight::CardsInSight(int minColumnWidth, int gap, Cards cards, QWidget *parent)
     : QWidget(parent), m_minColumn(minColumnWidth), m_gap(gap), m_cards(std::move(cards)), m_list(core::Value::emptyArray())

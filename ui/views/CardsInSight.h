@@ -103,4 +103,9 @@ private:
     bool m_placing = false;
 };
 
+// Paints the scrolled page's background, in the secondary background colour, and marks the page
+// opaque, so that Qt moves what is already drawn when the page scrolls and paints only the strip
+// that comes into view.
+void paintOpaqueBackground(QWidget *page);
+
 } // namespace rq::views

@@ -299,6 +299,7 @@ DocumentsView::DocumentsView(store::AppStore &store, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
 
+    paintOpaqueBackground(m_page->widget());
     QWidget *column = m_page->column();
     m_empty = new EmptyStateBox(QStringLiteral("file-text"), QStringLiteral("No documents uploaded"),
                                 QStringLiteral("Upload PDFs or Text files to keep them with your project."), 300,
@@ -318,6 +319,7 @@ DocumentsView::DocumentsView(store::AppStore &store, QWidget *parent)
         for (QWidget *card : m_grid->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly))
             static_cast<Internal::DocumentCard *>(card)->applyTheme();
     });
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { m_page->widget()->update(); });
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { uploadDocument(); });
     m_store.subscribe(
         this, [](const store::AppState &state) { return state.projectData["documents"]; },

@@ -109,34 +109,11 @@ QCoro::Task<> importPhotoInto(store::AppStore *store, std::string listKey, QStri
     ListSlice(*store, std::move(listKey)).change(id, fieldChange("photoDataUrl", urls->first()));
 }
 
-const char *const detailStyle = R"(
-#photoBox { background: var(--bg-primary); border: 1px dashed var(--border); border-radius: 8px; }
-#photoCaption { font-size: 12px; color: var(--text-secondary); background: transparent; }
-#photoIcon { background: transparent; }
-#recordName { font-size: 32px; font-weight: bold; color: var(--text-primary); background: transparent;
-              border: none; border-bottom: 2px solid transparent; padding: 4px 0px; }
-#fieldLabel { font-size: 12px; font-weight: 500; color: var(--text-secondary); }
-#largeFieldLabel { font-size: 14px; font-weight: 600; color: var(--text-primary); }
-QLineEdit[class~="dashboard-input"], QComboBox[class~="dashboard-input"] {
-    background: transparent; border: 1px solid transparent; border-bottom: 1px solid var(--border);
-    color: var(--text-secondary); padding: 8px; font-size: 14px; }
-QLineEdit[class~="dashboard-input"]:focus, QComboBox[class~="dashboard-input"]:focus {
-    border-bottom: 1px solid var(--accent); }
-QComboBox[class~="dashboard-input"]::drop-down { border: none; width: 20px; }
-QLineEdit#addressField { padding: 12px; }
-QPlainTextEdit#largeField { padding: 12px; border-radius: 8px; border: 1px solid var(--border);
-    background: var(--bg-primary); color: var(--text-primary); font-size: 15px; }
-#deleteRecord { background: var(--danger-soft); color: var(--danger); border: none; border-radius: 4px;
-                padding: 8px 16px; }
-)";
-
 } // namespace
 
 ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidget *parent)
     : QWidget(parent), m_store(store), m_member(std::move(member)), m_photos(PhotoCache::shared())
 {
-    // Before any child exists, so each child is polished once, when it is first shown.
-    theme::setThemedStyleSheet(this, DetailPane::styleRules() + QString::fromUtf8(detailStyle));
     RowLook look;
     look.thumbnail = m_member.circleThumbnail ? RowLook::Thumbnail::Circle : RowLook::Thumbnail::RoundedSquare;
     look.icon = m_member.icon;
@@ -158,6 +135,7 @@ ListDetailView::~ListDetailView() = default;
 QWidget *ListDetailView::buildForm()
 {
     auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("recordForm"));
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -281,20 +281,6 @@ private:
     QPointer<QAbstractItemView> m_list;
 };
 
-const char *const paneStyle = R"(
-#listPane { border: none; border-right: 1px solid var(--border); }
-#listPaneHeader { border: none; border-bottom: 1px solid var(--border); }
-#listPaneHeading { font-size: 19px; font-weight: 500; color: var(--text-primary); }
-#listPaneEmpty { padding: 24px; font-size: 14px; color: var(--text-secondary); }
-#listPaneRows { background: transparent; border: none; }
-)";
-
-const char *const detailStyle = R"(
-#detailPane { border: none; background: var(--bg-secondary); }
-#detailContent { background: var(--bg-secondary); }
-#detailPrompt { color: var(--text-secondary); font-size: 16px; }
-)";
-
 const int formMaxWidth = 800;
 
 } // namespace
@@ -305,8 +291,6 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
                    QWidget *parent)
     : QWidget(parent), m_photos(photos ? std::move(photos) : PhotoCache::shared())
 {
-    // Before any child exists, so each child is polished once, when it is first shown.
-    theme::setThemedStyleSheet(this, QString::fromUtf8(Internal::paneStyle));
     setObjectName(QStringLiteral("listPane"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(250);
@@ -497,7 +481,8 @@ DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWi
 
 QString DetailPane::styleRules()
 {
-    return QString::fromUtf8(Internal::detailStyle);
+    // The detail side's rules stand in the application's style sheet.
+    return QString();
 }
 
 bool DetailPane::showsRecord() const

@@ -354,29 +354,6 @@ private:
     std::vector<std::pair<QSize, QPixmap>> m_shadows;
 };
 
-// Paints the scrolled page's background itself and marks it opaque, so that Qt moves what is
-// already drawn when the board scrolls and paints only the strip that comes into view.
-class OpaquePage : public QObject
-{
-public:
-    explicit OpaquePage(QWidget *page) : QObject(page)
-    {
-        page->setAttribute(Qt::WA_OpaquePaintEvent);
-        page->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            auto *page = static_cast<QWidget *>(watched);
-            QPainter painter(page);
-            painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), theme::themeColors().bgSecondary);
-        }
-        return false;
-    }
-};
-
 } // namespace Internal
 
 MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent)
@@ -392,7 +369,7 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
 
-    new Internal::OpaquePage(m_page->widget());
+    paintOpaqueBackground(m_page->widget());
     QWidget *column = m_page->column();
     m_empty = new EmptyStateBox(
         QStringLiteral("image"), QStringLiteral("Your mood board is empty"),
