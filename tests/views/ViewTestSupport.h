@@ -52,3 +52,37 @@ inline void settle()
 }
 
 } // namespace rq::testing
+
+namespace rq::testing {
+
+// The parts of a list view a person sees, found by their names.
+inline views::ListPane *paneOf(const QWidget *view)
+{
+    return view->findChild<views::ListPane *>(QStringLiteral("listPane"));
+}
+
+template<class T = QWidget>
+T *partOf(const QWidget *view, const char *objectName)
+{
+    return view->findChild<T *>(QString::fromLatin1(objectName));
+}
+
+// The editor of a form field, by its label, as a screen reader names it.
+template<class T = QWidget>
+T *fieldLabelled(const QWidget *view, const QString &label)
+{
+    for (T *field : view->findChildren<T *>()) {
+        if (field->accessibleName() == label)
+            return field;
+    }
+    return nullptr;
+}
+
+// True while the detail side shows a record's form rather than the prompt.
+inline bool showsRecord(const QWidget *view)
+{
+    const QWidget *form = view->findChild<QWidget *>(QStringLiteral("recordForm"));
+    return form && form->isVisibleTo(view);
+}
+
+} // namespace rq::testing

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
@@ -125,6 +126,15 @@ QRect textArea(const QLineEdit *field)
     QStyleOptionFrame option;
     option.initFrom(field);
     return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field) - field->textMargins();
+}
+
+// The labels of the list forms' one-line fields, by the record field they edit.
+QHash<QString, QString> fieldLabels()
+{
+    return {{QStringLiteral("role"), QStringLiteral("ROLE / ARCHETYPE")},
+            {QStringLiteral("age"), QStringLiteral("AGE / DEMOGRAPHIC")},
+            {QStringLiteral("timeOfDay"), QStringLiteral("TIME OF DAY")},
+            {QStringLiteral("address"), QStringLiteral("Address / Real Location")}};
 }
 
 class WindowSizesTest : public ::testing::Test
@@ -284,8 +294,8 @@ TEST_F(WindowSizesTest, EmptyPanesShowTheirPromptCentredWithNothingToScroll)
         QScrollArea *area = nullptr;
         QLabel *prompt = nullptr;
         if (auto *list = qobject_cast<rq::views::ListDetailView *>(view)) {
-            area = list->detailArea();
-            prompt = list->promptLabel();
+            area = rq::testing::partOf<QScrollArea>(list, "detailPane");
+            prompt = rq::testing::partOf<QLabel>(list, "detailPrompt");
         } else if (auto *checklists = qobject_cast<rq::views::ChecklistsView *>(view)) {
             area = checklists->detailArea();
             prompt = checklists->promptLabel();
@@ -325,7 +335,8 @@ TEST_F(WindowSizesTest, IdleOneLineFieldsShowTheStartOfALongText)
         if (auto *dashboard = qobject_cast<rq::views::DashboardView *>(view))
             field = dashboard->metadataField(key);
         else if (auto *list = qobject_cast<rq::views::ListDetailView *>(view))
-            field = qobject_cast<QLineEdit *>(list->fieldEditor(key));
+            field = key == QLatin1String("name") ? rq::testing::partOf<QLineEdit>(list, "recordName")
+                                                 : rq::testing::fieldLabelled<QLineEdit>(list, fieldLabels().value(key));
         else if (auto *budget = qobject_cast<rq::views::BudgetView *>(view))
             field = key == QLatin1String("estimated") ? budget->estimatedField(0)
                   : key == QLatin1String("actual")    ? budget->actualField(0)
@@ -372,10 +383,10 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     settle();
     auto *characters = qobject_cast<rq::views::ListDetailView *>(window->currentViewWidget());
     ASSERT_TRUE(characters);
-    QTest::mouseClick(characters->listPane()->addButton(), Qt::LeftButton);
-    ASSERT_EQ(characters->listPane()->rowCount(), 31);
-    QListView *rows = characters->listPane()->listView();
-    EXPECT_TRUE(FakeHost::waitUntil([&] { return rows->viewport()->rect().contains(characters->listPane()->rowRect(30)); }));
+    QTest::mouseClick(rq::testing::paneOf(characters)->addButton(), Qt::LeftButton);
+    ASSERT_EQ(rq::testing::paneOf(characters)->rowCount(), 31);
+    QListView *rows = rq::testing::paneOf(characters)->listView();
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return rows->viewport()->rect().contains(rq::testing::paneOf(characters)->rowRect(30)); }));
 
     store->setCurrentView(QStringLiteral("budget"));
     settle();

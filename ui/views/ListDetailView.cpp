@@ -165,7 +165,6 @@ QWidget *ListDetailView::buildPhotoBox(QWidget *form)
         if (m_selected && showsRecord())
             uploadPhoto(*m_selected);
     };
-    m_photoBox = box;
     m_photo = new CoverPhoto(m_photos, box);
     m_photo->setCornerRadius(7);
     m_placeholder = new QWidget(box);
@@ -203,6 +202,7 @@ QVBoxLayout *ListDetailView::buildIdentity(QWidget *form)
     identity->setSpacing(16);
     m_name = new QLineEdit(form);
     m_name->setObjectName(QStringLiteral("recordName"));
+    m_name->setAccessibleName(m_member.namePlaceholder);
     m_name->setPlaceholderText(m_member.namePlaceholder);
     showStartWhenIdle(m_name);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -321,6 +321,8 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
         break;
     }
     }
+    // Read out by its label.
+    editor.widget->setAccessibleName(field.label);
     m_editors.push_back(editor);
     return editor.widget;
 }
@@ -335,33 +337,9 @@ core::Value ListDetailView::currentList() const
     return records().records();
 }
 
-QLabel *ListDetailView::promptLabel() const
-{
-    return m_detail->prompt();
-}
-
-QScrollArea *ListDetailView::detailArea() const
-{
-    return m_detail->area();
-}
-
 bool ListDetailView::showsRecord() const
 {
     return m_detail->showsRecord();
-}
-
-QWidget *ListDetailView::photoBox() const
-{
-    return m_photoBox;
-}
-
-QWidget *ListDetailView::fieldEditor(const QString &key) const
-{
-    for (const Editor &editor : m_editors) {
-        if (editor.field.key == key)
-            return editor.widget;
-    }
-    return key == QLatin1String("name") ? m_name : nullptr;
 }
 
 void ListDetailView::select(const std::optional<QString> &id)
