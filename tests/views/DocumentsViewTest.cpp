@@ -300,6 +300,10 @@ TEST_F(DocumentsViewTest, CardsMadeOnDemandKeepTheirFieldsAndTabOrder)
 {
     open(manyDocuments(2000));
     EXPECT_LT(cards().size(), 100) << "cards are made only around the part in sight";
+    // Tab from the upload button reaches the first card's notes.
+    uploadButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), notesField(0));
     auto *page = view->findChild<rq::views::ProductionPage *>();
     auto *grid = view->findChild<QWidget *>(QStringLiteral("cardGrid"));
     ASSERT_TRUE(page && grid);

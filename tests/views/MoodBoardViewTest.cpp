@@ -318,13 +318,20 @@ TEST_F(MoodBoardViewTest, AddedPicturesAreBroughtIntoSightAtTheEndOfALongBoard)
 }
 
 // After Delete and Yes the focus goes to the delete of the card now in that place, of the card
-// before when the last went, and to the add button when none is left; a card shown another
-// picture after a scroll keeps no hover.
+// before when the last went, and to the add button when none is left.
 TEST_F(MoodBoardViewTest, FocusAfterADeletionGoesToTheNextCardThePreviousOrAdd)
 {
     const Value url(rq::core::makeDataUrl("image/png", png(Qt::red)));
     open(manyPictures(2, url));
-    rq::testing::pointerEnters(card(0));
+    // The card the keyboard is in shows its delete button, as the pointer's card does.
+    captionField(1)->setFocus(Qt::TabFocusReason);
+    EXPECT_DOUBLE_EQ(deleteButton(1)->targetOpacity(), 1.0);
+    EXPECT_DOUBLE_EQ(deleteButton(0)->targetOpacity(), 0.0);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), captionField(0));
+    EXPECT_DOUBLE_EQ(deleteButton(1)->targetOpacity(), 0.0);
+    EXPECT_DOUBLE_EQ(deleteButton(0)->targetOpacity(), 1.0);
     host.confirmAnswers.enqueue(true);
     deleteButton(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(view->windowHandle(), Qt::Key_Space);

@@ -15,6 +15,7 @@
 #include "ui/views/CardsInSight.h"
 #include "ui/views/ProductionPage.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -181,6 +182,8 @@ public:
         caption->setObjectName(QStringLiteral("moodCaption"));
         caption->setPlaceholderText(QStringLiteral("Add a caption..."));
 
+        remove->installEventFilter(this);
+        caption->installEventFilter(this);
         connect(caption, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (onCaption)
                 onCaption(text);
@@ -196,7 +199,7 @@ public:
         image->setDataUrl(picture["url"]);
         showFieldText(caption, picture["caption"].toQString());
         // A card shown another picture as the board scrolls keeps no hover from its last place.
-        if (!underMouse() && !remove->hasFocus())
+        if (!underMouse() && !holdsFocus())
             remove->setOpacity(0.0);
     }
 
@@ -247,9 +250,22 @@ protected:
     }
     void leaveEvent(QEvent *event) override
     {
-        remove->fadeTo(0.0, 200);
+        if (!holdsFocus())
+            remove->fadeTo(0.0, 200);
         QWidget::leaveEvent(event);
     }
+    // The card the keyboard is in shows the look the pointer gives it: its delete button.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            remove->fadeTo(1.0, 200);
+        else if (event->type() == QEvent::FocusOut && !underMouse() && !isAncestorOf(QApplication::focusWidget()))
+            remove->fadeTo(0.0, 200);
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    bool holdsFocus() const { return remove->hasFocus() || caption->hasFocus(); }
 };
 
 // The grid's own widget, which paints the cards' soft shadows beneath them. The shadow is drawn
