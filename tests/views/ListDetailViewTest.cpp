@@ -86,8 +86,8 @@ TEST_F(CharactersViewTest, AddTwiceAppendsDefaultsAndSelectsTheSecond)
     }
     EXPECT_NE(list().at(0)["id"].toQString(), list().at(1)["id"].toQString());
     EXPECT_EQ(view->selectedId(), list().at(1)["id"].toQString());
-    EXPECT_FALSE(rq::testing::paneOf(view.get())->isRowSelected(0));
-    EXPECT_TRUE(rq::testing::paneOf(view.get())->isRowSelected(1));
+    EXPECT_FALSE(rq::testing::rowLooksSelected(view.get(), 0, rq::theme::themeColors().accent));
+    EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 1, rq::theme::themeColors().accent));
     EXPECT_TRUE(rq::testing::showsRecord(view.get()));
     EXPECT_EQ(rq::testing::partOf<QLineEdit>(view.get(), "recordName")->text(), QStringLiteral("New Character"));
     EXPECT_TRUE(store->state().isDirty);
@@ -107,7 +107,7 @@ TEST_F(CharactersViewTest, RowClickSelectsAndTypingWritesEachKeystroke)
     rq::testing::partOf<QLineEdit>(view.get(), "recordName")->selectAll();
     QTest::keyClick(rq::testing::partOf<QLineEdit>(view.get(), "recordName"), Qt::Key_Backspace);
     EXPECT_EQ(list().at(1)["name"], Value(""));
-    EXPECT_EQ(rq::testing::paneOf(view.get())->row(1).title, QString());
+    EXPECT_EQ(rq::testing::rowText(view.get(), 1, Qt::AccessibleTextRole), QString());
     EXPECT_TRUE(list().at(0).isSameAs(store->state().projectData["characters"].at(0))); // the other record is shared
 }
 
@@ -203,7 +203,7 @@ TEST_F(CharactersViewTest, SwitchingAwayAndBackClearsTheSelection)
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->selectedId(), std::nullopt);
     EXPECT_FALSE(rq::testing::showsRecord(shown));
-    EXPECT_FALSE(rq::testing::paneOf(shown)->isRowSelected(0));
+    EXPECT_FALSE(rq::testing::rowLooksSelected(shown, 0, rq::theme::themeColors().accent));
 }
 
 TEST_F(CharactersViewTest, OddRecordsAndListsDoNotStopTheView)
@@ -213,7 +213,7 @@ TEST_F(CharactersViewTest, OddRecordsAndListsDoNotStopTheView)
                        Value::object({{"id", "2"}, {"name", "Pix"}, {"photoDataUrl", "data:image/png;base64,AAAA"}}),
                        Value(5)}));
     ASSERT_EQ(rq::testing::paneOf(view.get())->rowCount(), 3);
-    EXPECT_EQ(rq::testing::paneOf(view.get())->row(0).detail, QStringLiteral("No role set"));
+    EXPECT_EQ(rq::testing::rowText(view.get(), 0, Qt::AccessibleDescriptionRole), QStringLiteral("No role set"));
 
     clickRow(rq::testing::paneOf(view.get()), 0);
     EXPECT_EQ(rq::testing::partOf<QLineEdit>(view.get(), "recordName")->text(), QString());
@@ -260,7 +260,7 @@ TEST(ListMembers, SecondLinesFollowEachMember)
             view = std::make_unique<LocationsView>(*store);
         else
             view = std::make_unique<PropsView>(*store);
-        EXPECT_EQ(rq::testing::paneOf(view.get())->row(0).detail, c.expected) << c.key;
+        EXPECT_EQ(rq::testing::rowText(view.get(), 0, Qt::AccessibleDescriptionRole), c.expected) << c.key;
     }
 }
 
@@ -276,7 +276,7 @@ TEST(ListMembers, SelectKeepsAValueOutsideItsOptionsUntilAnotherIsPicked)
     auto *type = qobject_cast<QComboBox *>(rq::testing::fieldLabelled(&view, QStringLiteral("INT / EXT")));
     ASSERT_TRUE(type);
     EXPECT_EQ(type->currentText(), QStringLiteral("INT."));
-    EXPECT_EQ(rq::testing::paneOf(&view)->row(0).detail, QStringLiteral("UNDERWATER Roof - "));
+    EXPECT_EQ(rq::testing::rowText(&view, 0, Qt::AccessibleDescriptionRole), QStringLiteral("UNDERWATER Roof - "));
 
     Q_EMIT type->activated(0); // the option already shown
     EXPECT_EQ(store->state().projectData["locations"].at(0)["type"].toQString(), QStringLiteral("UNDERWATER"));

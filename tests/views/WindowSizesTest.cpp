@@ -385,8 +385,8 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     ASSERT_TRUE(characters);
     QTest::mouseClick(rq::testing::paneOf(characters)->addButton(), Qt::LeftButton);
     ASSERT_EQ(rq::testing::paneOf(characters)->rowCount(), 31);
-    QListView *rows = rq::testing::paneOf(characters)->listView();
-    EXPECT_TRUE(FakeHost::waitUntil([&] { return rows->viewport()->rect().contains(rq::testing::paneOf(characters)->rowRect(30)); }));
+    QListView *rows = rq::testing::rowsOf(characters);
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return rows->viewport()->rect().contains(rows->visualRect(rows->model()->index(30, 0))); }));
 
     store->setCurrentView(QStringLiteral("budget"));
     settle();

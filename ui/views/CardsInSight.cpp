@@ -234,12 +234,9 @@ void CardsInSight::placeCards()
             continue;
         release(i);
     }
-    bool shown = false;
     for (std::size_t i = first; i < end; ++i) {
-        if (!m_made[i]) {
+        if (!m_made[i])
             cardAt(i);
-            shown = true;
-        }
     }
     for (std::size_t i = 0; i < m_made.size(); ++i) {
         if (m_made[i]) {
@@ -249,8 +246,6 @@ void CardsInSight::placeCards()
         }
     }
     m_placing = false;
-    if (shown)
-        Q_EMIT cardsShown();
 }
 
 QWidget *CardsInSight::cardAt(std::size_t index)

@@ -61,10 +61,6 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
 
-Q_SIGNALS:
-    // Cards were made or shown other records: the view can fetch what they show.
-    void cardsShown();
-
 protected:
     bool event(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;

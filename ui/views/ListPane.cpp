@@ -39,7 +39,17 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
+    // Rows are painted by the delegate; a screen reader reads them through these roles.
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        if (role == Qt::AccessibleTextRole)
+            return row(index.row()).title;
+        if (role == Qt::AccessibleDescriptionRole)
+            return row(index.row()).detail;
+        return {};
+    }
 
     const ListRow &row(int index) const { return m_rows[std::size_t(index)]; }
     bool isSelected(int index) const
@@ -410,11 +420,6 @@ ListRow ListPane::row(int index) const
     return m_model->row(index);
 }
 
-bool ListPane::isRowSelected(int index) const
-{
-    return m_model->isSelected(index);
-}
-
 void ListPane::revealRow(int index)
 {
     m_list->scrollTo(m_model->index(index));
@@ -430,11 +435,6 @@ void ListPane::focusAfterRemoval(int place)
     m_list->setCurrentIndex(row);
     m_list->scrollTo(row);
     m_list->setFocus(Qt::OtherFocusReason);
-}
-
-QRect ListPane::rowRect(int index) const
-{
-    return m_list->visualRect(m_model->index(index));
 }
 
 DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form)

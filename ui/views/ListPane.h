@@ -67,15 +67,11 @@ public:
 
     int rowCount() const;
     ListRow row(int index) const;
-    bool isRowSelected(int index) const;
-    // The row's place in the list view's viewport, for clicks.
-    QRect rowRect(int index) const;
     // Scrolls the rows so that row `index` is in sight.
     void revealRow(int index);
     // After the record of row `place` has gone: the keyboard focus goes to the row now at that
     // place, or to the last row when the last one went, or to the add button when none is left.
     void focusAfterRemoval(int place);
-    QListView *listView() const { return m_list; }
     QPushButton *addButton() const;
     QLabel *emptyLabel() const { return m_empty; }
 
