@@ -418,3 +418,27 @@ TEST(ListDeleteFocus, GoesToTheNextRowThePreviousOrTheAddButton)
         EXPECT_TRUE(add->hasFocus());
     }
 }
+
+// With 2,000 photographed characters, only the thumbnails in sight are decoded, and a row
+// scrolled to far down shows its own photo.
+TEST_F(CharactersViewTest, OnlyThumbnailsInSightAreDecoded)
+{
+    rq::core::Array cast;
+    for (int i = 0; i < 2000; ++i) {
+        const Value photo = pngDataUrl({40, 40}, i == 1500 ? Qt::green : Qt::red);
+        cast.push_back(character(std::to_string(i).c_str(), "Extra").with("photoDataUrl", photo));
+    }
+    const int before = PhotoCache::shared()->decodeCount();
+    open(Value(std::move(cast)));
+    QListView *rows = rq::testing::rowsOf(view.get());
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return PhotoCache::shared()->decodeCount() > before; }));
+    settle();
+    EXPECT_LT(PhotoCache::shared()->decodeCount() - before, 40);
+
+    rows->scrollTo(rows->model()->index(1500, 0), QAbstractItemView::PositionAtCenter);
+    const QRect place = rows->visualRect(rows->model()->index(1500, 0));
+    // The thumbnail: 16 px in from the row's left, centred in its height.
+    auto thumbnail = [&] { return rows->viewport()->grab(place).toImage().pixelColor(16 + 16, place.height() / 2); };
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return thumbnail() == QColor(Qt::green); }));
+    EXPECT_LT(PhotoCache::shared()->decodeCount() - before, 80);
+}
