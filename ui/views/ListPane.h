@@ -60,8 +60,9 @@ public:
              QWidget *parent = nullptr);
     ~ListPane() override;
 
-    // Shows the records of `list` (anything but a list shows as empty). Rows of records that are
-    // the same objects as before are kept as they were.
+    // Shows the records of `list` (anything but a list shows as empty). A row is made from its
+    // record by `makeRow` each time it is painted or read; only rows whose records are no longer
+    // the same objects are repainted.
     void setRecords(const core::Value &list, const MakeRow &makeRow);
     void setSelectedId(const std::optional<QString> &id);
 
