@@ -72,7 +72,11 @@ void BM_CharacterNotesKeystroke(benchmark::State &state)
     view.select(QStringLiteral("1700000000000"));
     QApplication::processEvents();
     view.repaint();
-    auto *notes = qobject_cast<QPlainTextEdit *>(view.fieldEditor(QStringLiteral("notes")));
+    QPlainTextEdit *notes = nullptr;
+    for (auto *area : view.findChildren<QPlainTextEdit *>()) {
+        if (area->accessibleName() == QStringLiteral("Story Arc & Notes"))
+            notes = area;
+    }
     notes->setFocus();
 
     std::vector<double> samples;
@@ -91,7 +95,7 @@ void BM_CharacterNotesKeystroke(benchmark::State &state)
     setMedianCounter(state, samples);
     std::nth_element(typed.begin(), typed.begin() + typed.size() / 2, typed.end());
     state.counters["median_store_ms"] = typed[typed.size() / 2];
-    state.counters["decodes"] = view.photoCache()->decodeCount();
+    state.counters["decodes"] = rq::views::PhotoCache::shared()->decodeCount();
 }
 BENCHMARK(BM_CharacterNotesKeystroke)->UseManualTime()->Iterations(200)->Unit(benchmark::kMillisecond);
 

@@ -134,17 +134,17 @@ const Value &bigBoard()
     return board;
 }
 
+rq::views::MoodPictures &picturesOf(rq::views::MoodBoardView &view)
+{
+    return *view.findChild<rq::views::MoodPictures *>(QStringLiteral("moodPictures"));
+}
+
+// The cards on screen ask for their pictures when they are first painted; they show them once no
+// decode is pending and the board has painted again.
 bool cardsOnScreenShowPictures(rq::views::MoodBoardView &view)
 {
-    auto *area = view.findChild<QScrollArea *>();
-    const QRect screen(QPoint(0, 0), area->viewport()->size());
-    for (int i = 0; i < view.cardCount(); ++i) {
-        QWidget *card = view.card(i);
-        const QRect onViewport(card->mapTo(area->viewport(), QPoint(0, 0)), card->size());
-        if (onViewport.intersects(screen) && !view.cardShowsPicture(i))
-            return false;
-    }
-    return true;
+    rq::views::MoodPictures &pictures = picturesOf(view);
+    return pictures.decodeCount() > 0 && pictures.pendingCount() == 0;
 }
 
 // From making the view to every card on screen showing its picture.
@@ -161,8 +161,9 @@ void BM_MoodBoardShow(benchmark::State &state)
         view.show();
         paintNow();
         waitFor([&] { return cardsOnScreenShowPictures(view); });
+        paintNow();
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-        state.counters["decodes_to_show"] = view.pictures().decodeCount();
+        state.counters["decodes_to_show"] = picturesOf(view).decodeCount();
     }
 }
 BENCHMARK(BM_MoodBoardShow)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -246,7 +247,7 @@ void BM_MoodBoardScroll_FirstTime(benchmark::State &state)
         view.show();
         waitFor([&] { return counter.repaints > 0; });
         frames = scrollFrames(view, counter);
-        state.counters["decodes"] = view.pictures().decodeCount();
+        state.counters["decodes"] = picturesOf(view).decodeCount();
     }
     reportFrames(state, frames);
 }
@@ -262,12 +263,12 @@ void BM_MoodBoardScroll(benchmark::State &state)
     view.show();
     waitFor([&] { return counter.repaints > 0; });
     (void)scrollFrames(view, counter);
-    waitFor([&] { return view.pictures().pendingCount() == 0; });
+    waitFor([&] { return picturesOf(view).pendingCount() == 0; });
     std::vector<double> frames;
     for (auto _ : state)
         frames = scrollFrames(view, counter);
     reportFrames(state, frames);
-    state.counters["decodes"] = view.pictures().decodeCount();
+    state.counters["decodes"] = picturesOf(view).decodeCount();
 }
 BENCHMARK(BM_MoodBoardScroll)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -358,7 +359,7 @@ void BM_DocumentUpload200MB(benchmark::State &state)
         timer.start();
         gap.start();
         ticker.start();
-        QTest::mouseClick(view.uploadButton(), Qt::LeftButton);
+        QTest::mouseClick(view.findChild<QPushButton *>(QStringLiteral("uploadDocument")), Qt::LeftButton);
         waitFor([&] { return store->state().projectData["documents"].size() == 1; }, 120000);
         paintNow();
         ticker.stop();

@@ -1,5 +1,6 @@
 #include "ui/views/DocumentsView.h"
 
+#include "tests/views/CardTestSupport.h"
 #include "tests/views/ProductionTestSupport.h"
 #include "ui/core/Base64.h"
 #include "ui/platform/Download.h"
@@ -12,6 +13,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QApplication>
+#include <QScrollBar>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -52,13 +56,27 @@ protected:
     }
 
     const Value &list() const { return store->state().projectData["documents"]; }
+    QList<QWidget *> cards() const { return rq::testing::madeCards(view.get(), QStringLiteral("docCard")); }
+    QWidget *card(int index) const { return cards().value(index); }
+    QString cardName(int index) const { return card(index)->findChild<QLabel *>(QStringLiteral("docName"))->text(); }
+    QLabel *sizeLabel(int index) const { return card(index)->findChild<QLabel *>(QStringLiteral("docSize")); }
+    QLineEdit *notesField(int index) const { return card(index)->findChild<QLineEdit *>(QStringLiteral("docNotes")); }
+    QAbstractButton *downloadButton(int index) const
+    {
+        return card(index)->findChild<QAbstractButton *>(QStringLiteral("docDownload"));
+    }
+    QAbstractButton *deleteButton(int index) const
+    {
+        return card(index)->findChild<QAbstractButton *>(QStringLiteral("docDelete"));
+    }
+    QPushButton *uploadButton() const { return view->findChild<QPushButton *>(QStringLiteral("uploadDocument")); }
     QStringList downloaded() const { return QDir(downloads.path()).entryList(QDir::Files, QDir::Name); }
 
     // Clicks the card's download and waits for it to end; the path written, or empty.
     QString download(int index)
     {
         QSignalSpy finished(view.get(), &DocumentsView::downloadFinished);
-        QTest::mouseClick(view->downloadButton(index), Qt::LeftButton);
+        QTest::mouseClick(downloadButton(index), Qt::LeftButton);
         // A quick download may end within the click already.
         if (finished.isEmpty() && !finished.wait(5000))
             return QStringLiteral("(no end)");
@@ -135,16 +153,16 @@ TEST(SafeDownloadName, CannotLeaveTheFolder)
 TEST_F(DocumentsViewTest, UploadAppendsTheFileWithItsNameTypeSizeAndBytes)
 {
     open(Value());
-    EXPECT_TRUE(view->showsEmptyState());
-    EXPECT_EQ(view->emptyState()->headingText(), QStringLiteral("No documents uploaded"));
+    EXPECT_TRUE(rq::testing::showsEmptyState(view.get()));
+    EXPECT_EQ(rq::testing::emptyStateHeading(view.get()), QStringLiteral("No documents uploaded"));
     const QByteArray bytes = everyByte();
     const QString path = rq::testing::writeFile(files, QStringLiteral("plan.txt"), bytes);
 
     host.openDialogAnswers.enqueue(QStringList{path});
     host.openDialogAnswers.enqueue(QStringList{path});
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     ASSERT_TRUE(FakeHost::waitUntil([&] { return list().size() == 1; }));
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     ASSERT_TRUE(FakeHost::waitUntil([&] { return list().size() == 2; }));
 
     const Value first = list().at(0);
@@ -157,16 +175,16 @@ TEST_F(DocumentsViewTest, UploadAppendsTheFileWithItsNameTypeSizeAndBytes)
     EXPECT_EQ(list().at(1)["name"], Value("plan.txt"));
     EXPECT_TRUE(store->state().isDirty);
 
-    ASSERT_EQ(view->cardCount(), 2);
-    EXPECT_FALSE(view->showsEmptyState());
-    EXPECT_EQ(view->cardName(0), QStringLiteral("plan.txt"));
-    EXPECT_EQ(view->sizeLabel(0)->text(), QStringLiteral("0.3 KB"));
+    ASSERT_EQ(int(cards().size()), 2);
+    EXPECT_FALSE(rq::testing::showsEmptyState(view.get()));
+    EXPECT_EQ(cardName(0), QStringLiteral("plan.txt"));
+    EXPECT_EQ(sizeLabel(0)->text(), QStringLiteral("0.3 KB"));
     EXPECT_TRUE(host.alerts.isEmpty());
     // Two cards stand side by side at their own column width, not stretched across the row, once the
     // grid has laid out the card that just arrived.
-    EXPECT_TRUE(FakeHost::waitUntil([&] { return std::abs(view->card(0)->width() - view->card(1)->width()) <= 1; }))
-        << view->card(0)->width() << " and " << view->card(1)->width();
-    EXPECT_LT(view->card(0)->width(), 500);
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return std::abs(card(0)->width() - card(1)->width()) <= 1; }))
+        << card(0)->width() << " and " << card(1)->width();
+    EXPECT_LT(card(0)->width(), 500);
 }
 
 TEST_F(DocumentsViewTest, CancelShowsNothingAndFailedReadKeepsTheList)
@@ -174,14 +192,14 @@ TEST_F(DocumentsViewTest, CancelShowsNothingAndFailedReadKeepsTheList)
     open(Value::array({document("1", "a.pdf", "data:application/pdf;base64,")}));
     store->setIsDirty(false);
     host.openDialogAnswers.enqueue(QStringList{});
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     rq::testing::settleEvents();
     EXPECT_EQ(host.openDialogCount, 1);
     EXPECT_TRUE(host.alerts.isEmpty());
     EXPECT_FALSE(store->state().isDirty);
 
     host.openDialogAnswers.enqueue(QStringList{files.filePath(QStringLiteral("gone.pdf"))});
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     ASSERT_TRUE(FakeHost::waitUntil([&] { return !host.alerts.isEmpty(); }));
     EXPECT_EQ(host.alerts,
               QStringList{QStringLiteral("Failed to load document. Note: Very large files may crash the editor.")});
@@ -194,7 +212,7 @@ TEST_F(DocumentsViewTest, UploadFinishesInTheStoreWhenTheViewHasGone)
     open(Value());
     const QString path = rq::testing::writeFile(files, QStringLiteral("late.md"), QByteArray("# Notes"));
     host.openDialogAnswers.enqueue(QStringList{path});
-    QTest::mouseClick(view->uploadButton(), Qt::LeftButton);
+    QTest::mouseClick(uploadButton(), Qt::LeftButton);
     view.reset();
     ASSERT_TRUE(FakeHost::waitUntil([&] { return list().size() == 1; }));
     EXPECT_EQ(list().at(0)["type"], Value("text/markdown"));
@@ -224,9 +242,9 @@ TEST_F(DocumentsViewTest, BrokenDataUrlStillShowsItsCardAndDownloadsNothing)
 {
     open(Value::array({document("1", "broken.pdf", "data:application/pdf;base64,@@not base64@@"),
                        document("2", "nothing.pdf", Value())}));
-    ASSERT_EQ(view->cardCount(), 2);
-    EXPECT_EQ(view->cardName(0), QStringLiteral("broken.pdf"));
-    EXPECT_EQ(view->sizeLabel(0)->text(), QStringLiteral("1.5 KB"));
+    ASSERT_EQ(int(cards().size()), 2);
+    EXPECT_EQ(cardName(0), QStringLiteral("broken.pdf"));
+    EXPECT_EQ(sizeLabel(0)->text(), QStringLiteral("1.5 KB"));
     EXPECT_EQ(download(0), QString());
     EXPECT_EQ(download(1), QString());
     EXPECT_TRUE(downloaded().isEmpty());
@@ -236,23 +254,133 @@ TEST_F(DocumentsViewTest, BrokenDataUrlStillShowsItsCardAndDownloadsNothing)
 TEST_F(DocumentsViewTest, NotesPerKeystrokeAndDeleteAsks)
 {
     open(Value::array({document("1", "a.pdf", ""), document("2", "b.pdf", "")}));
-    QTest::keyClicks(view->notesField(1), QStringLiteral("ok"));
+    QTest::keyClicks(notesField(1), QStringLiteral("ok"));
     EXPECT_EQ(list().at(1)["notes"], Value("ok"));
     EXPECT_EQ(list().at(1)["size"], Value(1536));
     store->setIsDirty(false);
 
     host.confirmAnswers.enqueue(false);
-    QTest::mouseClick(view->deleteButton(0), Qt::LeftButton);
+    QTest::mouseClick(deleteButton(0), Qt::LeftButton);
     rq::testing::settleEvents();
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this document from the project?")});
     EXPECT_EQ(list().size(), 2u);
     EXPECT_FALSE(store->state().isDirty);
 
     host.confirmAnswers.enqueue(true);
-    QTest::mouseClick(view->deleteButton(0), Qt::LeftButton);
+    QTest::mouseClick(deleteButton(0), Qt::LeftButton);
     rq::testing::settleEvents();
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(list().at(0)["id"], Value("2"));
-    EXPECT_EQ(view->cardCount(), 1);
-    EXPECT_EQ(view->cardName(0), QStringLiteral("b.pdf"));
+    EXPECT_EQ(int(cards().size()), 1);
+    EXPECT_EQ(cardName(0), QStringLiteral("b.pdf"));
+}
+
+namespace {
+
+// Types through the window, as the window system hands keys to the program.
+void typeInWindow(QWidget *widget, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(widget->window()->windowHandle(), *c);
+}
+
+Value manyDocuments(int count)
+{
+    rq::core::Array documents;
+    for (int i = 0; i < count; ++i)
+        documents.push_back(document(std::to_string(i).c_str(), ("Document " + std::to_string(i) + ".pdf").c_str(), ""));
+    return Value(std::move(documents));
+}
+
+} // namespace
+
+// Cards are made as they come into sight: a card far down the list keeps its fields, the store
+// hears the edit of the record it shows, and Tab reaches the next card even before it was made.
+TEST_F(DocumentsViewTest, CardsMadeOnDemandKeepTheirFieldsAndTabOrder)
+{
+    open(manyDocuments(2000));
+    EXPECT_LT(cards().size(), 100) << "cards are made only around the part in sight";
+    // Tab from the upload button reaches the first card's notes.
+    uploadButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), notesField(0));
+    auto *page = view->findChild<rq::views::ProductionPage *>();
+    auto *grid = view->findChild<QWidget *>(QStringLiteral("cardGrid"));
+    ASSERT_TRUE(page && grid);
+    // Row 500 of three columns holds document 1,500.
+    const int rowStep = (grid->height() + 24) / 667;
+    page->verticalScrollBar()->setValue(grid->y() + 500 * rowStep);
+    rq::testing::settleEvents();
+    QWidget *found = nullptr;
+    for (QWidget *card : cards()) {
+        if (card->findChild<QLabel *>(QStringLiteral("docName"))->text() == QStringLiteral("Document 1500.pdf"))
+            found = card;
+    }
+    ASSERT_TRUE(found);
+    EXPECT_LT(cards().size(), 100);
+    auto *notes = found->findChild<QLineEdit *>(QStringLiteral("docNotes"));
+    QTest::mouseClick(notes, Qt::LeftButton);
+    ASSERT_TRUE(notes->hasFocus());
+    typeInWindow(view.get(), "Signed");
+    EXPECT_EQ(list().at(1500)["notes"], Value("Signed"));
+    EXPECT_EQ(notes->text(), QStringLiteral("Signed"));
+
+    // notes -> download -> delete, then the next card's notes.
+    QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("docDelete"));
+    QTest::keyClick(view->windowHandle(), Qt::Key_Tab);
+    auto *next = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->parentWidget()->findChild<QLabel *>(QStringLiteral("docName"))->text(),
+              QStringLiteral("Document 1501.pdf"));
+    QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("docDelete"));
+
+    // The focused card stays made while the page scrolls far away, and still edits its record.
+    page->verticalScrollBar()->setValue(0);
+    rq::testing::settleEvents();
+    QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+    QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
+    ASSERT_EQ(QApplication::focusWidget(), notes);
+    QTest::keyClick(view->windowHandle(), Qt::Key_End);
+    typeInWindow(view.get(), "!");
+    EXPECT_EQ(list().at(1500)["notes"], Value("Signed!"));
+    EXPECT_EQ(list().at(0)["notes"], Value(""));
+}
+
+// After Delete and Yes the focus goes to the delete of the card now in that place, of the card
+// before when the last went, and to the upload button when none is left.
+TEST_F(DocumentsViewTest, FocusAfterADeletionGoesToTheNextCardThePreviousOrUpload)
+{
+    open(manyDocuments(3));
+    auto pressDelete = [&](int index) {
+        deleteButton(index)->setFocus(Qt::TabFocusReason);
+        host.confirmAnswers.enqueue(true);
+        QTest::keyClick(view->windowHandle(), Qt::Key_Space);
+        rq::testing::settleEvents();
+    };
+    pressDelete(1);
+    ASSERT_EQ(list().size(), 2u);
+    EXPECT_EQ(QApplication::focusWidget(), deleteButton(1));
+    EXPECT_EQ(cardName(1), QStringLiteral("Document 2.pdf"));
+    pressDelete(1);
+    ASSERT_EQ(list().size(), 1u);
+    EXPECT_EQ(QApplication::focusWidget(), deleteButton(0));
+    pressDelete(0);
+    EXPECT_EQ(list().size(), 0u);
+    EXPECT_EQ(QApplication::focusWidget(), uploadButton());
+    EXPECT_TRUE(rq::testing::showsEmptyState(view.get()));
+}
+
+// A document name is shown as it is written, never as markup.
+TEST_F(DocumentsViewTest, NamesShowAsPlainText)
+{
+    open(Value::array({document("1", "<b>bold</b> &amp; notes.pdf", "")}));
+    auto *name = card(0)->findChild<QLabel *>(QStringLiteral("docName"));
+    EXPECT_EQ(name->textFormat(), Qt::PlainText);
+    EXPECT_EQ(name->text(), QStringLiteral("<b>bold</b> &amp; notes.pdf"));
+    QTextDocument tip;
+    tip.setHtml(name->toolTip());
+    EXPECT_EQ(tip.toPlainText(), QStringLiteral("<b>bold</b> &amp; notes.pdf"));
 }

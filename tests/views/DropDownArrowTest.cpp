@@ -64,12 +64,12 @@ TEST_P(DropDownArrowTest, LocationTypePropCategoryAndBudgetCategoryShowTheirArro
     {
         rq::views::LocationsView locations(*store);
         locations.select(QStringLiteral("l1"));
-        expectArrow(locations, qobject_cast<QComboBox *>(locations.fieldEditor(QStringLiteral("type"))), "INT / EXT");
+        expectArrow(locations, qobject_cast<QComboBox *>(rq::testing::fieldLabelled(&locations, QStringLiteral("INT / EXT"))), "INT / EXT");
     }
     {
         rq::views::PropsView props(*store);
         props.select(QStringLiteral("p1"));
-        expectArrow(props, qobject_cast<QComboBox *>(props.fieldEditor(QStringLiteral("category"))), "prop category");
+        expectArrow(props, qobject_cast<QComboBox *>(rq::testing::fieldLabelled(&props, QStringLiteral("CATEGORY"))), "prop category");
     }
     {
         rq::views::BudgetView budget(*store);

@@ -6,7 +6,9 @@
 #include "tests/views/ViewTestSupport.h"
 #include "ui/core/Base64.h"
 #include "ui/shell/App.h"
+#include "ui/shell/Theme.h"
 #include "ui/theme/ThemeSignals.h"
+#include "ui/theme/ThemeTable.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -14,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -50,7 +53,7 @@ protected:
     }
 
     const Value &list() const { return store->state().projectData["characters"]; }
-    QPlainTextEdit *notes() const { return qobject_cast<QPlainTextEdit *>(view->fieldEditor(QStringLiteral("notes"))); }
+    QPlainTextEdit *notes() const { return qobject_cast<QPlainTextEdit *>(rq::testing::fieldLabelled(view.get(), QStringLiteral("Story Arc & Notes"))); }
 
     FakeHost host;
     QTemporaryDir dir;
@@ -63,18 +66,18 @@ protected:
 TEST_F(CharactersViewTest, EmptyListShowsItsTextAndThePrompt)
 {
     open(Value::emptyArray());
-    EXPECT_EQ(view->listPane()->rowCount(), 0);
-    EXPECT_TRUE(view->listPane()->emptyLabel()->isVisible());
-    EXPECT_EQ(view->listPane()->emptyLabel()->text(), QStringLiteral("No characters yet. Click + to add one."));
-    EXPECT_FALSE(view->showsRecord());
-    EXPECT_EQ(view->promptLabel()->text(), QStringLiteral("Select a character or add a new one."));
+    EXPECT_EQ(rq::testing::paneOf(view.get())->rowCount(), 0);
+    EXPECT_TRUE(rq::testing::paneOf(view.get())->emptyLabel()->isVisible());
+    EXPECT_EQ(rq::testing::paneOf(view.get())->emptyLabel()->text(), QStringLiteral("No characters yet. Click + to add one."));
+    EXPECT_FALSE(rq::testing::showsRecord(view.get()));
+    EXPECT_EQ(rq::testing::partOf<QLabel>(view.get(), "detailPrompt")->text(), QStringLiteral("Select a character or add a new one."));
 }
 
 TEST_F(CharactersViewTest, AddTwiceAppendsDefaultsAndSelectsTheSecond)
 {
     open(Value::emptyArray());
-    QTest::mouseClick(view->listPane()->addButton(), Qt::LeftButton);
-    QTest::mouseClick(view->listPane()->addButton(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::paneOf(view.get())->addButton(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::paneOf(view.get())->addButton(), Qt::LeftButton);
 
     ASSERT_EQ(list().size(), 2u);
     for (const Value &record : list().items()) {
@@ -83,17 +86,17 @@ TEST_F(CharactersViewTest, AddTwiceAppendsDefaultsAndSelectsTheSecond)
     }
     EXPECT_NE(list().at(0)["id"].toQString(), list().at(1)["id"].toQString());
     EXPECT_EQ(view->selectedId(), list().at(1)["id"].toQString());
-    EXPECT_FALSE(view->listPane()->isRowSelected(0));
-    EXPECT_TRUE(view->listPane()->isRowSelected(1));
-    EXPECT_TRUE(view->showsRecord());
-    EXPECT_EQ(view->nameField()->text(), QStringLiteral("New Character"));
+    EXPECT_FALSE(rq::testing::rowLooksSelected(view.get(), 0, rq::theme::themeColors().accent));
+    EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 1, rq::theme::themeColors().accent));
+    EXPECT_TRUE(rq::testing::showsRecord(view.get()));
+    EXPECT_EQ(rq::testing::partOf<QLineEdit>(view.get(), "recordName")->text(), QStringLiteral("New Character"));
     EXPECT_TRUE(store->state().isDirty);
 }
 
 TEST_F(CharactersViewTest, RowClickSelectsAndTypingWritesEachKeystroke)
 {
     open(Value::array({character("1", "Ann", "Hero"), character("2", "Bob")}));
-    clickRow(view->listPane(), 1);
+    clickRow(rq::testing::paneOf(view.get()), 1);
     EXPECT_EQ(view->selectedId(), QStringLiteral("2"));
 
     notes()->setFocus();
@@ -101,22 +104,22 @@ TEST_F(CharactersViewTest, RowClickSelectsAndTypingWritesEachKeystroke)
     EXPECT_EQ(list().at(1)["notes"].toQString(), QStringLiteral("shy"));
     EXPECT_EQ(notes()->textCursor().position(), 3);
 
-    view->nameField()->selectAll();
-    QTest::keyClick(view->nameField(), Qt::Key_Backspace);
+    rq::testing::partOf<QLineEdit>(view.get(), "recordName")->selectAll();
+    QTest::keyClick(rq::testing::partOf<QLineEdit>(view.get(), "recordName"), Qt::Key_Backspace);
     EXPECT_EQ(list().at(1)["name"], Value(""));
-    EXPECT_EQ(view->listPane()->row(1).title, QString());
+    EXPECT_EQ(rq::testing::rowText(view.get(), 1, Qt::AccessibleTextRole), QString());
     EXPECT_TRUE(list().at(0).isSameAs(store->state().projectData["characters"].at(0))); // the other record is shared
 }
 
 TEST_F(CharactersViewTest, DeleteAnsweredNoKeepsEverythingAndYesRemovesTheRecord)
 {
     open(Value::array({character("1", "Ann")}));
-    clickRow(view->listPane(), 0);
+    clickRow(rq::testing::paneOf(view.get()), 0);
     store->setIsDirty(false);
     const Value before = list();
 
     host.confirmAnswers.enqueue(false);
-    QTest::mouseClick(view->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf<QPushButton>(view.get(), "deleteRecord"), Qt::LeftButton);
     settle();
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this character?")});
     EXPECT_TRUE(list().isSameAs(before));
@@ -124,10 +127,10 @@ TEST_F(CharactersViewTest, DeleteAnsweredNoKeepsEverythingAndYesRemovesTheRecord
     EXPECT_FALSE(store->state().isDirty);
 
     host.confirmAnswers.enqueue(true);
-    QTest::mouseClick(view->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf<QPushButton>(view.get(), "deleteRecord"), Qt::LeftButton);
     settle();
     EXPECT_EQ(list().size(), 0u);
-    EXPECT_FALSE(view->showsRecord());
+    EXPECT_FALSE(rq::testing::showsRecord(view.get()));
     EXPECT_EQ(view->selectedId(), std::nullopt);
     EXPECT_TRUE(store->state().isDirty);
 }
@@ -135,10 +138,10 @@ TEST_F(CharactersViewTest, DeleteAnsweredNoKeepsEverythingAndYesRemovesTheRecord
 TEST_F(CharactersViewTest, CancelledPhotoImportChangesNothing)
 {
     open(Value::array({character("1", "Ann")}));
-    clickRow(view->listPane(), 0);
+    clickRow(rq::testing::paneOf(view.get()), 0);
     store->setIsDirty(false);
     host.openDialogAnswers.enqueue({});
-    QTest::mouseClick(view->photoBox(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf(view.get(), "photoBox"), Qt::LeftButton);
     settle();
     EXPECT_EQ(host.openDialogCount, 1);
     EXPECT_TRUE(host.alerts.isEmpty());
@@ -149,10 +152,10 @@ TEST_F(CharactersViewTest, CancelledPhotoImportChangesNothing)
 TEST_F(CharactersViewTest, FailedPhotoImportAlertsAndKeepsTheRecord)
 {
     open(Value::array({character("1", "Ann")}));
-    clickRow(view->listPane(), 0);
+    clickRow(rq::testing::paneOf(view.get()), 0);
     const Value before = list();
     host.openDialogAnswers.enqueue({dir.filePath(QStringLiteral("gone.png"))});
-    QTest::mouseClick(view->photoBox(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf(view.get(), "photoBox"), Qt::LeftButton);
     settle();
     EXPECT_EQ(host.alerts, QStringList{QStringLiteral("Failed to load image")});
     EXPECT_TRUE(list().isSameAs(before));
@@ -161,24 +164,24 @@ TEST_F(CharactersViewTest, FailedPhotoImportAlertsAndKeepsTheRecord)
 TEST_F(CharactersViewTest, PhotoMergesIntoEditsMadeWhileReadingAndIsDecodedOnce)
 {
     open(Value::array({character("1", "Ann")}));
-    clickRow(view->listPane(), 0);
+    clickRow(rq::testing::paneOf(view.get()), 0);
     host.openDialogAnswers.enqueue({rq::testing::writePicture(dir, QStringLiteral("face.png"), {40, 20}, Qt::red)});
-    QTest::mouseClick(view->photoBox(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf(view.get(), "photoBox"), Qt::LeftButton);
     // Typed at the end of the name before the host has answered the dialog and the read.
-    QTest::keyClick(view->nameField(), Qt::Key_End);
-    QTest::keyClicks(view->nameField(), QStringLiteral("e"));
+    QTest::keyClick(rq::testing::partOf<QLineEdit>(view.get(), "recordName"), Qt::Key_End);
+    QTest::keyClicks(rq::testing::partOf<QLineEdit>(view.get(), "recordName"), QStringLiteral("e"));
     ASSERT_TRUE(FakeHost::waitUntil([&] { return list().at(0)["photoDataUrl"].isString(); }));
 
     EXPECT_EQ(list().at(0)["name"].toQString(), QStringLiteral("Anne"));
     EXPECT_TRUE(list().at(0)["photoDataUrl"].toQString().startsWith(QStringLiteral("data:image/png;base64,")));
-    auto *placeholder = view->photoBox()->findChild<QLabel *>(QStringLiteral("photoCaption"));
+    auto *placeholder = rq::testing::partOf(view.get(), "photoBox")->findChild<QLabel *>(QStringLiteral("photoCaption"));
     EXPECT_FALSE(placeholder->isVisible());
 
     view->grab(); // paints the row's thumbnail
-    const int decodes = view->photoCache()->decodeCount();
+    const int decodes = PhotoCache::shared()->decodeCount();
     QTest::keyClicks(notes(), QStringLiteral("calm"));
     view->grab();
-    EXPECT_EQ(view->photoCache()->decodeCount(), decodes);
+    EXPECT_EQ(PhotoCache::shared()->decodeCount(), decodes);
 }
 
 TEST_F(CharactersViewTest, SwitchingAwayAndBackClearsTheSelection)
@@ -190,8 +193,8 @@ TEST_F(CharactersViewTest, SwitchingAwayAndBackClearsTheSelection)
     store->setCurrentView(QStringLiteral("characters"));
     auto *shown = qobject_cast<CharactersView *>(app.currentViewWidget());
     ASSERT_TRUE(shown);
-    clickRow(shown->listPane(), 0);
-    ASSERT_TRUE(shown->showsRecord());
+    clickRow(rq::testing::paneOf(shown), 0);
+    ASSERT_TRUE(rq::testing::showsRecord(shown));
 
     store->setCurrentView(QStringLiteral("dashboard"));
     store->setCurrentView(QStringLiteral("characters"));
@@ -199,8 +202,8 @@ TEST_F(CharactersViewTest, SwitchingAwayAndBackClearsTheSelection)
     shown = qobject_cast<CharactersView *>(app.currentViewWidget());
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->selectedId(), std::nullopt);
-    EXPECT_FALSE(shown->showsRecord());
-    EXPECT_FALSE(shown->listPane()->isRowSelected(0));
+    EXPECT_FALSE(rq::testing::showsRecord(shown));
+    EXPECT_FALSE(rq::testing::rowLooksSelected(shown, 0, rq::theme::themeColors().accent));
 }
 
 TEST_F(CharactersViewTest, OddRecordsAndListsDoNotStopTheView)
@@ -209,23 +212,23 @@ TEST_F(CharactersViewTest, OddRecordsAndListsDoNotStopTheView)
     open(Value::array({Value::object({{"id", "1"}}),
                        Value::object({{"id", "2"}, {"name", "Pix"}, {"photoDataUrl", "data:image/png;base64,AAAA"}}),
                        Value(5)}));
-    ASSERT_EQ(view->listPane()->rowCount(), 3);
-    EXPECT_EQ(view->listPane()->row(0).detail, QStringLiteral("No role set"));
+    ASSERT_EQ(rq::testing::paneOf(view.get())->rowCount(), 3);
+    EXPECT_EQ(rq::testing::rowText(view.get(), 0, Qt::AccessibleDescriptionRole), QStringLiteral("No role set"));
 
-    clickRow(view->listPane(), 0);
-    EXPECT_EQ(view->nameField()->text(), QString());
-    QTest::keyClicks(view->fieldEditor(QStringLiteral("age")), QStringLiteral("30s"));
+    clickRow(rq::testing::paneOf(view.get()), 0);
+    EXPECT_EQ(rq::testing::partOf<QLineEdit>(view.get(), "recordName")->text(), QString());
+    QTest::keyClicks(rq::testing::fieldLabelled(view.get(), QStringLiteral("AGE / DEMOGRAPHIC")), QStringLiteral("30s"));
     EXPECT_EQ(list().at(0)["age"].toQString(), QStringLiteral("30s"));
 
-    clickRow(view->listPane(), 1);
-    auto *placeholder = view->photoBox()->findChild<QLabel *>(QStringLiteral("photoCaption"));
+    clickRow(rq::testing::paneOf(view.get()), 1);
+    auto *placeholder = rq::testing::partOf(view.get(), "photoBox")->findChild<QLabel *>(QStringLiteral("photoCaption"));
     EXPECT_TRUE(placeholder->isVisible());
     view->grab();
 
     store->updateProjectData(Value::object({{"characters", "not a list"}}));
-    EXPECT_EQ(view->listPane()->rowCount(), 0);
-    EXPECT_FALSE(view->showsRecord());
-    QTest::mouseClick(view->listPane()->addButton(), Qt::LeftButton);
+    EXPECT_EQ(rq::testing::paneOf(view.get())->rowCount(), 0);
+    EXPECT_FALSE(rq::testing::showsRecord(view.get()));
+    QTest::mouseClick(rq::testing::paneOf(view.get())->addButton(), Qt::LeftButton);
     EXPECT_EQ(list().size(), 1u);
 }
 
@@ -257,7 +260,7 @@ TEST(ListMembers, SecondLinesFollowEachMember)
             view = std::make_unique<LocationsView>(*store);
         else
             view = std::make_unique<PropsView>(*store);
-        EXPECT_EQ(view->listPane()->row(0).detail, c.expected) << c.key;
+        EXPECT_EQ(rq::testing::rowText(view.get(), 0, Qt::AccessibleDescriptionRole), c.expected) << c.key;
     }
 }
 
@@ -269,11 +272,11 @@ TEST(ListMembers, SelectKeepsAValueOutsideItsOptionsUntilAnotherIsPicked)
     LocationsView view(*store);
     view.resize(1200, 800);
     view.show();
-    clickRow(view.listPane(), 0);
-    auto *type = qobject_cast<QComboBox *>(view.fieldEditor(QStringLiteral("type")));
+    clickRow(rq::testing::paneOf(&view), 0);
+    auto *type = qobject_cast<QComboBox *>(rq::testing::fieldLabelled(&view, QStringLiteral("INT / EXT")));
     ASSERT_TRUE(type);
     EXPECT_EQ(type->currentText(), QStringLiteral("INT."));
-    EXPECT_EQ(view.listPane()->row(0).detail, QStringLiteral("UNDERWATER Roof - "));
+    EXPECT_EQ(rq::testing::rowText(&view, 0, Qt::AccessibleDescriptionRole), QStringLiteral("UNDERWATER Roof - "));
 
     Q_EMIT type->activated(0); // the option already shown
     EXPECT_EQ(store->state().projectData["locations"].at(0)["type"].toQString(), QStringLiteral("UNDERWATER"));
@@ -285,9 +288,9 @@ TEST(ListMembers, SelectKeepsAValueOutsideItsOptionsUntilAnotherIsPicked)
 TEST_F(CharactersViewTest, PhotoForARecordDeletedWhileReadingIsDropped)
 {
     open(Value::array({character("1", "Ann"), character("2", "Bob")}));
-    clickRow(view->listPane(), 0);
+    clickRow(rq::testing::paneOf(view.get()), 0);
     host.openDialogAnswers.enqueue({rq::testing::writePicture(dir, QStringLiteral("face.jpg"), {20, 20}, Qt::blue)});
-    QTest::mouseClick(view->photoBox(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf(view.get(), "photoBox"), Qt::LeftButton);
     view->deleteCharacter(QStringLiteral("1"));
     ASSERT_TRUE(FakeHost::waitUntil([&] { return host.openDialogCount == 1; }));
     settle();
@@ -298,13 +301,19 @@ TEST_F(CharactersViewTest, PhotoForARecordDeletedWhileReadingIsDropped)
 
 TEST_F(CharactersViewTest, ThemeSwitchRestylesTheShownView)
 {
+    rq::shell::applyTheme(QStringLiteral("light"));
     open(Value::array({character("1", "Ann")}));
-    // The light secondary background, then the dark one.
-    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff"), Qt::CaseInsensitive));
-    rq::theme::ThemeSignals::instance().setTheme(QStringLiteral("dark"));
-    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#161616")));
-    rq::theme::ThemeSignals::instance().setTheme(QStringLiteral("light"));
-    EXPECT_TRUE(view->styleSheet().contains(QStringLiteral("#ffffff"), Qt::CaseInsensitive));
+    auto *detail = view->findChild<QWidget *>(QStringLiteral("detailContent"));
+    ASSERT_TRUE(detail);
+    auto background = [&] { return detail->grab().toImage().pixelColor(4, 4); };
+    // The secondary background of each theme, as painted.
+    EXPECT_EQ(background(), rq::theme::themeColors().bgSecondary);
+    const QColor light = background();
+    rq::shell::applyTheme(QStringLiteral("dark"));
+    EXPECT_EQ(background(), rq::theme::themeColors().bgSecondary);
+    EXPECT_NE(background(), light);
+    rq::shell::applyTheme(QStringLiteral("light"));
+    EXPECT_EQ(background(), light);
 }
 
 namespace {
@@ -362,4 +371,74 @@ TEST(PhotoCacheTest, DecodesOnAWorkerOnceAndHoldsNoDataUrlAlive)
     cache.coverSoon(green, {4, 4}, &context, [&] { witnessCalled = true; });
     ASSERT_TRUE(FakeHost::waitUntil([&] { return witnessCalled; }));
     EXPECT_FALSE(called);
+}
+
+// After Delete and Yes in any list view, the keyboard stays with the list: on the row now in the
+// deleted record's place, on the row before when the last went, on the add button when none is left.
+TEST(ListDeleteFocus, GoesToTheNextRowThePreviousOrTheAddButton)
+{
+    FakeHost host;
+    for (const char *key : {"characters", "locations", "props"}) {
+        SCOPED_TRACE(key);
+        auto store = rq::testing::makeStore(projectWith(
+            key, Value::array({character("a", "One"), character("b", "Two"), character("c", "Three")})));
+        std::unique_ptr<ListDetailView> view;
+        if (QLatin1String(key) == QLatin1String("characters"))
+            view = std::make_unique<CharactersView>(*store);
+        else if (QLatin1String(key) == QLatin1String("locations"))
+            view = std::make_unique<LocationsView>(*store);
+        else
+            view = std::make_unique<PropsView>(*store);
+        view->resize(1200, 800);
+        view->show();
+        auto *rows = view->findChild<QListView *>(QStringLiteral("listPaneRows"));
+        auto *remove = view->findChild<QPushButton *>(QStringLiteral("deleteRecord"));
+        auto *add = view->findChild<QPushButton *>(QStringLiteral("listPaneAdd"));
+        ASSERT_TRUE(rows && remove && add);
+        auto deleteThrough = [&](const char *id) {
+            view->select(QString::fromLatin1(id));
+            remove->setFocus(Qt::TabFocusReason);
+            host.confirmAnswers.enqueue(true);
+            QTest::keyClick(view->windowHandle(), Qt::Key_Space);
+            settle();
+        };
+        deleteThrough("b");
+        ASSERT_EQ(store->state().projectData[key].size(), 2u);
+        EXPECT_EQ(view->selectedId(), std::nullopt);
+        EXPECT_TRUE(rows->hasFocus());
+        EXPECT_EQ(rows->currentIndex().row(), 1);
+        // Enter on the row reached selects the record that followed the deleted one.
+        QTest::keyClick(view->windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(view->selectedId(), QStringLiteral("c"));
+        deleteThrough("c");
+        EXPECT_TRUE(rows->hasFocus());
+        EXPECT_EQ(rows->currentIndex().row(), 0);
+        deleteThrough("a");
+        EXPECT_EQ(store->state().projectData[key].size(), 0u);
+        EXPECT_TRUE(add->hasFocus());
+    }
+}
+
+// With 2,000 photographed characters, only the thumbnails in sight are decoded, and a row
+// scrolled to far down shows its own photo.
+TEST_F(CharactersViewTest, OnlyThumbnailsInSightAreDecoded)
+{
+    rq::core::Array cast;
+    for (int i = 0; i < 2000; ++i) {
+        const Value photo = pngDataUrl({40, 40}, i == 1500 ? Qt::green : Qt::red);
+        cast.push_back(character(std::to_string(i).c_str(), "Extra").with("photoDataUrl", photo));
+    }
+    const int before = PhotoCache::shared()->decodeCount();
+    open(Value(std::move(cast)));
+    QListView *rows = rq::testing::rowsOf(view.get());
+    ASSERT_TRUE(FakeHost::waitUntil([&] { return PhotoCache::shared()->decodeCount() > before; }));
+    settle();
+    EXPECT_LT(PhotoCache::shared()->decodeCount() - before, 40);
+
+    rows->scrollTo(rows->model()->index(1500, 0), QAbstractItemView::PositionAtCenter);
+    const QRect place = rows->visualRect(rows->model()->index(1500, 0));
+    // The thumbnail: 16 px in from the row's left, centred in its height.
+    auto thumbnail = [&] { return rows->viewport()->grab(place).toImage().pixelColor(16 + 16, place.height() / 2); };
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return thumbnail() == QColor(Qt::green); }));
+    EXPECT_LT(PhotoCache::shared()->decodeCount() - before, 80);
 }

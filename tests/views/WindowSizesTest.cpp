@@ -14,6 +14,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QHash>
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
@@ -145,6 +146,15 @@ QRect textArea(const QLineEdit *field)
     return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field) - field->textMargins();
 }
 
+// The labels of the list forms' one-line fields, by the record field they edit.
+QHash<QString, QString> fieldLabels()
+{
+    return {{QStringLiteral("role"), QStringLiteral("ROLE / ARCHETYPE")},
+            {QStringLiteral("age"), QStringLiteral("AGE / DEMOGRAPHIC")},
+            {QStringLiteral("timeOfDay"), QStringLiteral("TIME OF DAY")},
+            {QStringLiteral("address"), QStringLiteral("Address / Real Location")}};
+}
+
 class WindowSizesTest : public ::testing::Test
 {
 protected:
@@ -154,6 +164,7 @@ protected:
     void openWindow(const Value &project, QSize size)
     {
         window.reset(); // before the store it reads
+        rq::shell::applyTheme(QStringLiteral("light")); // the style sheet the program runs with
         store = rq::testing::makeStore(project);
         window = std::make_unique<rq::shell::App>(*store);
         window->resize(size);
@@ -305,8 +316,8 @@ TEST_F(WindowSizesTest, EmptyPanesShowTheirPromptCentredWithNothingToScroll)
         QScrollArea *area = nullptr;
         QLabel *prompt = nullptr;
         if (auto *list = qobject_cast<rq::views::ListDetailView *>(view)) {
-            area = list->detailArea();
-            prompt = list->promptLabel();
+            area = rq::testing::partOf<QScrollArea>(list, "detailPane");
+            prompt = rq::testing::partOf<QLabel>(list, "detailPrompt");
         } else if (qobject_cast<rq::views::ChecklistsView *>(view)) {
             area = view->findChild<QScrollArea *>(QStringLiteral("detailPane"));
             prompt = view->findChild<QLabel *>(QStringLiteral("detailPrompt"));
@@ -346,7 +357,8 @@ TEST_F(WindowSizesTest, IdleOneLineFieldsShowTheStartOfALongText)
         if (auto *dashboard = qobject_cast<rq::views::DashboardView *>(view))
             field = dashboard->metadataField(key);
         else if (auto *list = qobject_cast<rq::views::ListDetailView *>(view))
-            field = qobject_cast<QLineEdit *>(list->fieldEditor(key));
+            field = key == QLatin1String("name") ? rq::testing::partOf<QLineEdit>(list, "recordName")
+                                                 : rq::testing::fieldLabelled<QLineEdit>(list, fieldLabels().value(key));
         else if (auto *budget = qobject_cast<rq::views::BudgetView *>(view))
             field = budgetField(budget, 0, c.field);
         ASSERT_TRUE(field) << c.view << " " << c.field;
@@ -391,10 +403,10 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     settle();
     auto *characters = qobject_cast<rq::views::ListDetailView *>(window->currentViewWidget());
     ASSERT_TRUE(characters);
-    QTest::mouseClick(characters->listPane()->addButton(), Qt::LeftButton);
-    ASSERT_EQ(characters->listPane()->rowCount(), 31);
-    QListView *rows = characters->listPane()->listView();
-    EXPECT_TRUE(FakeHost::waitUntil([&] { return rows->viewport()->rect().contains(characters->listPane()->rowRect(30)); }));
+    QTest::mouseClick(rq::testing::paneOf(characters)->addButton(), Qt::LeftButton);
+    ASSERT_EQ(rq::testing::paneOf(characters)->rowCount(), 31);
+    QListView *rows = rq::testing::rowsOf(characters);
+    EXPECT_TRUE(FakeHost::waitUntil([&] { return rows->viewport()->rect().contains(rows->visualRect(rows->model()->index(30, 0))); }));
 
     store->setCurrentView(QStringLiteral("budget"));
     settle();

@@ -16,8 +16,8 @@
 #include "ui/views/ImageImport.h"
 #include "ui/views/ListEdits.h"
 #include "ui/views/OneLineField.h"
+#include "ui/views/CardsInSight.h"
 #include "ui/views/ProductionPage.h"
-#include "ui/views/RowSync.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -60,20 +60,15 @@ void appendDocument(store::AppStore &store, const QString &name, const QString &
     });
 }
 
-const char *const documentsStyle = R"(
-QFrame#docCard { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 12px; }
-QLabel#docIcon { background: var(--blue-10); border-radius: 8px; }
-QLabel#docName { font-size: 15px; font-weight: 600; color: var(--text-primary); }
-QLabel#docSize { font-size: 12px; color: var(--text-secondary); }
-QLineEdit#docNotes { padding: 8px; border: none; border-bottom: 1px solid var(--border); background: transparent;
-                     font-size: 13px; color: var(--text-primary); }
-)";
-
 // A one-line label that cuts its text with an ellipsis to the width it is given.
 class ElidedLabel : public QLabel
 {
 public:
-    explicit ElidedLabel(QWidget *parent) : QLabel(parent) { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); setTextFormat(Qt::PlainText); }
+    explicit ElidedLabel(QWidget *parent) : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setTextFormat(Qt::PlainText);
+    }
 
     void setFullText(const QString &text)
     {
@@ -84,6 +79,10 @@ public:
         elide();
     }
     const QString &fullText() const { return m_full; }
+
+    // One line high, with or without a name, so every card has the same height.
+    QSize sizeHint() const override { return QSize(QLabel::sizeHint().width(), fontMetrics().height()); }
+    QSize minimumSizeHint() const override { return QSize(0, fontMetrics().height()); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override
@@ -151,6 +150,7 @@ public:
         name = new ElidedLabel(this);
         name->setObjectName(QStringLiteral("docName"));
         size = new QLabel(this);
+        size->setTextFormat(Qt::PlainText);
         size->setObjectName(QStringLiteral("docSize"));
         texts->addWidget(name);
         texts->addWidget(size);
@@ -296,81 +296,53 @@ DocumentsView::DocumentsView(store::AppStore &store, QWidget *parent)
     m_page = new ProductionPage(QStringLiteral("Project Documents"),
                                 QStringLiteral("Store important research, contracts, or reference text securely."),
                                 QStringLiteral(" Upload Document"), 1000, this);
+    m_page->actionButton()->setObjectName(QStringLiteral("uploadDocument"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
 
+    paintOpaqueBackground(m_page->widget());
     QWidget *column = m_page->column();
     m_empty = new EmptyStateBox(QStringLiteral("file-text"), QStringLiteral("No documents uploaded"),
                                 QStringLiteral("Upload PDFs or Text files to keep them with your project."), 300,
                                 column);
     m_page->body()->addWidget(m_empty);
-    m_grid = new QWidget(column);
-    m_gridLayout = new CardGridLayout(300, 24, true, m_grid);
+    CardsInSight::Cards cards;
+    cards.make = [this](QWidget *grid) { return makeCard(grid); };
+    cards.show = [](QWidget *card, const core::Value &document, std::size_t) {
+        static_cast<Internal::DocumentCard *>(card)->display(document);
+    };
+    // The cards of a row share its height, and every card is as high as one with a one-line name.
+    cards.height = [](QWidget *card, int) { return card->sizeHint().height(); };
+    m_grid = new CardsInSight(300, 24, std::move(cards), column);
     m_page->body()->addWidget(m_grid);
-    m_cards = std::make_unique<RowSync<Internal::DocumentCard>>(
-        m_gridLayout, [this](std::size_t index) { return makeCard(index); },
-        [](Internal::DocumentCard &card, const core::Value &document, std::size_t) { card.display(document); });
-    m_cards->setEmptyState(m_empty, m_grid);
-    m_cards->setOnRowsAdded([this](QWidget *added) { m_page->revealSoon(added); });
 
-    theme::setThemedStyleSheet(this, QString::fromUtf8(documentsStyle));
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] {
-        for (Internal::DocumentCard *card : m_cards->rows())
-            card->applyTheme();
+        for (QWidget *card : m_grid->findChildren<QFrame *>(QString(), Qt::FindDirectChildrenOnly))
+            static_cast<Internal::DocumentCard *>(card)->applyTheme();
     });
+    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { m_page->widget()->update(); });
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { uploadDocument(); });
     m_store.subscribe(
         this, [](const store::AppState &state) { return state.projectData["documents"]; },
-        [this](const core::Value &list) { m_cards->sync(list); });
-    m_cards->sync(m_list.records());
+        [this](const core::Value &) { refresh(); });
+    refresh();
 }
 
 DocumentsView::~DocumentsView() = default;
 
-QPushButton *DocumentsView::uploadButton() const
+void DocumentsView::refresh()
 {
-    return m_page->actionButton();
-}
-
-bool DocumentsView::showsEmptyState() const
-{
-    return !m_empty->isHidden();
-}
-
-int DocumentsView::cardCount() const
-{
-    return int(m_cards->size());
-}
-
-QWidget *DocumentsView::card(int index) const
-{
-    return m_cards->at(std::size_t(index));
-}
-
-QString DocumentsView::cardName(int index) const
-{
-    return m_cards->at(std::size_t(index))->name->fullText();
-}
-
-QLabel *DocumentsView::sizeLabel(int index) const
-{
-    return m_cards->at(std::size_t(index))->size;
-}
-
-QLineEdit *DocumentsView::notesField(int index) const
-{
-    return m_cards->at(std::size_t(index))->notes;
-}
-
-theme::IconButton *DocumentsView::downloadButton(int index) const
-{
-    return m_cards->at(std::size_t(index))->download;
-}
-
-theme::IconButton *DocumentsView::deleteButton(int index) const
-{
-    return m_cards->at(std::size_t(index))->remove;
+    const std::size_t before = m_grid->count();
+    const core::Value list = m_list.records();
+    const bool empty = list.items().empty();
+    m_grid->setRecords(list);
+    m_empty->setVisible(empty);
+    m_grid->setVisible(!empty);
+    // A document added after the view came up is brought into sight.
+    if (m_shown && m_grid->count() > before)
+        m_grid->reveal(before);
+    m_shown = true;
 }
 
 QCoro::Task<> DocumentsView::uploadDocument()
@@ -404,7 +376,11 @@ void DocumentsView::updateDocumentNotes(const QString &id, const QString &notes)
 
 QCoro::Task<> DocumentsView::deleteDocument(QString id)
 {
-    return removeOnYes(m_list, this, QStringLiteral("Delete this document from the project?"), std::move(id));
+    QPointer<DocumentsView> self(this);
+    const std::optional<long> place =
+        co_await removeOnYesAt(m_list, this, QStringLiteral("Delete this document from the project?"), std::move(id));
+    if (self && place)
+        self->m_grid->focusAfterRemoval(std::size_t(*place), QStringLiteral("docDelete"), self->m_page->actionButton());
 }
 
 QCoro::Task<> DocumentsView::downloadDocument(QString id)
@@ -423,19 +399,26 @@ QCoro::Task<> DocumentsView::downloadDocument(QString id)
         Q_EMIT self->downloadFinished(result.path);
 }
 
-Internal::DocumentCard *DocumentsView::makeCard(std::size_t index)
+Internal::DocumentCard *DocumentsView::makeCard(QWidget *grid)
 {
-    auto *card = new Internal::DocumentCard(m_grid);
-    card->onNotes = [this, index](const QString &text) {
-        if (const auto id = m_cards->idAt(index))
+    auto *card = new Internal::DocumentCard(grid);
+    // A card shows different documents as the page scrolls: it acts on the one it shows now.
+    auto shownId = [this, card]() -> std::optional<QString> {
+        const std::optional<std::size_t> index = m_grid->indexOf(card);
+        if (!index)
+            return std::nullopt;
+        return m_grid->records().at(*index)["id"].toQString();
+    };
+    card->onNotes = [this, shownId](const QString &text) {
+        if (const auto id = shownId())
             updateDocumentNotes(*id, text);
     };
-    card->onDownload = [this, index] {
-        if (const auto id = m_cards->idAt(index))
+    card->onDownload = [this, shownId] {
+        if (const auto id = shownId())
             downloadDocument(*id);
     };
-    card->onDelete = [this, index] {
-        if (const auto id = m_cards->idAt(index))
+    card->onDelete = [this, shownId] {
+        if (const auto id = shownId())
             deleteDocument(*id);
     };
     return card;

@@ -10,28 +10,18 @@
 
 #include <QCoro/QCoroTask>
 
-#include <memory>
 #include <string>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace rq::store {
 class AppStore;
 }
 
-namespace rq::theme {
-class IconButton;
-}
-
 namespace rq::views {
 
-class CardGridLayout;
+class CardsInSight;
 class EmptyStateBox;
 class ProductionPage;
-template<class Row>
-class RowSync;
 
 namespace Internal {
 class DocumentCard;
@@ -69,32 +59,20 @@ public:
     // Saves the document's bytes under its name in the download folder.
     QCoro::Task<> downloadDocument(QString id);
 
-    // The parts a person sees, for tests and screenshots.
-    QPushButton *uploadButton() const;
-    bool showsEmptyState() const;
-    EmptyStateBox *emptyState() const { return m_empty; }
-    int cardCount() const;
-    QWidget *card(int index) const;
-    QString cardName(int index) const;
-    QLabel *sizeLabel(int index) const;
-    QLineEdit *notesField(int index) const;
-    theme::IconButton *downloadButton(int index) const;
-    theme::IconButton *deleteButton(int index) const;
-
 Q_SIGNALS:
     // A download has ended: the path written, or empty when it failed.
     void downloadFinished(const QString &path);
 
 private:
-    Internal::DocumentCard *makeCard(std::size_t index);
+    Internal::DocumentCard *makeCard(QWidget *grid);
+    void refresh();
 
     store::AppStore &m_store;
     ListSlice m_list;
     ProductionPage *m_page = nullptr;
     EmptyStateBox *m_empty = nullptr;
-    QWidget *m_grid = nullptr;
-    CardGridLayout *m_gridLayout = nullptr;
-    std::unique_ptr<RowSync<Internal::DocumentCard>> m_cards;
+    CardsInSight *m_grid = nullptr;
+    bool m_shown = false;
 };
 
 } // namespace rq::views

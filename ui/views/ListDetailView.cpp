@@ -109,35 +109,11 @@ QCoro::Task<> importPhotoInto(store::AppStore *store, std::string listKey, QStri
     ListSlice(*store, std::move(listKey)).change(id, fieldChange("photoDataUrl", urls->first()));
 }
 
-const char *const detailStyle = R"(
-#photoBox { background: var(--bg-primary); border: 1px dashed var(--border); border-radius: 8px; }
-#photoCaption { font-size: 12px; color: var(--text-secondary); background: transparent; }
-#photoIcon { background: transparent; }
-#recordName { font-size: 32px; font-weight: bold; color: var(--text-primary); background: transparent;
-              border: none; border-bottom: 2px solid transparent; padding: 4px 0px; }
-#fieldLabel { font-size: 12px; font-weight: 500; color: var(--text-secondary); }
-#largeFieldLabel { font-size: 14px; font-weight: 600; color: var(--text-primary); }
-QLineEdit[class~="dashboard-input"], QComboBox[class~="dashboard-input"] {
-    background: transparent; border: 1px solid transparent; border-bottom: 1px solid var(--border);
-    color: var(--text-secondary); padding: 8px; font-size: 14px; }
-QLineEdit[class~="dashboard-input"]:focus, QComboBox[class~="dashboard-input"]:focus {
-    border-bottom: 1px solid var(--accent); }
-QComboBox[class~="dashboard-input"]::drop-down { border: none; width: 20px; }
-QLineEdit#addressField { padding: 12px; }
-QPlainTextEdit#largeField { padding: 12px; border-radius: 8px; border: 1px solid var(--border);
-    background: var(--bg-primary); color: var(--text-primary); font-size: 15px; }
-QPlainTextEdit#largeField:focus { border: 1px solid var(--accent); }
-#deleteRecord { background: var(--danger-soft); color: var(--danger); border: none; border-radius: 4px;
-                padding: 8px 16px; }
-)";
-
 } // namespace
 
 ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidget *parent)
     : QWidget(parent), m_store(store), m_member(std::move(member)), m_photos(PhotoCache::shared())
 {
-    // Before any child exists, so each child is polished once, when it is first shown.
-    theme::setThemedStyleSheet(this, DetailPane::styleRules() + QString::fromUtf8(detailStyle));
     RowLook look;
     look.thumbnail = m_member.circleThumbnail ? RowLook::Thumbnail::Circle : RowLook::Thumbnail::RoundedSquare;
     look.icon = m_member.icon;
@@ -159,6 +135,7 @@ ListDetailView::~ListDetailView() = default;
 QWidget *ListDetailView::buildForm()
 {
     auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("recordForm"));
     auto *column = new QVBoxLayout(form);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -188,7 +165,6 @@ QWidget *ListDetailView::buildPhotoBox(QWidget *form)
         if (m_selected && showsRecord())
             uploadPhoto(*m_selected);
     };
-    m_photoBox = box;
     m_photo = new CoverPhoto(m_photos, box);
     m_photo->setCornerRadius(7);
     m_placeholder = new QWidget(box);
@@ -226,6 +202,7 @@ QVBoxLayout *ListDetailView::buildIdentity(QWidget *form)
     identity->setSpacing(16);
     m_name = new QLineEdit(form);
     m_name->setObjectName(QStringLiteral("recordName"));
+    m_name->setAccessibleName(m_member.namePlaceholder);
     m_name->setPlaceholderText(m_member.namePlaceholder);
     showStartWhenIdle(m_name);
     connect(m_name, &QLineEdit::textEdited, this, [this](const QString &text) {
@@ -344,6 +321,8 @@ QWidget *ListDetailView::buildEditor(const RecordField &field, QWidget *parent)
         break;
     }
     }
+    // Read out by its label.
+    editor.widget->setAccessibleName(field.label);
     m_editors.push_back(editor);
     return editor.widget;
 }
@@ -358,33 +337,9 @@ core::Value ListDetailView::currentList() const
     return records().records();
 }
 
-QLabel *ListDetailView::promptLabel() const
-{
-    return m_detail->prompt();
-}
-
-QScrollArea *ListDetailView::detailArea() const
-{
-    return m_detail->area();
-}
-
 bool ListDetailView::showsRecord() const
 {
     return m_detail->showsRecord();
-}
-
-QWidget *ListDetailView::photoBox() const
-{
-    return m_photoBox;
-}
-
-QWidget *ListDetailView::fieldEditor(const QString &key) const
-{
-    for (const Editor &editor : m_editors) {
-        if (editor.field.key == key)
-            return editor.widget;
-    }
-    return key == QLatin1String("name") ? m_name : nullptr;
 }
 
 void ListDetailView::select(const std::optional<QString> &id)
@@ -470,8 +425,14 @@ QCoro::Task<> ListDetailView::confirmDelete(QString id)
     QPointer<ListDetailView> self(this);
     const QString question = m_member.deleteQuestion;
     const bool yes = co_await platform::askConfirm(question);
-    if (self && yes)
-        self->deleteRecord(id);
+    if (!self || !yes)
+        co_return;
+    const long place = indexOfRecord(self->currentList(), id);
+    self->deleteRecord(id);
+    // The selection is cleared and the prompt shown; the keyboard stays with the list, on the
+    // record that followed the deleted one.
+    if (place >= 0)
+        self->m_pane->focusAfterRemoval(int(place));
 }
 
 } // namespace rq::views

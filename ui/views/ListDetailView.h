@@ -88,18 +88,6 @@ public:
     const std::optional<QString> &selectedId() const { return m_selected; }
     void select(const std::optional<QString> &id);
 
-    // The parts a person sees, for tests and screenshots.
-    ListPane *listPane() const { return m_pane; }
-    QLabel *promptLabel() const;
-    QScrollArea *detailArea() const;
-    bool showsRecord() const;
-    QWidget *photoBox() const;
-    QLineEdit *nameField() const { return m_name; }
-    // The editor of a record field: a QLineEdit, QComboBox or QPlainTextEdit.
-    QWidget *fieldEditor(const QString &key) const;
-    QPushButton *deleteButton() const { return m_delete; }
-    const std::shared_ptr<PhotoCache> &photoCache() const { return m_photos; }
-
 private:
     struct Editor
     {
@@ -119,6 +107,7 @@ private:
     ListSlice records() const;
     core::Value currentList() const;
     QCoro::Task<> confirmDelete(QString id);
+    bool showsRecord() const;
 
     store::AppStore &m_store;
     ListMember m_member;
@@ -128,7 +117,6 @@ private:
 
     ListPane *m_pane = nullptr;
     std::unique_ptr<DetailPane> m_detail;
-    QWidget *m_photoBox = nullptr;
     CoverPhoto *m_photo = nullptr;
     QWidget *m_placeholder = nullptr;
     QLineEdit *m_name = nullptr;

@@ -153,4 +153,16 @@ QCoro::Task<> removeOnYes(ListSlice list, QPointer<const QObject> asker, QString
         list.remove(id);
 }
 
+QCoro::Task<std::optional<long>> removeOnYesAt(ListSlice list, QPointer<const QObject> asker, QString question,
+                                               QString id)
+{
+    const bool yes = co_await platform::askConfirm(std::move(question));
+    if (!asker || !yes)
+        co_return std::nullopt;
+    const long place = indexOfRecord(list.records(), id);
+    if (place < 0 || !list.remove(id))
+        co_return std::nullopt;
+    co_return place;
+}
+
 } // namespace rq::views

@@ -78,5 +78,8 @@ private:
 // Asks `question` with askConfirm and, on yes, removes the record `id` from `list`; nothing when
 // the answer is no or `asker` (the view that asks) has gone meanwhile.
 QCoro::Task<> removeOnYes(ListSlice list, QPointer<const QObject> asker, QString question, QString id);
+// The same, answering the place the record had when it was removed, or nullopt when nothing was.
+QCoro::Task<std::optional<long>> removeOnYesAt(ListSlice list, QPointer<const QObject> asker, QString question,
+                                               QString id);
 
 } // namespace rq::views

@@ -25,23 +25,43 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace rq::views {
 
 namespace Internal {
 
-// The rows of a pane, kept beside the records they were drawn from so that an unchanged record
-// keeps its row.
+// The rows of a pane: the records they are drawn from, each row made from its record when it is
+// painted or read, so a long list costs only the rows in sight.
 class RecordListModel : public QAbstractListModel
 {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
+    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_records.size()); }
+    // Rows are painted by the delegate; a screen reader reads them through these roles.
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= rowCount())
+            return {};
+        if (role == Qt::AccessibleTextRole)
+            return row(index.row()).title;
+        if (role == Qt::AccessibleDescriptionRole)
+            return row(index.row()).detail;
+        return {};
+    }
 
-    const ListRow &row(int index) const { return m_rows[std::size_t(index)]; }
+    ListRow row(int index) const { return m_makeRow(m_records[std::size_t(index)]); }
+    // The id of a row's record; none for an entry that is no record.
+    std::optional<QString> idAt(int index) const
+    {
+        const core::Value &record = m_records[std::size_t(index)];
+        const core::Value &id = record["id"];
+        if (!record.isObject() || !id.isString())
+            return std::nullopt;
+        return id.toQString();
+    }
     bool isSelected(int index) const
     {
         return m_selected && m_selectedRow == index;
@@ -49,6 +69,7 @@ public:
 
     void setRecords(const core::Value &list, const ListPane::MakeRow &makeRow)
     {
+        m_makeRow = makeRow;
         const core::Array &records = list.items();
         const std::size_t oldCount = m_records.size();
         const std::size_t newCount = records.size();
@@ -57,29 +78,22 @@ public:
         if (newCount == oldCount + 1 && sharesPrefix(records, oldCount)) {
             beginInsertRows({}, int(oldCount), int(oldCount));
             m_records.push_back(records.back());
-            m_rows.push_back(makeRow(records.back()));
             endInsertRows();
         } else if (newCount + 1 == oldCount && removedIndex(records) >= 0) {
             const int removed = removedIndex(records);
             beginRemoveRows({}, removed, removed);
             m_records.erase(m_records.begin() + removed);
-            m_rows.erase(m_rows.begin() + removed);
             endRemoveRows();
         } else if (newCount == oldCount) {
             for (std::size_t i = 0; i < newCount; ++i) {
                 if (records[i].isSameAs(m_records[i]))
                     continue;
                 m_records[i] = records[i];
-                m_rows[i] = makeRow(records[i]);
                 m_changedRows.push_back(int(i));
             }
         } else {
             beginResetModel();
             m_records = records;
-            m_rows.clear();
-            m_rows.reserve(newCount);
-            for (const core::Value &record : records)
-                m_rows.push_back(makeRow(record));
             endResetModel();
         }
         updateSelectedRow();
@@ -88,6 +102,7 @@ public:
     void setSelectedId(const std::optional<QString> &id)
     {
         m_selected = id;
+        m_selectedUtf8 = id ? id->toStdString() : std::string();
         updateSelectedRow();
     }
 
@@ -123,8 +138,9 @@ private:
     {
         int next = -1;
         if (m_selected) {
-            for (std::size_t i = 0; i < m_rows.size(); ++i) {
-                if (m_rows[i].id == m_selected) {
+            for (std::size_t i = 0; i < m_records.size(); ++i) {
+                const core::Value &id = m_records[i]["id"];
+                if (m_records[i].isObject() && id.isString() && id.toStdString() == m_selectedUtf8) {
                     next = int(i);
                     break;
                 }
@@ -141,8 +157,9 @@ private:
     }
 
     core::Array m_records;
-    std::vector<ListRow> m_rows;
+    ListPane::MakeRow m_makeRow;
     std::optional<QString> m_selected;
+    std::string m_selectedUtf8;
     int m_selectedRow = -1;
     std::vector<int> m_changedRows;
 };
@@ -188,7 +205,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        const ListRow &row = m_model->row(index.row());
+        const ListRow row = m_model->row(index.row());
         const bool selected = m_model->isSelected(index.row());
         const theme::ThemeColors &theme = theme::themeColors();
         const QColor text = selected ? QColor(Qt::white) : theme.textPrimary;
@@ -281,20 +298,6 @@ private:
     QPointer<QAbstractItemView> m_list;
 };
 
-const char *const paneStyle = R"(
-#listPane { border: none; border-right: 1px solid var(--border); }
-#listPaneHeader { border: none; border-bottom: 1px solid var(--border); }
-#listPaneHeading { font-size: 19px; font-weight: 500; color: var(--text-primary); }
-#listPaneEmpty { padding: 24px; font-size: 14px; color: var(--text-secondary); }
-#listPaneRows { background: transparent; border: none; }
-)";
-
-const char *const detailStyle = R"(
-#detailPane { border: none; background: var(--bg-secondary); }
-#detailContent { background: var(--bg-secondary); }
-#detailPrompt { color: var(--text-secondary); font-size: 16px; }
-)";
-
 const int formMaxWidth = 800;
 
 } // namespace
@@ -305,8 +308,6 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
                    QWidget *parent)
     : QWidget(parent), m_photos(photos ? std::move(photos) : PhotoCache::shared())
 {
-    // Before any child exists, so each child is polished once, when it is first shown.
-    theme::setThemedStyleSheet(this, QString::fromUtf8(Internal::paneStyle));
     setObjectName(QStringLiteral("listPane"));
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(250);
@@ -368,7 +369,7 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
 
     connect(m_add, &QPushButton::clicked, this, &ListPane::addClicked);
     connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) {
-        if (const auto &id = m_model->row(index.row()).id)
+        if (const auto id = m_model->idAt(index.row()))
             Q_EMIT rowClicked(*id);
     });
 }
@@ -380,7 +381,7 @@ bool ListPane::eventFilter(QObject *watched, QEvent *event)
         const bool presses = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const QModelIndex current = m_list->currentIndex();
         if (presses && !(key->modifiers() & ~Qt::KeypadModifier) && current.isValid()) {
-            if (const auto &id = m_model->row(current.row()).id)
+            if (const auto id = m_model->idAt(current.row()))
                 Q_EMIT rowClicked(*id);
             return true;
         }
@@ -426,19 +427,21 @@ ListRow ListPane::row(int index) const
     return m_model->row(index);
 }
 
-bool ListPane::isRowSelected(int index) const
-{
-    return m_model->isSelected(index);
-}
-
 void ListPane::revealRow(int index)
 {
     m_list->scrollTo(m_model->index(index));
 }
 
-QRect ListPane::rowRect(int index) const
+void ListPane::focusAfterRemoval(int place)
 {
-    return m_list->visualRect(m_model->index(index));
+    if (m_model->rowCount() == 0) {
+        m_add->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QModelIndex row = m_model->index(std::clamp(place, 0, m_model->rowCount() - 1));
+    m_list->setCurrentIndex(row);
+    m_list->scrollTo(row);
+    m_list->setFocus(Qt::OtherFocusReason);
 }
 
 DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form)
@@ -485,7 +488,8 @@ DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWi
 
 QString DetailPane::styleRules()
 {
-    return QString::fromUtf8(Internal::detailStyle);
+    // The detail side's rules stand in the application's style sheet.
+    return QString();
 }
 
 bool DetailPane::showsRecord() const

@@ -60,19 +60,19 @@ public:
              QWidget *parent = nullptr);
     ~ListPane() override;
 
-    // Shows the records of `list` (anything but a list shows as empty). Rows of records that are
-    // the same objects as before are kept as they were.
+    // Shows the records of `list` (anything but a list shows as empty). A row is made from its
+    // record by `makeRow` each time it is painted or read; only rows whose records are no longer
+    // the same objects are repainted.
     void setRecords(const core::Value &list, const MakeRow &makeRow);
     void setSelectedId(const std::optional<QString> &id);
 
     int rowCount() const;
     ListRow row(int index) const;
-    bool isRowSelected(int index) const;
-    // The row's place in the list view's viewport, for clicks.
-    QRect rowRect(int index) const;
     // Scrolls the rows so that row `index` is in sight.
     void revealRow(int index);
-    QListView *listView() const { return m_list; }
+    // After the record of row `place` has gone: the keyboard focus goes to the row now at that
+    // place, or to the last row when the last one went, or to the add button when none is left.
+    void focusAfterRemoval(int place);
     QPushButton *addButton() const;
     QLabel *emptyLabel() const { return m_empty; }
 

@@ -12,9 +12,10 @@
 #include "ui/views/ListEdits.h"
 #include "ui/views/OneLineField.h"
 #include "ui/views/MoodPictures.h"
+#include "ui/views/CardsInSight.h"
 #include "ui/views/ProductionPage.h"
-#include "ui/views/RowSync.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QEnterEvent>
 #include <QLineEdit>
@@ -56,11 +57,6 @@ void appendMoodImages(store::AppStore &store, const QStringList &urls)
     }
     board.append(added);
 }
-
-const char *const moodStyle = R"(
-QLineEdit#moodCaption { border: none; background: transparent; color: var(--text-primary); font-size: 14px;
-                        padding: 0px; }
-)";
 
 constexpr qreal cardRadius = 8;
 
@@ -186,6 +182,8 @@ public:
         caption->setObjectName(QStringLiteral("moodCaption"));
         caption->setPlaceholderText(QStringLiteral("Add a caption..."));
 
+        remove->installEventFilter(this);
+        caption->installEventFilter(this);
         connect(caption, &QLineEdit::textEdited, this, [this](const QString &text) {
             if (onCaption)
                 onCaption(text);
@@ -200,6 +198,9 @@ public:
     {
         image->setDataUrl(picture["url"]);
         showFieldText(caption, picture["caption"].toQString());
+        // A card shown another picture as the board scrolls keeps no hover from its last place.
+        if (!underMouse() && !holdsFocus())
+            remove->setOpacity(0.0);
     }
 
     static int imageHeight(int width) { return int(std::lround((width - 2) * 3.0 / 4.0)); }
@@ -249,17 +250,30 @@ protected:
     }
     void leaveEvent(QEvent *event) override
     {
-        remove->fadeTo(0.0, 200);
+        if (!holdsFocus())
+            remove->fadeTo(0.0, 200);
         QWidget::leaveEvent(event);
     }
+    // The card the keyboard is in shows the look the pointer gives it: its delete button.
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            remove->fadeTo(1.0, 200);
+        else if (event->type() == QEvent::FocusOut && !underMouse() && !isAncestorOf(QApplication::focusWidget()))
+            remove->fadeTo(0.0, 200);
+        return QWidget::eventFilter(watched, event);
+    }
+
+private:
+    bool holdsFocus() const { return remove->hasFocus() || caption->hasFocus(); }
 };
 
 // The grid's own widget, which paints the cards' soft shadows beneath them. The shadow is drawn
 // once per card size and then copied, only along the card's edges, since the card covers the rest.
-class MoodGrid : public QWidget
+class MoodGrid : public CardsInSight
 {
 public:
-    using QWidget::QWidget;
+    using CardsInSight::CardsInSight;
 
 protected:
     // A card's shadow reaches past the card, where Qt repaints nothing when the card is hidden,
@@ -268,13 +282,13 @@ protected:
     {
         if (event->added() && event->child()->isWidgetType())
             event->child()->installEventFilter(this);
-        QWidget::childEvent(event);
+        CardsInSight::childEvent(event);
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         auto *card = qobject_cast<QWidget *>(watched);
         if (!card || card->parentWidget() != this)
-            return false;
+            return CardsInSight::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::Hide:
         case QEvent::Show:
@@ -291,7 +305,7 @@ protected:
         default:
             break;
         }
-        return false;
+        return CardsInSight::eventFilter(watched, event);
     }
     void paintEvent(QPaintEvent *event) override
     {
@@ -356,29 +370,6 @@ private:
     std::vector<std::pair<QSize, QPixmap>> m_shadows;
 };
 
-// Paints the scrolled page's background itself and marks it opaque, so that Qt moves what is
-// already drawn when the board scrolls and paints only the strip that comes into view.
-class OpaquePage : public QObject
-{
-public:
-    explicit OpaquePage(QWidget *page) : QObject(page)
-    {
-        page->setAttribute(Qt::WA_OpaquePaintEvent);
-        page->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            auto *page = static_cast<QWidget *>(watched);
-            QPainter painter(page);
-            painter.fillRect(static_cast<QPaintEvent *>(event)->rect(), theme::themeColors().bgSecondary);
-        }
-        return false;
-    }
-};
-
 } // namespace Internal
 
 MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent)
@@ -386,32 +377,34 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent)
 {
     setObjectName(QStringLiteral("MoodBoardView"));
     m_pictures = new MoodPictures(this);
+    m_pictures->setObjectName(QStringLiteral("moodPictures"));
     m_page = new ProductionPage(QStringLiteral("Mood Board"), QStringLiteral("Gather visual inspiration for your film."),
                                 QStringLiteral(" Add Images"), 1200, this);
+    m_page->actionButton()->setObjectName(QStringLiteral("addMoodImages"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
 
-    new Internal::OpaquePage(m_page->widget());
+    paintOpaqueBackground(m_page->widget());
     QWidget *column = m_page->column();
     m_empty = new EmptyStateBox(
         QStringLiteral("image"), QStringLiteral("Your mood board is empty"),
         QStringLiteral("Upload concept art, color palettes, or reference photos to build your vision."), 400, column);
     m_page->body()->addWidget(m_empty);
-    m_grid = new Internal::MoodGrid(column);
-    m_gridLayout = new CardGridLayout(280, 24, false, m_grid);
+    CardsInSight::Cards cards;
+    cards.make = [this](QWidget *grid) { return makeCard(grid); };
+    cards.show = [](QWidget *card, const core::Value &picture, std::size_t) {
+        static_cast<Internal::MoodCard *>(card)->display(picture);
+    };
+    cards.height = [](QWidget *card, int width) { return card->heightForWidth(width); };
+    m_grid = new Internal::MoodGrid(280, 24, std::move(cards), column);
     m_page->body()->addWidget(m_grid);
-    m_cards = std::make_unique<RowSync<Internal::MoodCard>>(
-        m_gridLayout, [this](std::size_t index) { return makeCard(index); },
-        [](Internal::MoodCard &card, const core::Value &picture, std::size_t) { card.display(picture); });
-    m_cards->setEmptyState(m_empty, m_grid);
-    m_cards->setOnRowsAdded([this](QWidget *added) { m_page->revealSoon(added); });
 
-    theme::setThemedStyleSheet(this, QString::fromUtf8(moodStyle));
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { m_page->widget()->update(); });
     connect(m_page->actionButton(), &QPushButton::clicked, this, [this] { addMoodImages(); });
     connect(m_pictures, &MoodPictures::pictureReady, this, [this](const void *identity) {
-        for (Internal::MoodCard *card : m_cards->rows()) {
+        for (QWidget *made : m_grid->madeCards()) {
+            auto *card = static_cast<Internal::MoodCard *>(made);
             if (card->image->identity() == identity)
                 card->image->update();
         }
@@ -424,56 +417,6 @@ MoodBoardView::MoodBoardView(store::AppStore &store, QWidget *parent)
 }
 
 MoodBoardView::~MoodBoardView() = default;
-
-QPushButton *MoodBoardView::addButton() const
-{
-    return m_page->actionButton();
-}
-
-bool MoodBoardView::showsEmptyState() const
-{
-    return !m_empty->isHidden();
-}
-
-int MoodBoardView::cardCount() const
-{
-    return int(m_cards->size());
-}
-
-QWidget *MoodBoardView::card(int index) const
-{
-    return m_cards->at(std::size_t(index));
-}
-
-QWidget *MoodBoardView::imageBox(int index) const
-{
-    return m_cards->at(std::size_t(index))->image;
-}
-
-bool MoodBoardView::cardShowsPicture(int index) const
-{
-    return m_cards->at(std::size_t(index))->image->state() == MoodPictures::State::Ready;
-}
-
-bool MoodBoardView::cardShowsPlaceholder(int index) const
-{
-    return m_cards->at(std::size_t(index))->image->state() == MoodPictures::State::Broken;
-}
-
-QLineEdit *MoodBoardView::captionField(int index) const
-{
-    return m_cards->at(std::size_t(index))->caption;
-}
-
-theme::IconButton *MoodBoardView::deleteButton(int index) const
-{
-    return m_cards->at(std::size_t(index))->remove;
-}
-
-int MoodBoardView::gridColumnCount() const
-{
-    return m_gridLayout->columnCount(m_grid->width());
-}
 
 QCoro::Task<> MoodBoardView::addMoodImages()
 {
@@ -492,18 +435,28 @@ void MoodBoardView::updateMoodCaption(const QString &id, const QString &caption)
 
 QCoro::Task<> MoodBoardView::deleteMoodImage(QString id)
 {
-    return removeOnYes(m_list, this, QStringLiteral("Delete this image?"), std::move(id));
+    QPointer<MoodBoardView> self(this);
+    const std::optional<long> place = co_await removeOnYesAt(m_list, this, QStringLiteral("Delete this image?"), std::move(id));
+    if (self && place)
+        self->m_grid->focusAfterRemoval(std::size_t(*place), QStringLiteral("moodDelete"), self->m_page->actionButton());
 }
 
-Internal::MoodCard *MoodBoardView::makeCard(std::size_t index)
+Internal::MoodCard *MoodBoardView::makeCard(QWidget *grid)
 {
-    auto *card = new Internal::MoodCard(*m_pictures, m_grid);
-    card->onCaption = [this, index](const QString &text) {
-        if (const auto id = m_cards->idAt(index))
+    auto *card = new Internal::MoodCard(*m_pictures, grid);
+    // A card shows different pictures as the board scrolls: it acts on the one it shows now.
+    auto shownId = [this, card]() -> std::optional<QString> {
+        const std::optional<std::size_t> index = m_grid->indexOf(card);
+        if (!index)
+            return std::nullopt;
+        return m_grid->records().at(*index)["id"].toQString();
+    };
+    card->onCaption = [this, shownId](const QString &text) {
+        if (const auto id = shownId())
             updateMoodCaption(*id, text);
     };
-    card->onDelete = [this, index] {
-        if (const auto id = m_cards->idAt(index))
+    card->onDelete = [this, shownId] {
+        if (const auto id = shownId())
             deleteMoodImage(*id);
     };
     return card;
@@ -511,8 +464,16 @@ Internal::MoodCard *MoodBoardView::makeCard(std::size_t index)
 
 void MoodBoardView::refresh()
 {
+    const std::size_t before = m_grid->count();
     const core::Value list = m_list.records();
-    m_cards->sync(list);
+    const bool empty = list.items().empty();
+    m_grid->setRecords(list);
+    m_empty->setVisible(empty);
+    m_grid->setVisible(!empty);
+    // Pictures added after the board came up are brought into sight.
+    if (m_shown && m_grid->count() > before)
+        m_grid->reveal(before);
+    m_shown = true;
     std::vector<core::Value> live;
     live.reserve(list.items().size());
     for (const core::Value &image : list.items())
@@ -524,19 +485,20 @@ void MoodBoardView::refresh()
 
 void MoodBoardView::requestNearbyPictures()
 {
-    if (m_cards->size() == 0 || !isVisible())
+    if (m_grid->count() == 0 || !isVisible())
         return;
     QWidget *viewport = m_page->viewport();
     const QRect onScreen(m_grid->mapFrom(viewport, QPoint(0, 0)), viewport->size());
     const QRect near = onScreen.adjusted(0, -onScreen.height(), 0, onScreen.height());
+    const std::vector<QWidget *> cards = m_grid->madeCards();
     // What is on screen first, then what a scroll of one screen would bring.
-    for (Internal::MoodCard *card : m_cards->rows()) {
+    for (QWidget *card : cards) {
         if (card->isVisible() && card->geometry().intersects(onScreen))
-            card->image->requestPicture();
+            static_cast<Internal::MoodCard *>(card)->image->requestPicture();
     }
-    for (Internal::MoodCard *card : m_cards->rows()) {
+    for (QWidget *card : cards) {
         if (card->isVisible() && card->geometry().intersects(near))
-            card->image->requestPicture();
+            static_cast<Internal::MoodCard *>(card)->image->requestPicture();
     }
 }
 

@@ -8,27 +8,17 @@
 
 #include <QCoro/QCoroTask>
 
-#include <memory>
 
-class QLineEdit;
-class QPushButton;
 
 namespace rq::store {
 class AppStore;
 }
 
-namespace rq::theme {
-class IconButton;
-}
-
 namespace rq::views {
 
-class CardGridLayout;
 class EmptyStateBox;
 class MoodPictures;
 class ProductionPage;
-template<class Row>
-class RowSync;
 
 namespace Internal {
 class MoodCard;
@@ -51,23 +41,8 @@ public:
     // Asks first; removes the picture only on yes.
     QCoro::Task<> deleteMoodImage(QString id);
 
-    // The parts a person sees, for tests, benchmarks and screenshots.
-    QPushButton *addButton() const;
-    bool showsEmptyState() const;
-    EmptyStateBox *emptyState() const { return m_empty; }
-    int cardCount() const;
-    QWidget *card(int index) const;
-    QWidget *imageBox(int index) const;
-    // True while the card shows a picture; false while it is still decoding or cannot be shown.
-    bool cardShowsPicture(int index) const;
-    bool cardShowsPlaceholder(int index) const;
-    QLineEdit *captionField(int index) const;
-    theme::IconButton *deleteButton(int index) const;
-    int gridColumnCount() const;
-    MoodPictures &pictures() const { return *m_pictures; }
-
 private:
-    Internal::MoodCard *makeCard(std::size_t index);
+    Internal::MoodCard *makeCard(QWidget *grid);
     void refresh();
     // Asks for the pictures of the cards on screen and a screen's height around it.
     void requestNearbyPictures();
@@ -78,8 +53,7 @@ private:
     ProductionPage *m_page = nullptr;
     EmptyStateBox *m_empty = nullptr;
     Internal::MoodGrid *m_grid = nullptr;
-    CardGridLayout *m_gridLayout = nullptr;
-    std::unique_ptr<RowSync<Internal::MoodCard>> m_cards;
+    bool m_shown = false;
 };
 
 } // namespace rq::views
