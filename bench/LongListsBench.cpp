@@ -171,8 +171,8 @@ struct Workspace
     {
         double ms = pressSidebarEntry(QString::fromLatin1(viewName(list)));
         if (list == List::Checklist) {
-            auto *pane = app.currentViewWidget()->findChild<rq::views::ListPane *>();
-            ms += pressToPaint(pane->listView()->viewport(), pane->rowRect(0).center());
+            auto *rows = app.currentViewWidget()->findChild<QListView *>(QStringLiteral("listPaneRows"));
+            ms += pressToPaint(rows->viewport(), rows->visualRect(rows->model()->index(0, 0)).center());
         }
         return ms;
     }

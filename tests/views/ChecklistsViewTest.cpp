@@ -256,7 +256,7 @@ TEST_F(ChecklistsViewTest, AfterADeleteTheFocusGoesToTheNextThePreviousOrTheAddB
         QTest::keyClick(window(), Qt::Key_Space);
         settle();
     };
-    QListView *paneRows = pane()->listView();
+    QListView *paneRows = rq::testing::rowsOf(pane());
     deleteChecklistWithKeys();
     ASSERT_EQ(list().size(), 2u);
     EXPECT_EQ(QApplication::focusWidget(), paneRows);

@@ -136,10 +136,6 @@ public:
         if (done != tick->isDone() || !m_shown) {
             m_shown = true;
             tick->setDone(done);
-            QFont font = text->font();
-            font.setPixelSize(15);
-            font.setStrikeOut(done);
-            text->setFont(font);
             text->setProperty("done", done);
             text->style()->unpolish(text);
             text->style()->polish(text);
@@ -340,21 +336,7 @@ QCoro::Task<> ChecklistsView::deleteChecklist(QString checklistId)
     self->m_list.remove(checklistId);
     self->refresh();
     if (keyboardHere)
-        self->focusListAfterRemoval(index);
-}
-
-void ChecklistsView::focusListAfterRemoval(long index)
-{
-    const int count = m_pane->rowCount();
-    if (count == 0) {
-        m_pane->addButton()->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    const int row = std::clamp(int(index), 0, count - 1);
-    QListView *list = m_pane->listView();
-    list->setCurrentIndex(list->model()->index(row, 0));
-    m_pane->revealRow(row);
-    list->setFocus(Qt::OtherFocusReason);
+        self->m_pane->focusAfterRemoval(int(index));
 }
 
 ListSlice ChecklistsView::tasks(const QString &checklistId) const

@@ -60,9 +60,6 @@ private:
     bool showsChecklist() const;
     Internal::TaskRow *makeTaskRow();
     void deleteTaskAt(std::size_t index);
-    // After a checklist went: the list pane's row now at its place, or the last row, or the pane's
-    // add button once the list is empty.
-    void focusListAfterRemoval(long index);
 
     store::AppStore &m_store;
     ListSlice m_list;
