@@ -605,6 +605,7 @@ void ScriptTextDocument::loadScript(const Value &document, const std::function<v
     // them; made after loading, the layout does not follow every inserted block.
     if (!m_layout) {
         m_layout = new ScriptDocumentLayout(this, textColumnWidth);
+        m_layout->setBlockFormatter(m_formatBlock);
         // Mentions are measured as the lines are first broken.
         m_layout->registerHandler(MentionObjectType, new MentionLook(m_layout));
         setDocumentLayout(m_layout);
