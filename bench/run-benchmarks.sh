@@ -78,7 +78,7 @@ for b in entries:
         continue
     if b.get("run_type") != "aggregate" and b.get("run_name") in with_median:
         continue
-    name = b["name"]
+    name = b["name"].replace("/iterations:", " iterations:").split(" ")[0].replace("/manual_time", "")
     unit = b.get("label", "")
     prefixes = sorted({k[: -len("figure")] for k in b if k == "figure" or k.endswith(".figure")})
     for prefix in prefixes:
@@ -96,8 +96,25 @@ def num(v):
         return str(v)
     return f"{v:.0f}" if abs(v) >= 1e4 else f"{v:.4g}"
 
-header = ("figure name", "figure", "goal", "anchor", "ratio", "met", "unit")
-table = [header] + [(n, num(f), num(g), num(a), "-" if r is None else f"{r:.2f}", "-" if m is None else ("yes" if m else "NO"), u)
+# A figure measured at several sizes (a name ending in /N before its prefix) beside the same figure
+# at the smallest size.
+def sized(name):
+    base, _, rest = name.partition(" ")
+    head, sep, size = base.rpartition("/")
+    return (head + " " + rest, int(size)) if sep and size.isdigit() else (None, None)
+smallest = {}
+for n, f, *_ in rows:
+    key, size = sized(n)
+    if key is not None and (key not in smallest or size < smallest[key][0]):
+        smallest[key] = (size, f)
+def vs_smallest(n, f):
+    key, size = sized(n)
+    if key is None or key not in smallest or not smallest[key][1]:
+        return "-"
+    return f"{f / smallest[key][1]:.2f}"
+
+header = ("figure name", "figure", "goal", "anchor", "ratio", "met", "unit", "vs smallest")
+table = [header] + [(n, num(f), num(g), num(a), "-" if r is None else f"{r:.2f}", "-" if m is None else ("yes" if m else "NO"), u, vs_smallest(n, f))
                     for n, f, g, a, r, m, u in rows]
 widths = [max(len(row[i]) for row in table) for i in range(len(header))]
 print()

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTemporaryDir>
 
@@ -96,8 +97,12 @@ struct Fixture
 
 void settle(PagedLayout *pages)
 {
-    // The furniture follows the page count in the next frame.
-    EXPECT_TRUE(rq::testing::FakeHost::waitUntil([pages] { return pages->pageCount() == pages->neededPageCount(); }));
+    // A long script is placed in slices, one per turn of the event loop, and the furniture follows
+    // the page count in the next frame.
+    const auto *layout = qobject_cast<const ScriptDocumentLayout *>(
+        qobject_cast<QTextEdit *>(pages->parent())->document()->documentLayout());
+    EXPECT_TRUE(rq::testing::FakeHost::waitUntil(
+        [&] { return !layout->isPlacing() && pages->pageCount() == pages->neededPageCount(); }));
 }
 
 // The top of every line box of a block, in document coordinates.

@@ -6,6 +6,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -69,7 +70,19 @@ PageFlow ScriptDocumentLayout::startingFlow() const
 
 double ScriptDocumentLayout::contentBottom() const
 {
-    return m_boxes.empty() ? startingFlow().y() : m_boxes.back().bottom();
+    if (m_boxes.empty())
+        return startingFlow().y();
+    if (m_pendingFrom < 0)
+        return m_boxes.back().bottom();
+    // While blocks wait for their places, the content reaches at least as far as the placed blocks,
+    // and as far as the last block stood before the change that is being placed.
+    const Box &last = m_boxes.back();
+    return std::max(pendingTop(), last.placed ? last.bottom() : 0.0);
+}
+
+double ScriptDocumentLayout::pendingTop() const
+{
+    return m_pendingFrom > 0 ? m_boxes[std::size_t(m_pendingFrom - 1)].bottom() : startingFlow().y();
 }
 
 int ScriptDocumentLayout::pageCount() const
@@ -95,6 +108,7 @@ QRectF ScriptDocumentLayout::lineBox(const QTextBlock &block, int line) const
     const int index = block.blockNumber();
     if (index < 0 || index >= int(m_boxes.size()) || line < 0)
         return {};
+    ensurePlacedThrough(index);
     const Box &box = m_boxes[std::size_t(index)];
     if (line >= int(box.lines.size()))
         return {};
@@ -104,6 +118,7 @@ QRectF ScriptDocumentLayout::lineBox(const QTextBlock &block, int line) const
 
 QRectF ScriptDocumentLayout::blockBoundingRect(const QTextBlock &block) const
 {
+    ensurePlacedThrough(block.blockNumber());
     const QTextLayout *layout = block.layout();
     if (!layout)
         return {};
@@ -116,6 +131,9 @@ QRectF ScriptDocumentLayout::blockBoundingRect(const QTextBlock &block) const
 
 void ScriptDocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
+    // The display formats that a block gets just before its lines are broken.
+    if (m_formatting)
+        return;
     noteChange(from, charsRemoved, charsAdded);
     relayOut();
 }
@@ -151,9 +169,20 @@ void ScriptDocumentLayout::noteChange(int from, int charsRemoved, int charsAdded
         --last;
     const int oldLast = last - (count - oldCount);
     if (first > oldCount || oldLast < first - 1 || oldLast >= oldCount || last < first) {
-        m_boxes.assign(std::size_t(count), Box{});
+        Box unformatted;
+        unformatted.formatted = false;
+        m_boxes.assign(std::size_t(count), unformatted);
         m_placeAll = true;
+        m_pendingFrom = -1;
         return;
+    }
+    // Pending blocks after the change keep their places in the new numbering.
+    const auto renumbered = [&](int index, int inside) {
+        return index > oldLast ? index + (count - oldCount) : index >= first ? inside : index;
+    };
+    if (m_pendingFrom >= 0) {
+        m_pendingFrom = renumbered(m_pendingFrom, first);
+        m_pendingTo = renumbered(m_pendingTo, last);
     }
     const int oldSpan = oldLast - first + 1;
     const int newSpan = last - first + 1;
@@ -197,24 +226,81 @@ void ScriptDocumentLayout::relayOut()
         m_placedColumnLeft = left;
         m_placeAll = true;
     }
-    int start = m_placeAll ? 0 : m_changedFrom;
-    if (start > 0 && !m_boxes[std::size_t(start - 1)].placed)
-        start = 0;
-    if (m_placeAll)
+    // The change joins what is still pending: placing runs from the earlier start, and does not stop
+    // before it has passed both the changed blocks and the place where the pending ones begin.
+    int from = m_placeAll ? 0 : m_changedFrom;
+    int to = m_placeAll ? count - 1 : m_changedTo;
+    if (m_placeAll) {
         for (Box &box : m_boxes)
             box.placed = false;
+    } else if (m_pendingFrom >= 0) {
+        to = std::max({to, m_pendingTo, m_pendingFrom});
+        from = std::min(from, m_pendingFrom);
+    }
+    if (from > 0 && !m_boxes[std::size_t(from - 1)].placed)
+        from = 0;
+    m_changedFrom = -1;
+    m_changedTo = -1;
+    m_placeAll = false;
+    m_pendingFrom = from;
+    m_pendingTo = to;
+    // The pages in sight first: as far as a screen or two below where the change begins.
+    placePending(-1, pendingTop() + sliceHeight(2));
+}
 
+double ScriptDocumentLayout::sliceHeight(int pages) const
+{
+    return pages * (m_pages ? m_pages->pitch() : PageGeometry{}.pitch());
+}
+
+void ScriptDocumentLayout::continueLater()
+{
+    if (m_continuationQueued || m_pendingFrom < 0)
+        return;
+    m_continuationQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_continuationQueued = false;
+        if (m_pendingFrom < 0 || document()->pageSize().isNull())
+            return;
+        placePending(-1, pendingTop() + sliceHeight(25));
+    });
+}
+
+void ScriptDocumentLayout::ensurePlacedThrough(int index) const
+{
+    if (!m_placing && m_pendingFrom >= 0 && index >= m_pendingFrom && !document()->pageSize().isNull())
+        const_cast<ScriptDocumentLayout *>(this)->placePending(index, 0);
+}
+
+void ScriptDocumentLayout::ensurePlacedTo(double y) const
+{
+    if (!m_placing && m_pendingFrom >= 0 && pendingTop() <= y && !document()->pageSize().isNull())
+        const_cast<ScriptDocumentLayout *>(this)->placePending(-1, y);
+}
+
+void ScriptDocumentLayout::placePending(int throughIndex, double throughY)
+{
+    const int count = int(m_boxes.size());
+    const int start = m_pendingFrom;
+    if (start < 0)
+        return;
     PageFlow flow = start == 0 ? startingFlow() : m_boxes[std::size_t(start - 1)].exit;
     double marginAbove = start == 0 ? 0 : m_boxes[std::size_t(start - 1)].bottomMargin;
     const double updateTop = start == 0 ? 0 : m_boxes[std::size_t(start - 1)].bottom();
     double updateBottom = -1;
-    QTextBlock block = doc->findBlockByNumber(start);
+    bool sliced = false;
+    m_placing = true;
+    QTextBlock block = document()->findBlockByNumber(start);
     int i = start;
     for (; i < count && block.isValid(); ++i, block = block.next()) {
         Box &box = m_boxes[std::size_t(i)];
-        if (!m_placeAll && i > m_changedTo && box.broken && box.placed && box.entryMargin == marginAbove
-            && box.entry == flow) {
+        if (i > m_pendingTo && box.broken && box.placed && box.entryMargin == marginAbove && box.entry == flow) {
             updateBottom = box.top;
+            break;
+        }
+        if (i > throughIndex && flow.y() > throughY) {
+            updateBottom = flow.y();
+            sliced = true;
             break;
         }
         if (!box.broken)
@@ -222,13 +308,13 @@ void ScriptDocumentLayout::relayOut()
         place(block, box, flow, marginAbove);
         marginAbove = box.bottomMargin;
     }
-    const bool placedAny = i > start || updateBottom < 0;
-    if (updateBottom < 0)
+    m_placing = false;
+    if (!sliced && updateBottom < 0)
         m_endY = flow.y();
-    m_changedFrom = -1;
-    m_changedTo = -1;
-    m_placeAll = false;
-    if (!placedAny)
+    m_pendingFrom = sliced ? i : -1;
+    if (sliced)
+        continueLater();
+    if (i == start && !sliced && updateBottom >= 0)
         return;
 
     const QSizeF size = documentSize();
@@ -243,8 +329,14 @@ void ScriptDocumentLayout::relayOut()
     }
 }
 
-void ScriptDocumentLayout::breakLines(const QTextBlock &block, Box &box) const
+void ScriptDocumentLayout::breakLines(const QTextBlock &block, Box &box)
 {
+    if (!box.formatted && m_formatBlock) {
+        m_formatting = true;
+        m_formatBlock(block);
+        m_formatting = false;
+    }
+    box.formatted = true;
     QTextLayout *layout = block.layout();
     const QTextBlockFormat format = block.blockFormat();
     box.topMargin = onLineGrid(format.topMargin());
@@ -344,6 +436,7 @@ void ScriptDocumentLayout::draw(QPainter *painter, const PaintContext &context)
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(), documentSize());
     const int count = int(m_boxes.size());
     const double reach = glyphReach();
+    ensurePlacedTo(clip.bottom() + reach);
     int i = boxIndexAt(clip.top() - reach);
     for (QTextBlock block = document()->findBlockByNumber(i); block.isValid() && i < count; block = block.next(), ++i) {
         if (m_boxes[std::size_t(i)].top > clip.bottom() + reach)
@@ -403,6 +496,7 @@ int ScriptDocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accu
 {
     if (m_boxes.empty())
         return -1;
+    ensurePlacedTo(point.y());
     const int index = boxIndexAt(point.y());
     const QTextBlock block = document()->findBlockByNumber(index);
     if (!block.isValid())

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QTextOption>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,12 @@ namespace rq::editor {
 // block that is reached where it was reached before: a keystroke costs as much in a 300-page
 // script as in a short one, and painting visits only the blocks in sight.
 //
+// Placing goes as far as the pages in sight first (a few pages below where it starts) and then on in
+// slices, one per turn of the event loop, so that a long script comes on screen at once and the
+// window answers while the rest is placed; the page count and the document's size grow as the slices
+// come. Anything asked of a block or a place further down (its rectangle, a hit, a paint) places the
+// script that far at once.
+//
 // Blocks keep their layouts at their places in the document (`QTextLayout::position`), so that a
 // block's bounding rectangle and its lines' positions read as with any text layout.
 class ScriptDocumentLayout : public QAbstractTextDocumentLayout
@@ -32,8 +39,15 @@ public:
     // Without pages the text column stands inside the root frame's margins.
     ScriptDocumentLayout(QTextDocument *document, double columnWidth);
 
+    // Gives a block its display formats before its lines are first broken (a freshly opened script
+    // is formatted as it is laid out, not all at once); blocks that change are formatted by whoever
+    // follows the changes.
+    void setBlockFormatter(std::function<void(const QTextBlock &)> formatter) { m_formatBlock = std::move(formatter); }
+
     // Shows the text on pages, the text column `columnLeft` from the layout's left edge.
     void setPages(const PageGeometry &geometry, double columnLeft);
+    // Whether blocks still wait for their places (the slices after a long change).
+    bool isPlacing() const { return m_pendingFrom >= 0; }
     int cursorWidth() const { return m_cursorWidth; }
     void setCursorWidth(int width);
     void draw(QPainter *painter, const PaintContext &context) override;
@@ -72,6 +86,7 @@ private:
         int length = 0;
         int blockFormat = -1;
         int charFormat = -1;
+        bool formatted = true; // the block has its display formats
         bool broken = false;   // the lines follow the block's text and format
         bool placed = false;   // the layout and its lines stand at `top` and the offsets
         double bottom() const { return lines.empty() ? top : top + lines.back().offset + lines.back().advance; }
@@ -94,7 +109,16 @@ private:
     void noteChange(int from, int charsRemoved, int charsAdded);
     bool keepsItsLines(const QTextBlock &block, int oldIndex) const;
     void relayOut();
-    void breakLines(const QTextBlock &block, Box &box) const;
+    // Places the pending blocks until block `throughIndex` is placed and the flow has passed
+    // `throughY`, or until nothing is pending.
+    void placePending(int throughIndex, double throughY);
+    void continueLater();
+    // What a query needs placed before it reads the boxes.
+    void ensurePlacedThrough(int index) const;
+    void ensurePlacedTo(double y) const;
+    double pendingTop() const;
+    double sliceHeight(int pages) const;
+    void breakLines(const QTextBlock &block, Box &box);
     void place(const QTextBlock &block, Box &box, PageFlow &flow, double marginAbove);
     PageFlow startingFlow() const;
     double columnLeft() const;
@@ -114,6 +138,14 @@ private:
     int m_changedFrom = -1;
     int m_changedTo = -1;
     bool m_placeAll = true;
+    // The first block whose place is not known yet (-1 when every block is placed), and the last
+    // block that must be placed again even where the flow reaches it as before.
+    int m_pendingFrom = -1;
+    int m_pendingTo = -1;
+    bool m_continuationQueued = false;
+    bool m_formatting = false;
+    bool m_placing = false;
+    std::function<void(const QTextBlock &)> m_formatBlock;
     double m_endY = 0;
     QSizeF m_reportedSize;
 };

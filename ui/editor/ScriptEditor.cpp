@@ -119,7 +119,12 @@ void ScriptEditor::loadOpenedScript(const OpenedScript &opened)
     setLineWrapMode(QTextEdit::FixedPixelWidth);
     setLineWrapColumnOrWidth(sheetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    m_document->loadScript(opened.document, [this] { m_highlighter->rehighlight(); });
+    // The display layer formats each block as the layout first reaches it, so that the opening
+    // formats and lays out the pages in sight, and the rest follows in slices.
+    m_document->setBlockFormatter([this](const QTextBlock &block) {
+        runDisplayChange([&] { m_highlighter->rehighlightBlock(block); });
+    });
+    m_document->loadScript(opened.document);
     setDocument(m_document);
 }
 

@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QTextBlock>
 #include <QTextBlockUserData>
+#include <QSignalBlocker>
 #include <QTextCursor>
 #include <QTextLength>
 
@@ -605,8 +606,12 @@ void ScriptTextDocument::loadScript(const Value &document, const std::function<v
     // them; made after loading, the layout does not follow every inserted block.
     if (!m_layout) {
         m_layout = new ScriptDocumentLayout(this, textColumnWidth);
+        m_layout->setBlockFormatter(m_formatBlock);
         // Mentions are measured as the lines are first broken.
         m_layout->registerHandler(MentionObjectType, new MentionLook(m_layout));
+        // The new layout announces the whole document as changed; the display layer would format
+        // every block at once on that signal, where the layout formats each as it reaches it.
+        const QSignalBlocker quiet(this);
         setDocumentLayout(m_layout);
     }
     // A block's stored form is the node it was made from: the first report of a long script does

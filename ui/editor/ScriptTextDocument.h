@@ -78,6 +78,9 @@ public:
     // Replaces the whole content without an undo step (a freshly opened script).
     // `beforeLayout` runs when the content is in and the document has no layout yet.
     void loadScript(const core::Value &document, const std::function<void()> &beforeLayout = {});
+    // Gives each block of a loaded script its display formats just before the block is first laid
+    // out (set before loading).
+    void setBlockFormatter(std::function<void(const QTextBlock &)> formatter) { m_formatBlock = std::move(formatter); }
     // The stored form of the whole document.
     core::Value toScript() const;
     // The stored form of a selection: the selected parts of its blocks.
@@ -123,6 +126,7 @@ private:
 
     int m_fontPixelSize = 16;
     ScriptDocumentLayout *m_layout = nullptr;
+    std::function<void(const QTextBlock &)> m_formatBlock;
 };
 
 } // namespace rq::editor

@@ -11,9 +11,15 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QAbstractTextDocumentLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -185,6 +191,68 @@ void forEachWord(const QString &text, OnWord &&onWord)
     }
 }
 
+// A block longer than this (a long pasted text) gets no spelling formats: a text layout splits its
+// runs of script at every format, and many marks in a long run cost it more than linear time.
+// Its misspelt words are underlined as its lines are painted, only in the lines in sight.
+constexpr int longBlockLength = 4096;
+
+// A wavy line under the run from `x1` to `x2` at `y`, as a misspelt word's underline.
+void drawWave(QPainter &painter, double x1, double x2, double y)
+{
+    QPainterPath wave;
+    wave.moveTo(x1, y);
+    bool up = true;
+    for (double x = x1 + 2; x < x2 + 2; x += 2, up = !up)
+        wave.lineTo(std::min(x, x2), y + (up ? -1.0 : 1.0));
+    painter.drawPath(wave);
+}
+
+// The marks of the misspelt words in the lines of one long block that lie in `exposed`.
+void markLongBlock(QPainter &painter, const QTextBlock &block, const QRect &exposed)
+{
+    const QTextLayout *layout = block.layout();
+    const QPointF origin = layout->position();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        const double top = origin.y() + line.y();
+        if (top > exposed.bottom())
+            break;
+        if (top + line.height() < exposed.top())
+            continue;
+        QTextCursor range(block);
+        range.setPosition(block.position() + line.textStart());
+        range.setPosition(block.position() + line.textStart() + line.textLength(), QTextCursor::KeepAnchor);
+        const double baseline = top + line.ascent() + 2;
+        for (const auto &[start, length] : misspeltWords(range.selectedText())) {
+            const double a = line.cursorToX(line.textStart() + start);
+            const double b = line.cursorToX(line.textStart() + start + length);
+            drawWave(painter, origin.x() + std::min(a, b), origin.x() + std::max(a, b), baseline);
+        }
+    }
+}
+
+void markLongBlocks(ScriptEditor &editor, QPainter &painter, const QRect &exposed)
+{
+    if (!editor.spellcheckEnabled())
+        return;
+    QAbstractTextDocumentLayout *layout = editor.document()->documentLayout();
+    const int from = layout->hitTest(exposed.topLeft(), Qt::FuzzyHit);
+    if (from < 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(misspeltFormat().underlineColor(), 1));
+    painter.setBrush(Qt::NoBrush);
+    for (QTextBlock block = editor.document()->findBlock(from); block.isValid(); block = block.next()) {
+        const QRectF box = layout->blockBoundingRect(block);
+        if (box.top() > exposed.bottom())
+            break;
+        if (block.length() > longBlockLength && box.intersects(exposed))
+            markLongBlock(painter, block, exposed);
+    }
+    painter.restore();
+}
+
 // Follows the editor's spellcheck setting, and marks the script once the dictionary arrives: only
 // the blocks that hold a misspelt word are formatted again, a few at a time, so that the editor
 // stays responsive while a long script is gone through.
@@ -314,9 +382,11 @@ void installSpellChecking(ScriptEditor &editor)
     watcher->m_enabled = editor.spellcheckEnabled();
     editor.installEventFilter(watcher);
     watcher->markWhenDictionaryArrives();
+    editor.addForegroundPainter(
+        [watcher](QPainter &painter, const QRect &exposed) { markLongBlocks(watcher->m_editor, painter, exposed); });
     editor.highlighter()->setExtraFormatter(
         [watcher](ScriptHighlighter &highlighter, const QTextBlock &, const QString &text) {
-            if (!watcher->m_editor.spellcheckEnabled())
+            if (!watcher->m_editor.spellcheckEnabled() || text.size() > longBlockLength)
                 return;
             const QTextCharFormat format = misspeltFormat();
             for (const auto &[start, length] : misspeltWords(text))
