@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "tests/support/CurrentView.h"
 
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
@@ -106,7 +107,7 @@ TEST_F(ShellTest, OnlyTheCurrentViewExistsAndTheSidebarMarksIt)
     };
     EXPECT_EQ(activeEntries(), QStringList{QStringLiteral("dashboard")});
 
-    QPointer<QWidget> dashboard = app->currentViewWidget();
+    QPointer<QWidget> dashboard = rq::testing::currentView(app.get());
     ASSERT_TRUE(dashboard);
     QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_characters")), Qt::LeftButton);
     EXPECT_EQ(store->state().currentView, QStringLiteral("characters"));
@@ -115,12 +116,12 @@ TEST_F(ShellTest, OnlyTheCurrentViewExistsAndTheSidebarMarksIt)
     finishTheEvent();
     EXPECT_FALSE(dashboard && app->isAncestorOf(dashboard));
 
-    QPointer<QWidget> characters = app->currentViewWidget();
+    QPointer<QWidget> characters = rq::testing::currentView(app.get());
     QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_characters")), Qt::LeftButton);
-    EXPECT_EQ(app->currentViewWidget(), characters.data()); // the same entry again keeps the view
+    EXPECT_EQ(rq::testing::currentView(app.get()), characters.data()); // the same entry again keeps the view
 
     QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_dashboard")), Qt::LeftButton);
-    EXPECT_NE(app->currentViewWidget(), dashboard.data()); // coming back builds it afresh
+    EXPECT_NE(rq::testing::currentView(app.get()), dashboard.data()); // coming back builds it afresh
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dashboard);
     EXPECT_FALSE(characters);
@@ -130,7 +131,7 @@ TEST_F(ShellTest, AnUnknownViewShowsThePlaceholderInsideTheWorkspace)
 {
     build();
     store->setCurrentView(QStringLiteral("reports"));
-    auto *placeholder = qobject_cast<shell::UnderConstructionView *>(app->currentViewWidget());
+    auto *placeholder = qobject_cast<shell::UnderConstructionView *>(rq::testing::currentView(app.get()));
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->findChild<QLabel *>(QStringLiteral("underConstructionHeading"))->text(), QStringLiteral("reports"));
     EXPECT_NE(find<shell::Sidebar>(), nullptr);
@@ -393,7 +394,7 @@ TEST_F(ShellTest, AViewThatFailsWhileRedrawingShowsTheErrorPageNamingIt)
     boundary.resize(1200, 800);
     boundary.show();
     root->lifecycle().startNewProject();
-    QWidget *view = root->currentViewWidget();
+    QWidget *view = rq::testing::currentView(root);
     ASSERT_NE(view, nullptr);
     store->subscribe(view, [](const rq::store::AppState &s) { return s.projectData["characters"]; },
                      [](const Value &) { throw std::runtime_error("list cannot be drawn"); });
@@ -518,14 +519,18 @@ TEST_F(ShellTest, ApplicationWideFiltersEndWithTheStateTheyUse)
     window.resize(800, 600);
     auto *elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &window);
     auto state = std::make_unique<shell::RootViewState>();
-    auto *menu = new shell::ExportMenu(*store, *state, &window);
+    new shell::ExportMenu(*store, *state, &window);
     window.show();
     state->setExportMenuOpen(true);
-    ASSERT_TRUE(menu->dropDown());
+    auto shownDropDown = [&] {
+        QWidget *menu = window.findChild<QWidget *>(QStringLiteral("exportDropDown"));
+        return menu && menu->isVisible();
+    };
+    ASSERT_TRUE(shownDropDown());
     state.reset();
     QTest::mousePress(elsewhere, Qt::LeftButton);
     QTest::mouseRelease(elsewhere, Qt::LeftButton);
-    EXPECT_TRUE(menu->dropDown()) << "nothing is left to close it";
+    EXPECT_TRUE(shownDropDown()) << "nothing is left to close it";
 
     auto lifecycle = std::make_unique<rq::project::ProjectLifecycle>(*store);
     lifecycle->start();
