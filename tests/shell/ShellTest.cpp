@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -365,6 +366,14 @@ TEST_F(ShellTest, AfterADarkStartTheToggleShowsTheMoonAndItsFirstPressStaysDark)
     EXPECT_EQ(storedSettings()["theme"], Value("dark"));
 }
 
+// What the error page of `boundary` tells under "Details", or nothing while it shows no error page.
+QString errorDetails(const shell::ErrorBoundary &boundary)
+{
+    const auto *page = boundary.findChild<QWidget *>(QStringLiteral("errorPage"));
+    const auto *details = boundary.findChild<QPlainTextEdit *>(QStringLiteral("errorDetails"));
+    return page && details && page->isVisibleTo(&boundary) ? details->toPlainText() : QString();
+}
+
 TEST_F(ShellTest, AFailureWhileBuildingShowsTheErrorPageWithTheViewsBeingBuilt)
 {
     shell::ErrorBoundary boundary;
@@ -377,12 +386,16 @@ TEST_F(ShellTest, AFailureWhileBuildingShowsTheErrorPageWithTheViewsBeingBuilt)
         throw std::runtime_error("photo missing");
     });
     EXPECT_FALSE(built);
-    EXPECT_TRUE(boundary.hasError());
-    EXPECT_EQ(boundary.errorText(), QStringLiteral("photo missing"));
-    EXPECT_EQ(boundary.componentStack(), QStringLiteral("\n    in CharactersView\n    in Workspace\n    in App"));
+    EXPECT_EQ(errorDetails(boundary), QStringLiteral("photo missing\n\n    in CharactersView\n    in Workspace\n    in App"));
     EXPECT_EQ(boundary.findChild<QLabel *>(QStringLiteral("errorHeading"))->text(), QStringLiteral("Something went wrong."));
     EXPECT_FALSE(child->isVisible());
-    EXPECT_TRUE(shell::BuildScope::stack().isEmpty());
+
+    // Every scope closed on the way out: a later failure names only the views it was building.
+    shell::ErrorBoundary later;
+    auto *laterChild = new QWidget;
+    later.setChild(laterChild);
+    EXPECT_FALSE(shell::ErrorBoundary::guard(laterChild, "Sidebar", [] { throw std::runtime_error("no icons"); }));
+    EXPECT_EQ(errorDetails(later), QStringLiteral("no icons\n\n    in Sidebar"));
 }
 
 TEST_F(ShellTest, AViewThatFailsWhileRedrawingShowsTheErrorPageNamingIt)
@@ -401,10 +414,8 @@ TEST_F(ShellTest, AViewThatFailsWhileRedrawingShowsTheErrorPageNamingIt)
 
     store->updateProjectData(Value::object({{"characters", Value::emptyArray()}}));
     EXPECT_TRUE(store->state().isDirty); // the action itself went through
-    EXPECT_TRUE(boundary.hasError());
-    EXPECT_EQ(boundary.errorText(), QStringLiteral("list cannot be drawn"));
     const QString viewName = QString::fromLatin1(view->metaObject()->className()).section(QStringLiteral("::"), -1);
-    EXPECT_EQ(boundary.componentStack(), QStringLiteral("\n    in ") + viewName);
+    EXPECT_EQ(errorDetails(boundary), QStringLiteral("list cannot be drawn\n\n    in ") + viewName);
 }
 
 TEST_F(ShellTest, TitlebarIsTheDragRegionAndItsButtonsCallTheWindow)
