@@ -133,7 +133,7 @@ int main(int argc, char **argv)
     if (!editor)
         return 1;
     if (auto *page = app.findChild<rq::editor::TitlePage *>()) {
-        const QRect area = page->contactField()->geometry().adjusted(-8, -8, 8, 8);
+        const QRect area = page->findChild<rq::editor::TitleField *>(QStringLiteral("contactField"))->geometry().adjusted(-8, -8, 8, 8);
         QPixmap both(area.width() * 4 + 8, area.height() * 2);
         both.fill(Qt::gray);
         QPainter painter(&both);
