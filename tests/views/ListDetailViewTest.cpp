@@ -85,7 +85,7 @@ TEST_F(CharactersViewTest, AddTwiceAppendsDefaultsAndSelectsTheSecond)
         EXPECT_TRUE(record["photoDataUrl"].isNull());
     }
     EXPECT_NE(list().at(0)["id"].toQString(), list().at(1)["id"].toQString());
-    EXPECT_EQ(view->selectedId(), list().at(1)["id"].toQString());
+    EXPECT_TRUE(rq::testing::showsRecord(view.get()));
     EXPECT_FALSE(rq::testing::rowLooksSelected(view.get(), 0, rq::theme::themeColors().accent));
     EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 1, rq::theme::themeColors().accent));
     EXPECT_TRUE(rq::testing::showsRecord(view.get()));
@@ -97,7 +97,8 @@ TEST_F(CharactersViewTest, RowClickSelectsAndTypingWritesEachKeystroke)
 {
     open(Value::array({character("1", "Ann", "Hero"), character("2", "Bob")}));
     clickRow(rq::testing::paneOf(view.get()), 1);
-    EXPECT_EQ(view->selectedId(), QStringLiteral("2"));
+    EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 1, rq::theme::themeColors().accent));
+    EXPECT_EQ(rq::testing::partOf<QLineEdit>(view.get(), "recordName")->text(), QStringLiteral("Bob"));
 
     notes()->setFocus();
     QTest::keyClicks(notes(), QStringLiteral("shy"));
@@ -123,7 +124,8 @@ TEST_F(CharactersViewTest, DeleteAnsweredNoKeepsEverythingAndYesRemovesTheRecord
     ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this character?")});
     EXPECT_TRUE(list().isSameAs(before));
-    EXPECT_EQ(view->selectedId(), QStringLiteral("1"));
+    EXPECT_TRUE(rq::testing::showsRecord(view.get()));
+    EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 0, rq::theme::themeColors().accent));
     EXPECT_FALSE(store->state().isDirty);
 
     host.confirmAnswers.enqueue(true);
@@ -131,7 +133,6 @@ TEST_F(CharactersViewTest, DeleteAnsweredNoKeepsEverythingAndYesRemovesTheRecord
     ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(list().size(), 0u);
     EXPECT_FALSE(rq::testing::showsRecord(view.get()));
-    EXPECT_EQ(view->selectedId(), std::nullopt);
     EXPECT_TRUE(store->state().isDirty);
 }
 
@@ -201,7 +202,6 @@ TEST_F(CharactersViewTest, SwitchingAwayAndBackClearsTheSelection)
     ASSERT_TRUE(rq::testing::runUntilIdle());
     shown = qobject_cast<CharactersView *>(rq::testing::currentView(&app));
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->selectedId(), std::nullopt);
     EXPECT_FALSE(rq::testing::showsRecord(shown));
     EXPECT_FALSE(rq::testing::rowLooksSelected(shown, 0, rq::theme::themeColors().accent));
 }
@@ -404,12 +404,14 @@ TEST(ListDeleteFocus, GoesToTheNextRowThePreviousOrTheAddButton)
         };
         deleteThrough("b");
         ASSERT_EQ(store->state().projectData[key].size(), 2u);
-        EXPECT_EQ(view->selectedId(), std::nullopt);
+        EXPECT_FALSE(rq::testing::showsRecord(view.get()));
         EXPECT_TRUE(rows->hasFocus());
         EXPECT_EQ(rows->currentIndex().row(), 1);
         // Enter on the row reached selects the record that followed the deleted one.
         QTest::keyClick(view->windowHandle(), Qt::Key_Return);
-        EXPECT_EQ(view->selectedId(), QStringLiteral("c"));
+        EXPECT_TRUE(rq::testing::showsRecord(view.get()));
+        EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 1, rq::theme::themeColors().accent));
+        EXPECT_EQ(rq::testing::partOf<QLineEdit>(view.get(), "recordName")->text(), QStringLiteral("Three"));
         deleteThrough("c");
         EXPECT_TRUE(rows->hasFocus());
         EXPECT_EQ(rows->currentIndex().row(), 0);
