@@ -62,7 +62,10 @@ public:
     {
         store->setCurrentView(view);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(FakeHost::waitUntil([&] { return rq::testing::currentView(app.get()) && rq::testing::currentView(app.get())->isVisible(); }));
+        ASSERT_TRUE(FakeHost::waitUntil([&] {
+            QWidget *shown = rq::testing::currentView(app.get());
+            return shown && shown->isVisible();
+        }));
     }
 
     // A new project's script view with the caret in the editor.
