@@ -4,6 +4,7 @@
 // time in a fresh process and in the steady state, beside the same work with 20 entries; and
 // scrolling through all 2,000, frame by frame.
 #include "ui/core/Value.h"
+#include "tests/support/CurrentView.h"
 #include "ui/platform/Bridge.h"
 #include "ui/shell/App.h"
 #include "ui/shell/Theme.h"
@@ -100,7 +101,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            QWidget *view = m_app.currentViewWidget();
+            QWidget *view = rq::testing::currentView(&m_app);
             auto *widget = static_cast<QWidget *>(watched);
             if (view && (widget == view || view->isAncestorOf(widget)))
                 m_painted = true;
@@ -171,7 +172,7 @@ struct Workspace
     {
         double ms = pressSidebarEntry(QString::fromLatin1(viewName(list)));
         if (list == List::Checklist) {
-            auto *rows = app.currentViewWidget()->findChild<QListView *>(QStringLiteral("listPaneRows"));
+            auto *rows = rq::testing::currentView(&app)->findChild<QListView *>(QStringLiteral("listPaneRows"));
             ms += pressToPaint(rows->viewport(), rows->visualRect(rows->model()->index(0, 0)).center());
         }
         return ms;
@@ -181,7 +182,7 @@ struct Workspace
 
     QScrollArea *scrollArea() const
     {
-        return app.currentViewWidget()->findChild<QScrollArea *>(
+        return rq::testing::currentView(&app)->findChild<QScrollArea *>(
             list == List::Checklist ? QStringLiteral("detailPane") : QStringLiteral("productionPage"));
     }
 

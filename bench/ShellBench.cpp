@@ -2,6 +2,7 @@
 // save, how long a view switch takes, and how opening compares with decoding the file alone.
 
 #include "bench/BenchScript.h"
+#include "tests/support/CurrentView.h"
 #include "host/FileSystemExtension.h"
 #include "host/context/EmbeddedAssetSource.h"
 #include "host/context/EmbeddedFileTable.h"
@@ -209,7 +210,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            QWidget *view = m_app.currentViewWidget();
+            QWidget *view = rq::testing::currentView(&m_app);
             auto *widget = static_cast<QWidget *>(watched);
             if (view && (widget == view || view->isAncestorOf(widget)))
                 m_painted = true;

@@ -123,6 +123,12 @@ std::string longAction(int words)
     return R"({"type":"action","content":[{"type":"text","text":")" + text + R"("}]})";
 }
 
+// A field of the title page, found by its name.
+TitleField *titleField(const QWidget *page, const char *name)
+{
+    return page->findChild<TitleField *>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 TEST(PagedLayout, TypingPastThePageBodyAddsAPageAndDeletingRemovesIt)
@@ -653,8 +659,8 @@ TEST(TitlePage, KeystrokesStoreTheTextUnchangedAndMarkTheProject)
     Fixture f(doc(R"({"type":"action"})"));
     auto *page = f.view.findChild<TitlePage *>();
     ASSERT_TRUE(page);
-    EXPECT_EQ(page->titleField()->toPlainText(), "Untitled Project");
-    EXPECT_EQ(page->titleField()->font().capitalization(), QFont::AllUppercase);
+    EXPECT_EQ(titleField(page, "titleField")->toPlainText(), "Untitled Project");
+    EXPECT_EQ(titleField(page, "titleField")->font().capitalization(), QFont::AllUppercase);
 
     struct Case
     {
@@ -663,9 +669,9 @@ TEST(TitlePage, KeystrokesStoreTheTextUnchangedAndMarkTheProject)
         QList<QPair<QString, Qt::Key>> input;
         const char *stored;
     } cases[] = {
-        {page->authorField(), "author", {{"jo", Qt::Key_unknown}}, "jo"},
-        {page->contactField(), "contact", {{"a", Qt::Key_Return}, {"b", Qt::Key_Return}, {"c", Qt::Key_unknown}}, "a\nb\nc"},
-        {page->titleField(), "title", {{" x", Qt::Key_unknown}}, "Untitled Project x"},
+        {titleField(page, "authorField"), "author", {{"jo", Qt::Key_unknown}}, "jo"},
+        {titleField(page, "contactField"), "contact", {{"a", Qt::Key_Return}, {"b", Qt::Key_Return}, {"c", Qt::Key_unknown}}, "a\nb\nc"},
+        {titleField(page, "titleField"), "title", {{" x", Qt::Key_unknown}}, "Untitled Project x"},
     };
     for (const Case &c : cases) {
         QTextCursor end = c.field->textCursor();
@@ -684,7 +690,7 @@ TEST(TitlePage, KeystrokesStoreTheTextUnchangedAndMarkTheProject)
     }
     // A title from elsewhere is shown; the lower case typed stays lower case in the store.
     f.store.updateMetadata(Value::object({{"title", "night shift"}}));
-    EXPECT_EQ(page->titleField()->toPlainText(), "night shift");
+    EXPECT_EQ(titleField(page, "titleField")->toPlainText(), "night shift");
 }
 
 bool underlined(const QTextBlock &block)
@@ -703,8 +709,8 @@ TEST(SpellChecking, FollowsTheSettingInTheTitlePageAndTheScript)
         Fixture f(doc(R"({"type":"action","content":[{"type":"text","text":"The keeper climbs"}]})"), people(0),
                   parseJson(settings));
         auto *page = f.view.findChild<TitlePage *>();
-        QTest::keyClicks(page->authorField(), "Wrtten");
-        EXPECT_EQ(underlined(page->authorField()->document()->firstBlock()), on) << settings;
+        QTest::keyClicks(titleField(page, "authorField"), "Wrtten");
+        EXPECT_EQ(underlined(titleField(page, "authorField")->document()->firstBlock()), on) << settings;
         EXPECT_FALSE(underlined(f.editor()->document()->firstBlock())) << "known words are not marked";
         f.type(" stairz");
         EXPECT_EQ(underlined(f.editor()->document()->firstBlock()), on) << settings;
@@ -730,13 +736,13 @@ TEST(SpellChecking, MarksFollowWhenTheDictionaryHasBeenRead)
     const Value script = Value::object({{"type", "doc"}, {"content", Value(std::move(blocks))}});
     Fixture f(script, people(0));
     auto *page = f.view.findChild<TitlePage *>();
-    QTest::keyClicks(page->authorField(), "Wrtten");
+    QTest::keyClicks(titleField(page, "authorField"), "Wrtten");
     const Value reported = f.store.state().projectData["scriptContent"];
     const bool dirtyBefore = f.store.state().isDirty;
     ASSERT_FALSE(isSpellingDictionaryReady());
     const QTextBlock first = f.editor()->document()->firstBlock();
     const QTextBlock last = f.editor()->document()->lastBlock().previous();
-    const QTextBlock author = page->authorField()->document()->firstBlock();
+    const QTextBlock author = titleField(page, "authorField")->document()->firstBlock();
     EXPECT_FALSE(underlined(first) || underlined(last) || underlined(author)) << "no marks before the dictionary";
 
     const auto marked = [&] { return underlined(first) && underlined(last) && underlined(author); };
@@ -963,7 +969,7 @@ TEST_P(EditorLooks, ContactLinesStand21PxApartTypedAndAsPlaceholder)
     f.view.show(); // the suggestion box is a layer of the view's window
     auto *page = f.view.findChild<TitlePage *>();
     ASSERT_TRUE(page);
-    TitleField *contact = page->contactField();
+    TitleField *contact = titleField(page, "contactField");
     ASSERT_TRUE(contact->toPlainText().isEmpty());
     const QColor sheet = theme("--bg-secondary");
     const auto drawn = [&] { return page->grab(contact->geometry()).toImage(); };

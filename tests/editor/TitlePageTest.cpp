@@ -49,6 +49,12 @@ bool shownInField(TitleField *field, int position)
     return at.left() >= 0 && at.left() <= field->viewport()->width();
 }
 
+// A field of the title page, found by its name.
+TitleField *titleField(const QWidget *page, const char *name)
+{
+    return page->findChild<TitleField *>(QString::fromLatin1(name));
+}
+
 } // namespace
 
 TEST(TitlePage, OneLineFieldsNeverWrapAndShowTheirStartWhenNotEdited)
@@ -62,16 +68,16 @@ TEST(TitlePage, OneLineFieldsNeverWrapAndShowTheirStartWhenNotEdited)
         const char *key;
         const char *text;
     } cases[] = {
-        {p.page.titleField(), "title", "The Long Title Of This Film In Many Words Again"},
-        {p.page.titleField(), "title", mixed},
-        {p.page.authorField(), "author", "Alexandra Konstantinopoulou-Featherstonehaugh And Partners"},
+        {titleField(&p.page, "titleField"), "title", "The Long Title Of This Film In Many Words Again"},
+        {titleField(&p.page, "titleField"), "title", mixed},
+        {titleField(&p.page, "authorField"), "author", "Alexandra Konstantinopoulou-Featherstonehaugh And Partners"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         TitleField *field = c.field;
         // Shown from the store while another field has the focus.
-        p.page.contactField()->setFocus();
-        QTRY_VERIFY(p.page.contactField()->hasFocus());
+        titleField(&p.page, "contactField")->setFocus();
+        QTRY_VERIFY(titleField(&p.page, "contactField")->hasFocus());
         p.store.updateMetadata(Value::object({{c.key, ""}}));
         p.store.updateMetadata(Value::object({{c.key, c.text}}));
         EXPECT_EQ(lineCount(field), 1);
@@ -94,7 +100,7 @@ TEST(TitlePage, OneLineFieldsNeverWrapAndShowTheirStartWhenNotEdited)
         EXPECT_TRUE(shownInField(field, 0)) << "Home shows the start";
         QTest::keyClick(field, Qt::Key_End);
         EXPECT_FALSE(shownInField(field, 0)) << "a text longer than its field";
-        p.page.contactField()->setFocus();
+        titleField(&p.page, "contactField")->setFocus();
         QTRY_VERIFY(!field->hasFocus());
         EXPECT_TRUE(shownInField(field, 0)) << "left, the field shows its start again";
     }
@@ -104,7 +110,7 @@ TEST(TitlePage, AShortTitleStandsCentred)
 {
     Page p;
     p.store.updateMetadata(Value::object({{"title", "Rain"}}));
-    TitleField *field = p.page.titleField();
+    TitleField *field = titleField(&p.page, "titleField");
     const int left = characterAt(field, 0).left();
     const int right = field->viewport()->width() - characterAt(field, 4).left();
     EXPECT_GT(left, 100);

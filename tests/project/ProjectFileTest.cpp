@@ -1,6 +1,7 @@
 #include "TaskOutcome.h"
 #include "ZipFixture.h"
 
+#include "tests/support/TestFiles.h"
 #include "ui/core/Json.h"
 #include "ui/platform/HostError.h"
 #include "ui/project/ProjectFile.h"
@@ -342,13 +343,6 @@ ToolResult runTool(const QString &program, const QStringList &arguments, const Q
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAll()};
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -362,7 +356,7 @@ TEST(ProjectFilePeers, WrittenFilePassesUnzipAndPythonZipfile)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("peer.reelquill"));
     const Value record = rq::project::blankProjectData().with("metadata", Value::object({{"title", "Ünïcode ₹"}}));
-    writeFile(path, rq::project::encodeProjectFile(record, savedAt));
+    ASSERT_TRUE(rq::testing::writeFile(path, rq::project::encodeProjectFile(record, savedAt)));
 
     const ToolResult unzip = runTool(QStringLiteral("unzip"), {QStringLiteral("-t"), path});
     EXPECT_EQ(unzip.exitCode, 0) << unzip.output.toStdString();
@@ -387,8 +381,8 @@ TEST(ProjectFilePeers, WrittenFilePassesUnzipAndPythonZipfile)
 TEST(ProjectFilePeers, ArchivesMadeByInfoZipAndPythonOpen)
 {
     QTemporaryDir dir;
-    writeFile(dir.filePath(QStringLiteral("project.json")), projectJson);
-    writeFile(dir.filePath(QStringLiteral("notes.txt")), QByteArray(5000, 'n'));
+    ASSERT_TRUE(rq::testing::writeFile(dir.filePath(QStringLiteral("project.json")), projectJson));
+    ASSERT_TRUE(rq::testing::writeFile(dir.filePath(QStringLiteral("notes.txt")), QByteArray(5000, 'n')));
 
     QStringList made;
     for (const QString &level : {QStringLiteral("-0"), QStringLiteral("-6")}) {

@@ -1,4 +1,5 @@
 #include "KeyboardFixture.h"
+#include "tests/support/CurrentView.h"
 
 #include "ui/core/Json.h"
 #include "ui/editor/ScriptEditor.h"
@@ -297,7 +298,7 @@ TEST_P(TabInSightTest, EveryStopOfTheViewIsBroughtIntoSight)
         store->updateProjectData(longLists());
         showView(view);
     }
-    QWidget *screen = view == QLatin1String("home") ? find<QWidget>(QStringLiteral("homeScreen")) : app->currentViewWidget();
+    QWidget *screen = view == QLatin1String("home") ? find<QWidget>(QStringLiteral("homeScreen")) : rq::testing::currentView(app.get());
     ASSERT_NE(screen, nullptr);
     if (view == QLatin1String("checklists")) {
         // The checklist's tasks are reached through its row in the list.

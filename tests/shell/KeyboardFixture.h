@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ShellFixture.h"
+#include "tests/support/CurrentView.h"
 
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
@@ -61,7 +62,10 @@ public:
     {
         store->setCurrentView(view);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ASSERT_TRUE(FakeHost::waitUntil([&] { return app->currentViewWidget() && app->currentViewWidget()->isVisible(); }));
+        ASSERT_TRUE(FakeHost::waitUntil([&] {
+            QWidget *shown = rq::testing::currentView(app.get());
+            return shown && shown->isVisible();
+        }));
     }
 
     // A new project's script view with the caret in the editor.

@@ -229,8 +229,14 @@ TEST_F(KeyboardTest, TheExportDropDownTakesEveryKeyWhileItIsOpen)
     auto *editor = openScript();
     ASSERT_TRUE(editor);
     const std::string before = script();
-    auto *exportMenu = app->findChild<shell::ExportMenu *>();
-    ASSERT_NE(exportMenu, nullptr);
+    // The entry the keys have reached, marked for the style sheet as the current one.
+    auto highlighted = [&]() -> QWidget * {
+        for (QWidget *entry : app->findChildren<QWidget *>()) {
+            if (entry->objectName().startsWith(QLatin1String("export")) && entry->property("current").toBool())
+                return entry;
+        }
+        return nullptr;
+    };
     QTest::mouseClick(find<QAbstractButton>(QStringLiteral("exportOptionsButton")), Qt::LeftButton);
     ASSERT_TRUE(app->rootState().isExportMenuOpen());
     EXPECT_TRUE(editor->hasFocus()); // a click on the button leaves the focus where it was
@@ -239,13 +245,13 @@ TEST_F(KeyboardTest, TheExportDropDownTakesEveryKeyWhileItIsOpen)
         press(key);
         ASSERT_TRUE(app->rootState().isExportMenuOpen()) << "key " << key;
     }
-    EXPECT_EQ(exportMenu->highlightedEntry(), nullptr);
+    EXPECT_EQ(highlighted(), nullptr);
     press(Qt::Key_Down);
-    EXPECT_EQ(nameOf(exportMenu->highlightedEntry()), QStringLiteral("exportPdfEntry:Export PDF"));
+    EXPECT_EQ(nameOf(highlighted()), QStringLiteral("exportPdfEntry:Export PDF"));
     press(Qt::Key_Down);
-    EXPECT_EQ(nameOf(exportMenu->highlightedEntry()), QStringLiteral("exportTxtEntry:Export TXT"));
+    EXPECT_EQ(nameOf(highlighted()), QStringLiteral("exportTxtEntry:Export TXT"));
     press(Qt::Key_Down); // wraps
-    EXPECT_EQ(nameOf(exportMenu->highlightedEntry()), QStringLiteral("exportPdfEntry:Export PDF"));
+    EXPECT_EQ(nameOf(highlighted()), QStringLiteral("exportPdfEntry:Export PDF"));
     EXPECT_EQ(script(), before);
 
     press(Qt::Key_Escape);

@@ -6,6 +6,7 @@
 // twice as large), script.png (the title page and the script's context menu) and
 // suggestions.png (the name suggestions after an at sign).
 #include "tests/support/EmbeddedAssets.h"
+#include "tests/support/CurrentView.h"
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
 #include "ui/editor/MentionPopup.h"
@@ -120,7 +121,7 @@ int main(int argc, char **argv)
     for (const char *view : {"locations", "props"}) {
         store->setCurrentView(QString::fromLatin1(view));
         settle();
-        if (auto *list = qobject_cast<rq::views::ListDetailView *>(app.currentViewWidget()))
+        if (auto *list = qobject_cast<rq::views::ListDetailView *>(rq::testing::currentView(&app)))
             list->select(QString::fromLatin1(view[0] == 'l' ? "l1" : "p1"));
         settle();
         save(QString::fromLatin1(view) + QStringLiteral(".png"), app.grab());
@@ -132,7 +133,7 @@ int main(int argc, char **argv)
     if (!editor)
         return 1;
     if (auto *page = app.findChild<rq::editor::TitlePage *>()) {
-        const QRect area = page->contactField()->geometry().adjusted(-8, -8, 8, 8);
+        const QRect area = page->findChild<rq::editor::TitleField *>(QStringLiteral("contactField"))->geometry().adjusted(-8, -8, 8, 8);
         QPixmap both(area.width() * 4 + 8, area.height() * 2);
         both.fill(Qt::gray);
         QPainter painter(&both);

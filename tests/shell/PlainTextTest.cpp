@@ -2,6 +2,7 @@
 // the window, and a text of millions of characters shows as quickly as a short one.
 
 #include "ShellFixture.h"
+#include "tests/support/CurrentView.h"
 
 #include "tests/support/OpenWatch.h"
 
@@ -93,7 +94,7 @@ protected:
     // Clicks the first row of the view's list, where a person would, so that its detail shows.
     void openFirstRow()
     {
-        auto *list = app->currentViewWidget()->findChild<QListView *>();
+        auto *list = rq::testing::currentView(app.get())->findChild<QListView *>();
         if (!list || list->model()->rowCount() == 0)
             return;
         const QPoint row = list->visualRect(list->model()->index(0, 0)).center();

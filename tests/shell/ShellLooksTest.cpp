@@ -1,5 +1,6 @@
 // The home screen and the settings dialog as they are drawn: colours and geometry read from
 // grabbed widgets, in both themes.
+#include "tests/support/EventLoopIdle.h"
 #include "tests/support/EmbeddedAssets.h"
 #include "tests/support/FakeHost.h"
 #include "ui/platform/KeyValueStore.h"
@@ -67,15 +68,10 @@ protected:
         app->resize(1200, 800);
         app->show();
         shell::applyTheme(QString::fromLatin1(GetParam()));
-        settle();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
     }
     void TearDown() override { shell::applyTheme(QStringLiteral("light")); }
 
-    static void settle()
-    {
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
     QColor theme(const char *name) const { return QColor(rq::theme::themeValue(QString::fromLatin1(name))); }
 
     QTemporaryDir dir;
@@ -134,7 +130,7 @@ TEST_P(ShellLooksTest, HomeColumnIsAtMost900WideWithItsSpacingInside)
 
     // Narrower than the column: the spacing stays inside what there is.
     app->resize(800, 800);
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(column->width(), viewport->width());
     EXPECT_NEAR(newCard->width(), (viewport->width() - 80 - 24) / 2.0, 1);
     EXPECT_EQ(newCard->mapTo(column, QPoint(0, 0)).x(), 40);
@@ -143,7 +139,7 @@ TEST_P(ShellLooksTest, HomeColumnIsAtMost900WideWithItsSpacingInside)
 TEST_P(ShellLooksTest, SettingsSectionHeadingsAreBoldAndStartWithTheFieldLabels)
 {
     store->setSettingsOpen(true);
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     auto *dialog = app->findChild<shell::SettingsDialog *>();
     ASSERT_TRUE(dialog);
     QWidget *box = dialog->findChild<QWidget *>(QStringLiteral("settingsBox"));
@@ -217,7 +213,7 @@ TEST_P(ShellLooksTest, TheRecentRowsRemoveButtonTakesTheTertiaryBackgroundUnderT
     store->setCurrentView(QStringLiteral("dashboard"));
     store->setCurrentView(QStringLiteral("home"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the screens left behind
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     auto *remove = app->findChild<QPushButton *>(QStringLiteral("removeRecentButton"));
     ASSERT_TRUE(remove);
     auto *home = app->findChild<shell::HomeScreen *>();

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "tests/support/CurrentView.h"
 
 #include "tests/support/FakeHost.h"
 #include "ui/core/Json.h"
@@ -28,6 +29,7 @@
 #include <QTimer>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -106,7 +108,7 @@ TEST_F(ShellTest, OnlyTheCurrentViewExistsAndTheSidebarMarksIt)
     };
     EXPECT_EQ(activeEntries(), QStringList{QStringLiteral("dashboard")});
 
-    QPointer<QWidget> dashboard = app->currentViewWidget();
+    QPointer<QWidget> dashboard = rq::testing::currentView(app.get());
     ASSERT_TRUE(dashboard);
     QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_characters")), Qt::LeftButton);
     EXPECT_EQ(store->state().currentView, QStringLiteral("characters"));
@@ -115,12 +117,12 @@ TEST_F(ShellTest, OnlyTheCurrentViewExistsAndTheSidebarMarksIt)
     finishTheEvent();
     EXPECT_FALSE(dashboard && app->isAncestorOf(dashboard));
 
-    QPointer<QWidget> characters = app->currentViewWidget();
+    QPointer<QWidget> characters = rq::testing::currentView(app.get());
     QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_characters")), Qt::LeftButton);
-    EXPECT_EQ(app->currentViewWidget(), characters.data()); // the same entry again keeps the view
+    EXPECT_EQ(rq::testing::currentView(app.get()), characters.data()); // the same entry again keeps the view
 
     QTest::mouseClick(find<QPushButton>(QStringLiteral("nav_dashboard")), Qt::LeftButton);
-    EXPECT_NE(app->currentViewWidget(), dashboard.data()); // coming back builds it afresh
+    EXPECT_NE(rq::testing::currentView(app.get()), dashboard.data()); // coming back builds it afresh
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(dashboard);
     EXPECT_FALSE(characters);
@@ -130,7 +132,7 @@ TEST_F(ShellTest, AnUnknownViewShowsThePlaceholderInsideTheWorkspace)
 {
     build();
     store->setCurrentView(QStringLiteral("reports"));
-    auto *placeholder = qobject_cast<shell::UnderConstructionView *>(app->currentViewWidget());
+    auto *placeholder = qobject_cast<shell::UnderConstructionView *>(rq::testing::currentView(app.get()));
     ASSERT_NE(placeholder, nullptr);
     EXPECT_EQ(placeholder->findChild<QLabel *>(QStringLiteral("underConstructionHeading"))->text(), QStringLiteral("reports"));
     EXPECT_NE(find<shell::Sidebar>(), nullptr);
@@ -364,6 +366,14 @@ TEST_F(ShellTest, AfterADarkStartTheToggleShowsTheMoonAndItsFirstPressStaysDark)
     EXPECT_EQ(storedSettings()["theme"], Value("dark"));
 }
 
+// What the error page of `boundary` tells under "Details", or nothing while it shows no error page.
+QString errorDetails(const shell::ErrorBoundary &boundary)
+{
+    const auto *page = boundary.findChild<QWidget *>(QStringLiteral("errorPage"));
+    const auto *details = boundary.findChild<QPlainTextEdit *>(QStringLiteral("errorDetails"));
+    return page && details && page->isVisibleTo(&boundary) ? details->toPlainText() : QString();
+}
+
 TEST_F(ShellTest, AFailureWhileBuildingShowsTheErrorPageWithTheViewsBeingBuilt)
 {
     shell::ErrorBoundary boundary;
@@ -376,12 +386,16 @@ TEST_F(ShellTest, AFailureWhileBuildingShowsTheErrorPageWithTheViewsBeingBuilt)
         throw std::runtime_error("photo missing");
     });
     EXPECT_FALSE(built);
-    EXPECT_TRUE(boundary.hasError());
-    EXPECT_EQ(boundary.errorText(), QStringLiteral("photo missing"));
-    EXPECT_EQ(boundary.componentStack(), QStringLiteral("\n    in CharactersView\n    in Workspace\n    in App"));
+    EXPECT_EQ(errorDetails(boundary), QStringLiteral("photo missing\n\n    in CharactersView\n    in Workspace\n    in App"));
     EXPECT_EQ(boundary.findChild<QLabel *>(QStringLiteral("errorHeading"))->text(), QStringLiteral("Something went wrong."));
     EXPECT_FALSE(child->isVisible());
-    EXPECT_TRUE(shell::BuildScope::stack().isEmpty());
+
+    // Every scope closed on the way out: a later failure names only the views it was building.
+    shell::ErrorBoundary later;
+    auto *laterChild = new QWidget;
+    later.setChild(laterChild);
+    EXPECT_FALSE(shell::ErrorBoundary::guard(laterChild, "Sidebar", [] { throw std::runtime_error("no icons"); }));
+    EXPECT_EQ(errorDetails(later), QStringLiteral("no icons\n\n    in Sidebar"));
 }
 
 TEST_F(ShellTest, AViewThatFailsWhileRedrawingShowsTheErrorPageNamingIt)
@@ -393,17 +407,15 @@ TEST_F(ShellTest, AViewThatFailsWhileRedrawingShowsTheErrorPageNamingIt)
     boundary.resize(1200, 800);
     boundary.show();
     root->lifecycle().startNewProject();
-    QWidget *view = root->currentViewWidget();
+    QWidget *view = rq::testing::currentView(root);
     ASSERT_NE(view, nullptr);
     store->subscribe(view, [](const rq::store::AppState &s) { return s.projectData["characters"]; },
                      [](const Value &) { throw std::runtime_error("list cannot be drawn"); });
 
     store->updateProjectData(Value::object({{"characters", Value::emptyArray()}}));
     EXPECT_TRUE(store->state().isDirty); // the action itself went through
-    EXPECT_TRUE(boundary.hasError());
-    EXPECT_EQ(boundary.errorText(), QStringLiteral("list cannot be drawn"));
     const QString viewName = QString::fromLatin1(view->metaObject()->className()).section(QStringLiteral("::"), -1);
-    EXPECT_EQ(boundary.componentStack(), QStringLiteral("\n    in ") + viewName);
+    EXPECT_EQ(errorDetails(boundary), QStringLiteral("list cannot be drawn\n\n    in ") + viewName);
 }
 
 TEST_F(ShellTest, TitlebarIsTheDragRegionAndItsButtonsCallTheWindow)
@@ -518,14 +530,18 @@ TEST_F(ShellTest, ApplicationWideFiltersEndWithTheStateTheyUse)
     window.resize(800, 600);
     auto *elsewhere = new QPushButton(QStringLiteral("Elsewhere"), &window);
     auto state = std::make_unique<shell::RootViewState>();
-    auto *menu = new shell::ExportMenu(*store, *state, &window);
+    new shell::ExportMenu(*store, *state, &window);
     window.show();
     state->setExportMenuOpen(true);
-    ASSERT_TRUE(menu->dropDown());
+    auto shownDropDown = [&] {
+        QWidget *menu = window.findChild<QWidget *>(QStringLiteral("exportDropDown"));
+        return menu && menu->isVisible();
+    };
+    ASSERT_TRUE(shownDropDown());
     state.reset();
     QTest::mousePress(elsewhere, Qt::LeftButton);
     QTest::mouseRelease(elsewhere, Qt::LeftButton);
-    EXPECT_TRUE(menu->dropDown()) << "nothing is left to close it";
+    EXPECT_TRUE(shownDropDown()) << "nothing is left to close it";
 
     auto lifecycle = std::make_unique<rq::project::ProjectLifecycle>(*store);
     lifecycle->start();

@@ -147,12 +147,22 @@ TEST_F(ToolbarTest, SelectorOnlyInTheScriptViewAndItNeverSetsTheType)
     EXPECT_FALSE(selector()->isVisible());
 }
 
+// The export drop-down while it is shown (a closed one may wait to be deleted), or nullptr.
+QWidget *shownDropDown(const QWidget *window)
+{
+    for (QWidget *menu : window->findChildren<QWidget *>(QStringLiteral("exportDropDown"))) {
+        if (menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
 TEST_F(ToolbarTest, ExportMenuOpensClosesAndClosesOnPressesOutside)
 {
     QPushButton *options = button("exportOptionsButton");
     QTest::mouseClick(options, Qt::LeftButton);
     ASSERT_TRUE(state->isExportMenuOpen());
-    QWidget *dropDown = toolbar->exportMenu()->dropDown();
+    QWidget *dropDown = shownDropDown(window.get());
     ASSERT_TRUE(dropDown && dropDown->isVisible());
     // Right below the button, right edges lined up, at least 120 px wide.
     const QPoint buttonCorner = options->mapTo(window.get(), QPoint(options->width(), options->height()));
@@ -178,8 +188,8 @@ TEST_F(ToolbarTest, ExportMenuOpensClosesAndClosesOnPressesOutside)
     // Presses inside the drop-down leave it to its entries.
     QTest::mouseClick(options, Qt::LeftButton);
     ASSERT_TRUE(state->isExportMenuOpen());
-    ASSERT_TRUE(toolbar->exportMenu()->dropDown());
-    QTest::mousePress(toolbar->exportMenu()->dropDown(), Qt::LeftButton, {}, QPoint(2, 2));
+    ASSERT_TRUE(shownDropDown(window.get()));
+    QTest::mousePress(shownDropDown(window.get()), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_TRUE(state->isExportMenuOpen());
 }
 

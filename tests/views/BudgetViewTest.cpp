@@ -55,7 +55,7 @@ protected:
         view = std::make_unique<BudgetView>(*store);
         view->resize(1280, 800);
         view->show();
-        rq::testing::settleEvents();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
     }
 
     const Value &list() const { return store->state().projectData["budget"]; }
@@ -178,7 +178,7 @@ TEST_F(BudgetViewTest, EmptyBudgetShowsZeroTotalsInGreen)
 {
     open(Value());
     EXPECT_TRUE(showsEmptyState());
-    EXPECT_EQ(view->findChild<rq::views::EmptyStateBox *>()->headingText(), QStringLiteral("No expenses yet"));
+    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("emptyHeading"))->text(), QStringLiteral("No expenses yet"));
     EXPECT_EQ(estimatedTotal(), QStringLiteral("₹0.00"));
     EXPECT_EQ(actualTotal(), QStringLiteral("₹0.00"));
     EXPECT_EQ(variance(), QStringLiteral("+₹0.00"));
@@ -307,14 +307,14 @@ TEST_F(BudgetViewTest, DeleteAsksAndRemovesOnlyOnYes)
 
     host.confirmAnswers.enqueue(false);
     QTest::mouseClick(deleteButton(0), Qt::LeftButton);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this expense?")});
     EXPECT_EQ(list().size(), 2u);
     EXPECT_FALSE(store->state().isDirty);
 
     host.confirmAnswers.enqueue(true);
     QTest::mouseClick(deleteButton(0), Qt::LeftButton);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(list().at(0)["id"], Value("2"));
     EXPECT_EQ(rowCount(), 1);
@@ -381,7 +381,7 @@ TEST_F(BudgetViewTest, LongBudgetMakesTheRowsInSightAndTheyEditTheirOwnRecords)
     QScrollBar *bar = page()->verticalScrollBar();
     const int pitch = row(0)->height();
     bar->setValue(rows()->mapTo(page()->widget(), QPoint(0, 1500 * pitch)).y() - 200);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     QWidget *shown = row(1500);
     ASSERT_TRUE(inSight(shown));
     EXPECT_LT(view->findChildren<QFrame *>(QStringLiteral("budgetRow")).size(), 40);
@@ -449,7 +449,7 @@ TEST_F(BudgetViewTest, AfterADeleteTheFocusGoesToTheNextRowThePreviousOrTheAddBu
     auto deleteWithKeys = [&] {
         host.confirmAnswers.enqueue(true);
         QTest::keyClick(window(), Qt::Key_Space);
-        rq::testing::settleEvents();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
     };
     deleteButton(1)->setFocus(Qt::OtherFocusReason);
     deleteWithKeys();

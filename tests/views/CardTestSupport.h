@@ -2,6 +2,7 @@
 
 #include "ui/views/ProductionPage.h"
 
+#include <QLabel>
 #include <QImage>
 #include <QList>
 #include <QPushButton>
@@ -42,7 +43,7 @@ inline bool showsEmptyState(const QWidget *view)
 
 inline QString emptyStateHeading(const QWidget *view)
 {
-    return view->findChild<views::EmptyStateBox *>(QStringLiteral("emptyState"))->headingText();
+    return view->findChild<QWidget *>(QStringLiteral("emptyState"))->findChild<QLabel *>(QStringLiteral("emptyHeading"))->text();
 }
 
 } // namespace rq::testing

@@ -18,7 +18,6 @@
 using rq::core::Value;
 using rq::testing::FakeHost;
 using rq::testing::clickRow;
-using rq::testing::settle;
 using rq::views::ChecklistsView;
 
 namespace {
@@ -47,7 +46,7 @@ protected:
     }
 
     const Value &list() const { return store->state().projectData["checklists"]; }
-    QString progress() const { return pane()->row(0).detail; }
+    QString progress() const { return rq::testing::rowText(view.get(), 0, Qt::AccessibleDescriptionRole); }
     rq::views::ListPane *pane() const { return view->findChild<rq::views::ListPane *>(); }
     QLineEdit *titleField() const { return view->findChild<QLineEdit *>(QStringLiteral("checklistTitle")); }
     QPushButton *deleteButton() const { return view->findChild<QPushButton *>(QStringLiteral("deleteChecklist")); }
@@ -81,8 +80,8 @@ protected:
 TEST_F(ChecklistsViewTest, ProgressFollowsAddTickAndDelete)
 {
     open(Value::emptyArray());
-    EXPECT_EQ(pane()->emptyLabel()->text(), QStringLiteral("No checklists yet."));
-    QTest::mouseClick(pane()->addButton(), Qt::LeftButton);
+    EXPECT_EQ(rq::testing::partOf<QLabel>(view.get(), "listPaneEmpty")->text(), QStringLiteral("No checklists yet."));
+    QTest::mouseClick(rq::testing::partOf(view.get(), "listPaneAdd"), Qt::LeftButton);
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(progress(), QStringLiteral("Empty"));
     EXPECT_EQ(titleField()->text(), QStringLiteral("New Checklist"));
@@ -119,14 +118,14 @@ TEST_F(ChecklistsViewTest, DeleteChecklistAsksAndRemovesOnlyOnYes)
 
     host.confirmAnswers.enqueue(false);
     QTest::mouseClick(deleteButton(), Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this checklist?")});
     EXPECT_EQ(list().size(), 1u);
     EXPECT_FALSE(store->state().isDirty);
 
     host.confirmAnswers.enqueue(true);
     QTest::mouseClick(deleteButton(), Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(list().size(), 0u);
     EXPECT_TRUE(prompt()->isVisible());
     EXPECT_EQ(prompt()->text(), QStringLiteral("Select a checklist or create a new one."));
@@ -136,8 +135,8 @@ TEST_F(ChecklistsViewTest, ClearedTitleIsStoredAndOddChecklistsStillShow)
 {
     open(Value::array({Value::object({{"id", "1"}, {"title", "Shoot"}, {"owner", "kept"}}),
                        Value::object({{"id", "2"}, {"items", "not a list"}})}));
-    EXPECT_EQ(pane()->row(1).title, QString());
-    EXPECT_EQ(pane()->row(1).detail, QStringLiteral("Empty"));
+    EXPECT_EQ(rq::testing::rowText(view.get(), 1, Qt::AccessibleTextRole), QString());
+    EXPECT_EQ(rq::testing::rowText(view.get(), 1, Qt::AccessibleDescriptionRole), QStringLiteral("Empty"));
 
     clickRow(pane(), 0);
     titleField()->selectAll();
@@ -254,7 +253,7 @@ TEST_F(ChecklistsViewTest, AfterADeleteTheFocusGoesToTheNextThePreviousOrTheAddB
         deleteButton()->setFocus(Qt::OtherFocusReason);
         host.confirmAnswers.enqueue(true);
         QTest::keyClick(window(), Qt::Key_Space);
-        settle();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
     };
     QListView *paneRows = rq::testing::rowsOf(pane());
     deleteChecklistWithKeys();
@@ -269,7 +268,7 @@ TEST_F(ChecklistsViewTest, AfterADeleteTheFocusGoesToTheNextThePreviousOrTheAddB
     clickRow(pane(), 0);
     deleteChecklistWithKeys();
     EXPECT_EQ(list().size(), 0u);
-    EXPECT_EQ(QApplication::focusWidget(), pane()->addButton());
+    EXPECT_EQ(QApplication::focusWidget(), rq::testing::partOf(view.get(), "listPaneAdd"));
 }
 
 // A checklist of 2,000 tasks makes the rows in sight only; a task far down ticks and edits its
@@ -296,7 +295,7 @@ TEST_F(ChecklistsViewTest, LongChecklistMakesRowsOnDemand)
     QTest::keyClick(window(), Qt::Key_Tab, Qt::ShiftModifier);
     QTest::keyClick(window(), Qt::Key_Space);
     EXPECT_TRUE(list().at(0)["items"].at(1500)["completed"].toBool());
-    EXPECT_EQ(pane()->row(0).detail, QStringLiteral("1 / 2000 completed"));
+    EXPECT_EQ(rq::testing::rowText(view.get(), 0, Qt::AccessibleDescriptionRole), QStringLiteral("1 / 2000 completed"));
     EXPECT_LT(view->findChildren<QFrame *>(QStringLiteral("taskRow")).size(), 40);
 
     QTest::mouseClick(addTaskButton(), Qt::LeftButton);

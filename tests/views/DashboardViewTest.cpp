@@ -1,9 +1,9 @@
 #include "ui/core/Json.h"
 #include "ui/views/DashboardView.h"
-#include "ui/views/StatCard.h"
 
 #include "tests/views/ViewTestSupport.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -142,6 +142,17 @@ protected:
         view->show();
     }
 
+    // The count cards in their order on the page, and the value one shows.
+    QList<QWidget *> cards() const { return view->findChildren<QWidget *>(QStringLiteral("statCard")); }
+    QString cardValue(int index) const
+    {
+        return cards().value(index)->findChild<QLabel *>(QStringLiteral("statValue"))->text();
+    }
+    QLineEdit *field(const char *label) const
+    {
+        return rq::testing::fieldLabelled<QLineEdit>(view.get(), QString::fromLatin1(label));
+    }
+
     rq::testing::FakeHost host;
     std::unique_ptr<rq::store::AppStore> store;
     std::unique_ptr<DashboardView> view;
@@ -158,15 +169,17 @@ TEST_F(DashboardViewTest, EachCountCardOpensItsView)
         {QStringLiteral("Locations"), QStringLiteral("locations")},
         {QStringLiteral("Props"), QStringLiteral("props")},
     };
-    ASSERT_EQ(view->statCards().size(), 4u);
-    for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(this->cards().size(), 4);
+    for (int i = 0; i < 4; ++i) {
         store->setCurrentView(QStringLiteral("dashboard"));
-        EXPECT_EQ(view->statCards()[i]->label(), cards[i].first);
-        QTest::mouseClick(view->statCards()[i], Qt::LeftButton);
+        QWidget *card = this->cards()[i];
+        EXPECT_EQ(card->accessibleName(), cards[i].first);
+        EXPECT_EQ(card->findChild<QLabel *>(QStringLiteral("statLabel"))->text(), cards[i].first);
+        QTest::mouseClick(card, Qt::LeftButton);
         EXPECT_EQ(store->state().currentView, cards[i].second) << cards[i].first.toStdString();
     }
     store->setCurrentView(QStringLiteral("dashboard"));
-    QTest::mouseClick(view->continueButton(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf<QPushButton>(view.get(), "continueWriting"), Qt::LeftButton);
     EXPECT_EQ(store->state().currentView, QStringLiteral("script"));
 }
 
@@ -174,23 +187,23 @@ TEST_F(DashboardViewTest, CountsFollowTheStoreAndMissingListsCountZero)
 {
     open(Value::object({{"scriptContent", nullptr}, {"characters", Value::array({Value::emptyObject(), Value::emptyObject()})},
                         {"locations", "broken"}}));
-    EXPECT_EQ(view->statCards()[0]->valueText(), QStringLiteral("1"));
-    EXPECT_EQ(view->statCards()[1]->valueText(), QStringLiteral("2"));
-    EXPECT_EQ(view->statCards()[2]->valueText(), QStringLiteral("0"));
-    EXPECT_EQ(view->statCards()[3]->valueText(), QStringLiteral("0"));
-    EXPECT_EQ(view->metadataField(QStringLiteral("title"))->text(), QString());
+    EXPECT_EQ(cardValue(0), QStringLiteral("1"));
+    EXPECT_EQ(cardValue(1), QStringLiteral("2"));
+    EXPECT_EQ(cardValue(2), QStringLiteral("0"));
+    EXPECT_EQ(cardValue(3), QStringLiteral("0"));
+    EXPECT_EQ(field("Project Title")->text(), QString());
 
     store->updateScriptContent(scriptOfWords(600));
     store->updateProjectData(Value::object({{"props", Value::array({Value::emptyObject()})}}));
-    EXPECT_EQ(view->statCards()[0]->valueText(), QStringLiteral("3"));
-    EXPECT_EQ(view->statCards()[3]->valueText(), QStringLiteral("1"));
+    EXPECT_EQ(cardValue(0), QStringLiteral("3"));
+    EXPECT_EQ(cardValue(3), QStringLiteral("1"));
 }
 
 TEST_F(DashboardViewTest, TypingInAFieldWritesTheMetadataAtOnce)
 {
     open(Value::object({{"metadata", Value::object({{"title", "Dune"}, {"genre", "Drama"}})}}));
-    EXPECT_EQ(view->metadataField(QStringLiteral("title"))->text(), QStringLiteral("Dune"));
-    QLineEdit *genre = view->metadataField(QStringLiteral("genre"));
+    EXPECT_EQ(field("Project Title")->text(), QStringLiteral("Dune"));
+    QLineEdit *genre = field("Genre");
     genre->setFocus();
     genre->end(false);
     QTest::keyClick(genre, Qt::Key_S);
@@ -200,6 +213,6 @@ TEST_F(DashboardViewTest, TypingInAFieldWritesTheMetadataAtOnce)
     QTest::keyClick(genre, Qt::Key_Delete);
     EXPECT_EQ(store->state().projectData["metadata"]["genre"], Value(""));
 
-    QTest::keyClicks(view->metadataField(QStringLiteral("language")), QStringLiteral("English"));
+    QTest::keyClicks(field("Language"), QStringLiteral("English"));
     EXPECT_EQ(store->state().projectData["metadata"]["language"].toQString(), QStringLiteral("English"));
 }

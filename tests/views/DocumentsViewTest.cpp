@@ -52,7 +52,7 @@ protected:
         view = std::make_unique<DocumentsView>(*store);
         view->resize(1280, 800);
         view->show();
-        rq::testing::settleEvents();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
     }
 
     const Value &list() const { return store->state().projectData["documents"]; }
@@ -193,7 +193,7 @@ TEST_F(DocumentsViewTest, CancelShowsNothingAndFailedReadKeepsTheList)
     store->setIsDirty(false);
     host.openDialogAnswers.enqueue(QStringList{});
     QTest::mouseClick(uploadButton(), Qt::LeftButton);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.openDialogCount, 1);
     EXPECT_TRUE(host.alerts.isEmpty());
     EXPECT_FALSE(store->state().isDirty);
@@ -261,14 +261,14 @@ TEST_F(DocumentsViewTest, NotesPerKeystrokeAndDeleteAsks)
 
     host.confirmAnswers.enqueue(false);
     QTest::mouseClick(deleteButton(0), Qt::LeftButton);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this document from the project?")});
     EXPECT_EQ(list().size(), 2u);
     EXPECT_FALSE(store->state().isDirty);
 
     host.confirmAnswers.enqueue(true);
     QTest::mouseClick(deleteButton(0), Qt::LeftButton);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(list().at(0)["id"], Value("2"));
     EXPECT_EQ(int(cards().size()), 1);
@@ -310,7 +310,7 @@ TEST_F(DocumentsViewTest, CardsMadeOnDemandKeepTheirFieldsAndTabOrder)
     // Row 500 of three columns holds document 1,500.
     const int rowStep = (grid->height() + 24) / 667;
     page->verticalScrollBar()->setValue(grid->y() + 500 * rowStep);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     QWidget *found = nullptr;
     for (QWidget *card : cards()) {
         if (card->findChild<QLabel *>(QStringLiteral("docName"))->text() == QStringLiteral("Document 1500.pdf"))
@@ -339,7 +339,7 @@ TEST_F(DocumentsViewTest, CardsMadeOnDemandKeepTheirFieldsAndTabOrder)
 
     // The focused card stays made while the page scrolls far away, and still edits its record.
     page->verticalScrollBar()->setValue(0);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
     QTest::keyClick(view->windowHandle(), Qt::Key_Backtab);
     ASSERT_EQ(QApplication::focusWidget(), notes);
@@ -358,7 +358,7 @@ TEST_F(DocumentsViewTest, FocusAfterADeletionGoesToTheNextCardThePreviousOrUploa
         deleteButton(index)->setFocus(Qt::TabFocusReason);
         host.confirmAnswers.enqueue(true);
         QTest::keyClick(view->windowHandle(), Qt::Key_Space);
-        rq::testing::settleEvents();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
     };
     pressDelete(1);
     ASSERT_EQ(list().size(), 2u);

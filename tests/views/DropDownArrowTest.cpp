@@ -43,7 +43,7 @@ protected:
     {
         view.resize(1000, 700);
         view.show();
-        rq::testing::settle();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
         ASSERT_NE(box, nullptr) << what;
         ASSERT_TRUE(box->isVisible()) << what;
         EXPECT_GE(arrowPixels(box), 12) << what;
@@ -74,7 +74,7 @@ TEST_P(DropDownArrowTest, LocationTypePropCategoryAndBudgetCategoryShowTheirArro
     {
         rq::views::BudgetView budget(*store);
         budget.show();
-        rq::testing::settle();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
         QWidget *row = budget.findChild<rq::views::RowsInSight *>(QStringLiteral("budgetRows"))->rowAt(0);
         expectArrow(budget, row->findChild<QComboBox *>(QStringLiteral("category")), "budget category");
     }

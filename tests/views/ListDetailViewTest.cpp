@@ -1,4 +1,5 @@
 #include "ui/views/CharactersView.h"
+#include "tests/support/CurrentView.h"
 #include "ui/views/LocationsView.h"
 #include "ui/views/PhotoCache.h"
 #include "ui/views/PropsView.h"
@@ -25,7 +26,6 @@
 using rq::core::Value;
 using rq::testing::FakeHost;
 using rq::testing::clickRow;
-using rq::testing::settle;
 using namespace rq::views;
 
 namespace {
@@ -67,8 +67,8 @@ TEST_F(CharactersViewTest, EmptyListShowsItsTextAndThePrompt)
 {
     open(Value::emptyArray());
     EXPECT_EQ(rq::testing::paneOf(view.get())->rowCount(), 0);
-    EXPECT_TRUE(rq::testing::paneOf(view.get())->emptyLabel()->isVisible());
-    EXPECT_EQ(rq::testing::paneOf(view.get())->emptyLabel()->text(), QStringLiteral("No characters yet. Click + to add one."));
+    EXPECT_TRUE(rq::testing::partOf<QLabel>(view.get(), "listPaneEmpty")->isVisible());
+    EXPECT_EQ(rq::testing::partOf<QLabel>(view.get(), "listPaneEmpty")->text(), QStringLiteral("No characters yet. Click + to add one."));
     EXPECT_FALSE(rq::testing::showsRecord(view.get()));
     EXPECT_EQ(rq::testing::partOf<QLabel>(view.get(), "detailPrompt")->text(), QStringLiteral("Select a character or add a new one."));
 }
@@ -76,8 +76,8 @@ TEST_F(CharactersViewTest, EmptyListShowsItsTextAndThePrompt)
 TEST_F(CharactersViewTest, AddTwiceAppendsDefaultsAndSelectsTheSecond)
 {
     open(Value::emptyArray());
-    QTest::mouseClick(rq::testing::paneOf(view.get())->addButton(), Qt::LeftButton);
-    QTest::mouseClick(rq::testing::paneOf(view.get())->addButton(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf(view.get(), "listPaneAdd"), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf(view.get(), "listPaneAdd"), Qt::LeftButton);
 
     ASSERT_EQ(list().size(), 2u);
     for (const Value &record : list().items()) {
@@ -85,7 +85,7 @@ TEST_F(CharactersViewTest, AddTwiceAppendsDefaultsAndSelectsTheSecond)
         EXPECT_TRUE(record["photoDataUrl"].isNull());
     }
     EXPECT_NE(list().at(0)["id"].toQString(), list().at(1)["id"].toQString());
-    EXPECT_EQ(view->selectedId(), list().at(1)["id"].toQString());
+    EXPECT_TRUE(rq::testing::showsRecord(view.get()));
     EXPECT_FALSE(rq::testing::rowLooksSelected(view.get(), 0, rq::theme::themeColors().accent));
     EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 1, rq::theme::themeColors().accent));
     EXPECT_TRUE(rq::testing::showsRecord(view.get()));
@@ -97,7 +97,8 @@ TEST_F(CharactersViewTest, RowClickSelectsAndTypingWritesEachKeystroke)
 {
     open(Value::array({character("1", "Ann", "Hero"), character("2", "Bob")}));
     clickRow(rq::testing::paneOf(view.get()), 1);
-    EXPECT_EQ(view->selectedId(), QStringLiteral("2"));
+    EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 1, rq::theme::themeColors().accent));
+    EXPECT_EQ(rq::testing::partOf<QLineEdit>(view.get(), "recordName")->text(), QStringLiteral("Bob"));
 
     notes()->setFocus();
     QTest::keyClicks(notes(), QStringLiteral("shy"));
@@ -120,18 +121,18 @@ TEST_F(CharactersViewTest, DeleteAnsweredNoKeepsEverythingAndYesRemovesTheRecord
 
     host.confirmAnswers.enqueue(false);
     QTest::mouseClick(rq::testing::partOf<QPushButton>(view.get(), "deleteRecord"), Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this character?")});
     EXPECT_TRUE(list().isSameAs(before));
-    EXPECT_EQ(view->selectedId(), QStringLiteral("1"));
+    EXPECT_TRUE(rq::testing::showsRecord(view.get()));
+    EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 0, rq::theme::themeColors().accent));
     EXPECT_FALSE(store->state().isDirty);
 
     host.confirmAnswers.enqueue(true);
     QTest::mouseClick(rq::testing::partOf<QPushButton>(view.get(), "deleteRecord"), Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(list().size(), 0u);
     EXPECT_FALSE(rq::testing::showsRecord(view.get()));
-    EXPECT_EQ(view->selectedId(), std::nullopt);
     EXPECT_TRUE(store->state().isDirty);
 }
 
@@ -142,7 +143,7 @@ TEST_F(CharactersViewTest, CancelledPhotoImportChangesNothing)
     store->setIsDirty(false);
     host.openDialogAnswers.enqueue({});
     QTest::mouseClick(rq::testing::partOf(view.get(), "photoBox"), Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.openDialogCount, 1);
     EXPECT_TRUE(host.alerts.isEmpty());
     EXPECT_TRUE(list().at(0)["photoDataUrl"].isNull());
@@ -156,7 +157,7 @@ TEST_F(CharactersViewTest, FailedPhotoImportAlertsAndKeepsTheRecord)
     const Value before = list();
     host.openDialogAnswers.enqueue({dir.filePath(QStringLiteral("gone.png"))});
     QTest::mouseClick(rq::testing::partOf(view.get(), "photoBox"), Qt::LeftButton);
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.alerts, QStringList{QStringLiteral("Failed to load image")});
     EXPECT_TRUE(list().isSameAs(before));
 }
@@ -191,17 +192,16 @@ TEST_F(CharactersViewTest, SwitchingAwayAndBackClearsTheSelection)
     app.resize(1200, 800);
     app.show();
     store->setCurrentView(QStringLiteral("characters"));
-    auto *shown = qobject_cast<CharactersView *>(app.currentViewWidget());
+    auto *shown = qobject_cast<CharactersView *>(rq::testing::currentView(&app));
     ASSERT_TRUE(shown);
     clickRow(rq::testing::paneOf(shown), 0);
     ASSERT_TRUE(rq::testing::showsRecord(shown));
 
     store->setCurrentView(QStringLiteral("dashboard"));
     store->setCurrentView(QStringLiteral("characters"));
-    settle();
-    shown = qobject_cast<CharactersView *>(app.currentViewWidget());
+    ASSERT_TRUE(rq::testing::runUntilIdle());
+    shown = qobject_cast<CharactersView *>(rq::testing::currentView(&app));
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->selectedId(), std::nullopt);
     EXPECT_FALSE(rq::testing::showsRecord(shown));
     EXPECT_FALSE(rq::testing::rowLooksSelected(shown, 0, rq::theme::themeColors().accent));
 }
@@ -228,7 +228,7 @@ TEST_F(CharactersViewTest, OddRecordsAndListsDoNotStopTheView)
     store->updateProjectData(Value::object({{"characters", "not a list"}}));
     EXPECT_EQ(rq::testing::paneOf(view.get())->rowCount(), 0);
     EXPECT_FALSE(rq::testing::showsRecord(view.get()));
-    QTest::mouseClick(rq::testing::paneOf(view.get())->addButton(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf(view.get(), "listPaneAdd"), Qt::LeftButton);
     EXPECT_EQ(list().size(), 1u);
 }
 
@@ -291,9 +291,9 @@ TEST_F(CharactersViewTest, PhotoForARecordDeletedWhileReadingIsDropped)
     clickRow(rq::testing::paneOf(view.get()), 0);
     host.openDialogAnswers.enqueue({rq::testing::writePicture(dir, QStringLiteral("face.jpg"), {20, 20}, Qt::blue)});
     QTest::mouseClick(rq::testing::partOf(view.get(), "photoBox"), Qt::LeftButton);
-    view->deleteCharacter(QStringLiteral("1"));
+    store->updateProjectData(Value::object({{"characters", Value::array({character("2", "Bob")})}}));
     ASSERT_TRUE(FakeHost::waitUntil([&] { return host.openDialogCount == 1; }));
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     ASSERT_EQ(list().size(), 1u);
     EXPECT_TRUE(list().at(0)["photoDataUrl"].isNull());
     EXPECT_TRUE(host.alerts.isEmpty());
@@ -400,16 +400,18 @@ TEST(ListDeleteFocus, GoesToTheNextRowThePreviousOrTheAddButton)
             remove->setFocus(Qt::TabFocusReason);
             host.confirmAnswers.enqueue(true);
             QTest::keyClick(view->windowHandle(), Qt::Key_Space);
-            settle();
+            ASSERT_TRUE(rq::testing::runUntilIdle());
         };
         deleteThrough("b");
         ASSERT_EQ(store->state().projectData[key].size(), 2u);
-        EXPECT_EQ(view->selectedId(), std::nullopt);
+        EXPECT_FALSE(rq::testing::showsRecord(view.get()));
         EXPECT_TRUE(rows->hasFocus());
         EXPECT_EQ(rows->currentIndex().row(), 1);
         // Enter on the row reached selects the record that followed the deleted one.
         QTest::keyClick(view->windowHandle(), Qt::Key_Return);
-        EXPECT_EQ(view->selectedId(), QStringLiteral("c"));
+        EXPECT_TRUE(rq::testing::showsRecord(view.get()));
+        EXPECT_TRUE(rq::testing::rowLooksSelected(view.get(), 1, rq::theme::themeColors().accent));
+        EXPECT_EQ(rq::testing::partOf<QLineEdit>(view.get(), "recordName")->text(), QStringLiteral("Three"));
         deleteThrough("c");
         EXPECT_TRUE(rows->hasFocus());
         EXPECT_EQ(rows->currentIndex().row(), 0);
@@ -432,7 +434,7 @@ TEST_F(CharactersViewTest, OnlyThumbnailsInSightAreDecoded)
     open(Value(std::move(cast)));
     QListView *rows = rq::testing::rowsOf(view.get());
     ASSERT_TRUE(FakeHost::waitUntil([&] { return PhotoCache::shared()->decodeCount() > before; }));
-    settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_LT(PhotoCache::shared()->decodeCount() - before, 40);
 
     rows->scrollTo(rows->model()->index(1500, 0), QAbstractItemView::PositionAtCenter);

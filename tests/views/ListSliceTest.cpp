@@ -116,7 +116,7 @@ TEST_F(ListSliceTest, RemovingOnYesAsksFirstAndWaitsForTheAnswer)
 
     host.confirmAnswers.enqueue(false);
     rq::views::removeOnYes(board, asker.get(), QStringLiteral("Delete this image?"), QStringLiteral("a"));
-    rq::testing::settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this image?")});
     EXPECT_EQ(list("moodboard").size(), 2u);
     EXPECT_FALSE(store->state().isDirty);
@@ -125,13 +125,13 @@ TEST_F(ListSliceTest, RemovingOnYesAsksFirstAndWaitsForTheAnswer)
     host.confirmAnswers.enqueue(true);
     rq::views::removeOnYes(board, asker.get(), QStringLiteral("Delete this image?"), QStringLiteral("a"));
     asker.reset();
-    rq::testing::settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(list("moodboard").size(), 2u);
 
     auto other = std::make_unique<QObject>();
     host.confirmAnswers.enqueue(true);
     rq::views::removeOnYes(board, other.get(), QStringLiteral("Delete this image?"), QStringLiteral("a"));
-    rq::testing::settle();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     ASSERT_EQ(list("moodboard").size(), 1u);
     EXPECT_EQ(list("moodboard").at(0)["id"], Value("b"));
     EXPECT_TRUE(store->state().isDirty);

@@ -53,7 +53,7 @@ protected:
         view = std::make_unique<MoodBoardView>(*store);
         view->resize(width, 800);
         view->show();
-        rq::testing::settleEvents();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
     }
 
     const Value &list() const { return store->state().projectData["moodboard"]; }
@@ -149,7 +149,7 @@ TEST_F(MoodBoardViewTest, FailedReadAmongThreeAddsNone)
                                                rq::testing::writeFile(files, QStringLiteral("b.png"), png(Qt::blue))});
     QTest::mouseClick(addButton(), Qt::LeftButton);
     ASSERT_TRUE(FakeHost::waitUntil([&] { return !host.alerts.isEmpty(); }));
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.alerts, QStringList{QStringLiteral("Failed to load image")});
     EXPECT_EQ(list().size(), 1u);
     EXPECT_EQ(changes, 0);
@@ -157,7 +157,7 @@ TEST_F(MoodBoardViewTest, FailedReadAmongThreeAddsNone)
 
     host.openDialogAnswers.enqueue(QStringList{});
     QTest::mouseClick(addButton(), Qt::LeftButton);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.alerts.size(), 1);
     EXPECT_FALSE(store->state().isDirty);
 }
@@ -175,7 +175,7 @@ TEST_F(MoodBoardViewTest, CardsKeepTheirColumnWidthAndFourByThreePictures)
     EXPECT_NEAR(box->height(), box->width() * 3.0 / 4.0, 1);
 
     view->resize(700, 800);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(gridColumnCount(), 2);
     EXPECT_NEAR(card(0)->width(), (grid->width() - 24) / 2.0, 1);
     EXPECT_NEAR(box->height(), box->width() * 3.0 / 4.0, 1);
@@ -203,7 +203,7 @@ TEST_F(MoodBoardViewTest, BrokenPictureShowsAPlaceholderAndIsDecodedOnce)
     EXPECT_EQ(list().at(0)["caption"], Value(""));
     EXPECT_EQ(captionField(0)->placeholderText(), QStringLiteral("Add a caption..."));
     view->update();
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_TRUE(cardShowsPicture(1));
     EXPECT_EQ(pictures().decodeCount(), decodes);
 }
@@ -221,14 +221,14 @@ TEST_F(MoodBoardViewTest, DeleteButtonAppearsOnHoverAndAsksFirst)
 
     host.confirmAnswers.enqueue(false);
     QTest::mouseClick(deleteButton(1), Qt::LeftButton);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(host.confirmQuestions, QStringList{QStringLiteral("Delete this image?")});
     EXPECT_EQ(list().size(), 2u);
     EXPECT_FALSE(store->state().isDirty);
 
     host.confirmAnswers.enqueue(true);
     QTest::mouseClick(deleteButton(1), Qt::LeftButton);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(list().at(0)["id"], Value("1"));
     EXPECT_EQ(int(cards().size()), 1);
@@ -244,7 +244,7 @@ TEST_F(MoodBoardViewTest, ADeletedCardLeavesNoTraceOnScreen)
 
     host.confirmAnswers.enqueue(true);
     QTest::mouseClick(deleteButton(2), Qt::LeftButton);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     ASSERT_EQ(int(cards().size()), 2);
 
     // What the window shows now, not a fresh rendering of it: every pixel where the card and its
@@ -277,7 +277,7 @@ TEST_F(MoodBoardViewTest, ScrollingShowsWhatAFreshPaintShows)
     for (int y : {40, 80, 120, 400, 360, bar->maximum(), 0}) {
         bar->setValue(y);
         FakeHost::waitUntil([&] { return pictures().pendingCount() == 0; });
-        rq::testing::settleEvents();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
         const QImage onScreen = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(onScreen.size(), fresh.size());
@@ -335,14 +335,14 @@ TEST_F(MoodBoardViewTest, FocusAfterADeletionGoesToTheNextCardThePreviousOrAdd)
     host.confirmAnswers.enqueue(true);
     deleteButton(0)->setFocus(Qt::TabFocusReason);
     QTest::keyClick(view->windowHandle(), Qt::Key_Space);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     ASSERT_EQ(list().size(), 1u);
     EXPECT_EQ(list().at(0)["id"], Value("1"));
     EXPECT_EQ(QApplication::focusWidget(), deleteButton(0));
 
     host.confirmAnswers.enqueue(true);
     QTest::keyClick(view->windowHandle(), Qt::Key_Space);
-    rq::testing::settleEvents();
+    ASSERT_TRUE(rq::testing::runUntilIdle());
     EXPECT_EQ(list().size(), 0u);
     EXPECT_EQ(QApplication::focusWidget(), addButton());
 }

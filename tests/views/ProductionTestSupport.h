@@ -1,13 +1,13 @@
 #pragma once
 
+#include "tests/support/EventLoopIdle.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/TestFiles.h"
 #include "ui/core/Value.h"
 #include "ui/store/AppStore.h"
 
 #include <QCoreApplication>
 #include <QEnterEvent>
-#include <QSaveFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -25,16 +25,6 @@ inline std::unique_ptr<store::AppStore> storeWithList(const char *key, const cor
     return std::make_unique<store::AppStore>(project, settings, [](const core::Value &) {});
 }
 
-inline QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QSaveFile out(path);
-    out.open(QIODevice::WriteOnly);
-    out.write(bytes);
-    out.commit();
-    return path;
-}
-
 // The pointer coming onto a widget and leaving it again, as the window system reports it.
 inline void pointerEnters(QWidget *widget)
 {
@@ -47,13 +37,6 @@ inline void pointerLeaves(QWidget *widget)
 {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(widget, &leave);
-}
-
-// Lets queued host answers and the steps after them run.
-inline void settleEvents()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 } // namespace rq::testing

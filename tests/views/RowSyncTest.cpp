@@ -39,7 +39,7 @@ public:
     QPushButton *remove;
 };
 
-// A page like the views': an empty state, and a box of rows followed by an add button. Each row
+// A page like the views': a box of rows followed by an add button. Each row
 // shows a record's text, and its button removes that record through the store.
 class RowSyncTest : public ::testing::Test
 {
@@ -50,9 +50,7 @@ protected:
         slice = std::make_unique<ListSlice>(*store, "tasks");
         page = std::make_unique<QWidget>();
         auto *pageLayout = new QVBoxLayout(page.get());
-        empty = new QLabel(QStringLiteral("No tasks"), page.get());
         rowsBox = new QWidget(page.get());
-        pageLayout->addWidget(empty);
         pageLayout->addWidget(rowsBox);
         layout = new QVBoxLayout(rowsBox);
         add = new QPushButton(QStringLiteral("Add"), rowsBox);
@@ -71,7 +69,6 @@ protected:
                 ++shown;
                 rq::views::showFieldText(row.text, record["text"].toQString());
             });
-        rows->setEmptyState(empty, rowsBox);
         store->subscribe(
             page.get(), [](const rq::store::AppState &state) { return state.projectData["tasks"]; },
             [this](const Value &list) { rows->sync(list); });
@@ -102,7 +99,6 @@ protected:
     std::unique_ptr<rq::store::AppStore> store;
     std::unique_ptr<ListSlice> slice;
     std::unique_ptr<QWidget> page;
-    QLabel *empty = nullptr;
     QWidget *rowsBox = nullptr;
     QVBoxLayout *layout = nullptr;
     QPushButton *add = nullptr;
@@ -117,7 +113,6 @@ TEST_F(RowSyncTest, RowsFollowTheRecordsByPlaceAheadOfWhatComesAfterThem)
     open(Value::array({task("a", "A"), task("b", "B")}));
     EXPECT_EQ(texts(), (QStringList{"A", "B"}));
     EXPECT_TRUE(layoutHoldsRowsThenAdd());
-    EXPECT_TRUE(empty->isHidden());
     QWidget *first = rows->at(0);
     QWidget *second = rows->at(1);
 
@@ -147,14 +142,11 @@ TEST_F(RowSyncTest, RowsFollowTheRecordsByPlaceAheadOfWhatComesAfterThem)
     QTest::mouseClick(rows->at(0)->remove, Qt::LeftButton);
     EXPECT_EQ(store->state().projectData["tasks"].size(), 0u);
     EXPECT_EQ(rows->size(), 0u);
-    EXPECT_FALSE(empty->isHidden());
-    EXPECT_TRUE(rowsBox->isHidden());
 
     // New rows made while the old ones still wait for deletion go in ahead of the add button.
     slice->appendNew([](const QString &id) { return Value::object({{"id", id}, {"text", "D"}}); });
     EXPECT_EQ(texts(), QStringList{"D"});
     EXPECT_TRUE(layoutHoldsRowsThenAdd());
-    EXPECT_TRUE(empty->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(last.isNull());
 }

@@ -6,6 +6,7 @@
 #include "ui/views/ProductionPage.h"
 #include "ui/views/RowsInSight.h"
 
+#include <QLabel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +36,7 @@ protected:
         view = std::make_unique<TimelineView>(*store);
         view->resize(1200, 800);
         view->show();
-        rq::testing::settleEvents();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
     }
 
     const Value &list() const { return store->state().projectData["timeline"]; }
@@ -116,7 +117,7 @@ TEST_F(TimelineViewTest, AddEditAndDeleteAtOnce)
 {
     open(Value());
     EXPECT_TRUE(showsEmptyState());
-    EXPECT_EQ(view->findChild<rq::views::EmptyStateBox *>()->headingText(), QStringLiteral("No events scheduled"));
+    EXPECT_EQ(view->findChild<QLabel *>(QStringLiteral("emptyHeading"))->text(), QStringLiteral("No events scheduled"));
     click(addButton());
     ASSERT_EQ(rowCount(), 1);
     EXPECT_FALSE(showsEmptyState());

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "tests/support/EventLoopIdle.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/TestFiles.h"
 #include "ui/core/Value.h"
 #include "ui/store/AppStore.h"
 #include "ui/views/ListPane.h"
@@ -8,7 +10,6 @@
 #include <QBuffer>
 #include <QImage>
 #include <QListView>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -52,19 +53,7 @@ inline QString writePicture(const QTemporaryDir &dir, const QString &name, QSize
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, name.endsWith(QLatin1String(".png")) ? "PNG" : "JPG");
-    const QString path = dir.filePath(name);
-    QSaveFile out(path);
-    out.open(QIODevice::WriteOnly);
-    out.write(bytes);
-    out.commit();
-    return path;
-}
-
-// Lets queued host answers and the steps after them run.
-inline void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return writeFile(dir, name, bytes);
 }
 
 } // namespace rq::testing

@@ -1,6 +1,7 @@
 // The views in the whole window at the smallest size it takes and with values too long for their
 // fields: what a person can still see and reach.
 #include "tests/views/ViewTestSupport.h"
+#include "tests/support/CurrentView.h"
 #include "ui/shell/App.h"
 #include "ui/shell/Theme.h"
 #include "ui/views/BudgetView.h"
@@ -10,7 +11,6 @@
 #include "ui/views/ListDetailView.h"
 #include "ui/views/RowsInSight.h"
 #include "ui/theme/IconButton.h"
-#include "ui/views/StatCard.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -32,7 +32,6 @@
 
 using rq::core::Value;
 using rq::testing::FakeHost;
-using rq::testing::settle;
 
 namespace {
 
@@ -123,7 +122,7 @@ QString reachByScrolling(QWidget *widget)
         const QRect place(widget->mapTo(area->widget(), QPoint(0, 0)), widget->size());
         scrollToSpan(area->horizontalScrollBar(), place.left(), place.width(), area->viewport()->width());
         scrollToSpan(area->verticalScrollBar(), place.top(), place.height(), area->viewport()->height());
-        settle();
+        EXPECT_TRUE(rq::testing::runUntilIdle());
     }
     for (QScrollArea *area : areas) {
         for (QScrollBar *bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
@@ -152,7 +151,9 @@ QHash<QString, QString> fieldLabels()
     return {{QStringLiteral("role"), QStringLiteral("ROLE / ARCHETYPE")},
             {QStringLiteral("age"), QStringLiteral("AGE / DEMOGRAPHIC")},
             {QStringLiteral("timeOfDay"), QStringLiteral("TIME OF DAY")},
-            {QStringLiteral("address"), QStringLiteral("Address / Real Location")}};
+            {QStringLiteral("address"), QStringLiteral("Address / Real Location")},
+            {QStringLiteral("title"), QStringLiteral("Project Title")},
+            {QStringLiteral("genre"), QStringLiteral("Genre")}};
 }
 
 class WindowSizesTest : public ::testing::Test
@@ -175,13 +176,13 @@ protected:
     QWidget *showView(const QString &view)
     {
         store->setCurrentView(view);
-        settle();
-        if (auto *list = qobject_cast<rq::views::ListDetailView *>(window->currentViewWidget()))
+        EXPECT_TRUE(rq::testing::runUntilIdle());
+        if (auto *list = qobject_cast<rq::views::ListDetailView *>(rq::testing::currentView(window.get())))
             list->select(QStringLiteral("1"));
-        if (auto *checklists = qobject_cast<rq::views::ChecklistsView *>(window->currentViewWidget()))
+        if (auto *checklists = qobject_cast<rq::views::ChecklistsView *>(rq::testing::currentView(window.get())))
             checklists->select(QStringLiteral("1"));
-        settle();
-        return window->currentViewWidget();
+        EXPECT_TRUE(rq::testing::runUntilIdle());
+        return rq::testing::currentView(window.get());
     }
 
     FakeHost host;
@@ -292,7 +293,7 @@ TEST_F(WindowSizesTest, DashboardCardsTakeAsManyColumnsOfTwoHundredAsFit)
 
         std::set<int> lefts;
         QRect cards;
-        for (rq::views::StatCard *card : dashboard->statCards()) {
+        for (QWidget *card : dashboard->findChildren<QWidget *>(QStringLiteral("statCard"))) {
             const QRect place(card->mapTo(dashboard, QPoint(0, 0)), card->size());
             lefts.insert(place.x());
             cards |= place;
@@ -311,8 +312,8 @@ TEST_F(WindowSizesTest, EmptyPanesShowTheirPromptCentredWithNothingToScroll)
     openWindow(Value::object({{"metadata", Value::emptyObject()}}), QSize(800, 600));
     for (const char *name : {"characters", "locations", "props", "checklists"}) {
         store->setCurrentView(QString::fromLatin1(name));
-        settle();
-        QWidget *view = window->currentViewWidget();
+        ASSERT_TRUE(rq::testing::runUntilIdle());
+        QWidget *view = rq::testing::currentView(window.get());
         QScrollArea *area = nullptr;
         QLabel *prompt = nullptr;
         if (auto *list = qobject_cast<rq::views::ListDetailView *>(view)) {
@@ -355,7 +356,7 @@ TEST_F(WindowSizesTest, IdleOneLineFieldsShowTheStartOfALongText)
         const QString key = QString::fromLatin1(c.field);
         QLineEdit *field = nullptr;
         if (auto *dashboard = qobject_cast<rq::views::DashboardView *>(view))
-            field = dashboard->metadataField(key);
+            field = rq::testing::fieldLabelled<QLineEdit>(dashboard, fieldLabels().value(key));
         else if (auto *list = qobject_cast<rq::views::ListDetailView *>(view))
             field = key == QLatin1String("name") ? rq::testing::partOf<QLineEdit>(list, "recordName")
                                                  : rq::testing::fieldLabelled<QLineEdit>(list, fieldLabels().value(key));
@@ -400,17 +401,17 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     };
 
     store->setCurrentView(QStringLiteral("characters"));
-    settle();
-    auto *characters = qobject_cast<rq::views::ListDetailView *>(window->currentViewWidget());
+    ASSERT_TRUE(rq::testing::runUntilIdle());
+    auto *characters = qobject_cast<rq::views::ListDetailView *>(rq::testing::currentView(window.get()));
     ASSERT_TRUE(characters);
-    QTest::mouseClick(rq::testing::paneOf(characters)->addButton(), Qt::LeftButton);
+    QTest::mouseClick(rq::testing::partOf(characters, "listPaneAdd"), Qt::LeftButton);
     ASSERT_EQ(rq::testing::paneOf(characters)->rowCount(), 31);
     QListView *rows = rq::testing::rowsOf(characters);
     EXPECT_TRUE(FakeHost::waitUntil([&] { return rows->viewport()->rect().contains(rows->visualRect(rows->model()->index(30, 0))); }));
 
     store->setCurrentView(QStringLiteral("budget"));
-    settle();
-    auto *budget = qobject_cast<rq::views::BudgetView *>(window->currentViewWidget());
+    ASSERT_TRUE(rq::testing::runUntilIdle());
+    auto *budget = qobject_cast<rq::views::BudgetView *>(rq::testing::currentView(window.get()));
     ASSERT_TRUE(budget);
     QScrollArea *page = scrollAreasAround(listRow(budget, "budgetRows", 0)).first();
     ASSERT_FALSE(inSight(listRow(budget, "budgetRows", 29), page->viewport()));
@@ -427,7 +428,7 @@ TEST_F(WindowSizesTest, AddingToALongListBringsTheNewRowIntoSight)
     EXPECT_EQ(page->horizontalScrollBar()->value(), sideways) << "the table, wider than the page, keeps its sideways place";
 
     showView(QStringLiteral("checklists"));
-    auto *checklists = qobject_cast<rq::views::ChecklistsView *>(window->currentViewWidget());
+    auto *checklists = qobject_cast<rq::views::ChecklistsView *>(rq::testing::currentView(window.get()));
     ASSERT_TRUE(checklists);
     QTest::mouseClick(checklists->findChild<QPushButton *>(QStringLiteral("taskAdd")), Qt::LeftButton);
     ASSERT_EQ(checklists->findChild<rq::views::RowsInSight *>(QStringLiteral("taskRows"))->count(), 31u);

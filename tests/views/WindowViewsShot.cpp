@@ -3,6 +3,7 @@
 // VIEW is a view id (dashboard, characters, locations, props, checklists, budget, ...); for the
 // list views the first record is selected unless "empty" is given, which shows empty lists.
 #include "tests/support/EventLoopIdle.h"
+#include "tests/support/CurrentView.h"
 #include "tests/support/EmbeddedAssets.h"
 #include "tests/support/FakeHost.h"
 #include "ui/shell/App.h"
@@ -97,9 +98,9 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowExposed(&window))
         return 1;
     if (!empty) {
-        if (auto *list = qobject_cast<rq::views::ListDetailView *>(window.currentViewWidget()))
+        if (auto *list = qobject_cast<rq::views::ListDetailView *>(rq::testing::currentView(&window)))
             list->select(QStringLiteral("1"));
-        if (auto *checklists = qobject_cast<rq::views::ChecklistsView *>(window.currentViewWidget()))
+        if (auto *checklists = qobject_cast<rq::views::ChecklistsView *>(rq::testing::currentView(&window)))
             checklists->select(QStringLiteral("1"));
     }
     rq::testing::runUntilIdle();

@@ -31,7 +31,6 @@ public:
     SpellHighlighter *spellHighlighter() const { return m_spell; }
     // Shown while the field is empty, aligned as its text is.
     void setHint(const QString &hint);
-    QString hint() const { return m_hint; }
     // A one-line field's text stands centred while it fits, and from the left edge when it is
     // longer, as in any text field.
     void setCentred(bool centred);
@@ -69,16 +68,13 @@ public:
     explicit TitlePage(store::AppStore &store, QWidget *parent = nullptr);
     ~TitlePage() override;
 
-    TitleField *titleField() const { return m_title; }
-    TitleField *authorField() const { return m_author; }
-    TitleField *contactField() const { return m_contact; }
-    QRect sheetRect() const;
-
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where the sheet of paper lies in the widget.
+    QRect sheetRect() const;
     void showMetadata();
     void applySettings();
     void applyColors();

@@ -240,6 +240,7 @@ void App::showWorkspace()
     m_contentArea->setFrameShape(QFrame::NoFrame);
     m_contentArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     auto *holder = new QWidget(m_contentArea->viewport());
+    holder->setObjectName(QStringLiteral("currentViewHolder"));
     holder->setProperty("class", QStringLiteral("content-area"));
     holder->setAttribute(Qt::WA_StyledBackground);
     auto *holderRow = new QHBoxLayout(holder);

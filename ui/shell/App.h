@@ -40,8 +40,6 @@ public:
 
     RootViewState &rootState() { return *m_state; }
     project::ProjectLifecycle &lifecycle() { return *m_lifecycle; }
-    // The widget of the current view, or nullptr on the home screen.
-    QWidget *currentViewWidget() const { return m_view; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -45,11 +45,6 @@ BuildScope::~BuildScope()
     t_buildStack.removeLast();
 }
 
-QStringList BuildScope::stack()
-{
-    return t_buildStack;
-}
-
 ErrorBoundary::ErrorBoundary(QWidget *parent) : QWidget(parent), m_layout(new QStackedLayout(this))
 {
     setObjectName(QStringLiteral("errorBoundary"));
@@ -86,8 +81,6 @@ void ErrorBoundary::showError(const QString &error, const QString &componentStac
     if (m_hasError)
         return;
     m_hasError = true;
-    m_error = error;
-    m_componentStack = componentStack;
 
     auto *page = new QScrollArea(this);
     page->setObjectName(QStringLiteral("errorPage"));

@@ -20,9 +20,6 @@ public:
     BuildScope(const BuildScope &) = delete;
     BuildScope &operator=(const BuildScope &) = delete;
 
-    // The views being built right now, outermost first.
-    static QStringList stack();
-
 private:
     int m_uncaught;
 };
@@ -37,9 +34,6 @@ public:
     explicit ErrorBoundary(QWidget *parent = nullptr);
 
     void setChild(QWidget *child);
-    bool hasError() const { return m_hasError; }
-    QString errorText() const { return m_error; }
-    QString componentStack() const { return m_componentStack; }
 
     // Runs a building step of `viewName`; a failure inside it ends on the error page of the
     // boundary that holds `inside`. Returns false when it failed.
@@ -64,8 +58,6 @@ private:
     QStackedLayout *m_layout;
     QWidget *m_child = nullptr;
     bool m_hasError = false;
-    QString m_error;
-    QString m_componentStack;
 };
 
 } // namespace rq::shell

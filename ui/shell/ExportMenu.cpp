@@ -83,11 +83,6 @@ void ExportMenu::closeExportMenuOnOutsideClick(const QWidget *pressed)
         m_state.setExportMenuOpen(false);
 }
 
-QWidget *ExportMenu::highlightedEntry() const
-{
-    return m_keys->current();
-}
-
 void ExportMenu::showMenu(bool open)
 {
     if (!open) {

@@ -28,10 +28,6 @@ public:
     ExportMenu(store::AppStore &store, RootViewState &state, QWidget *parent = nullptr);
     ~ExportMenu() override;
 
-    // The drop-down while it is shown, or nullptr.
-    QWidget *dropDown() const { return m_dropDown; }
-    // The entry the keys have reached (or the pointer is over), or nullptr.
-    QWidget *highlightedEntry() const;
 
     // Whether a widget lies inside the export area (the button, the drop-down or their children).
     bool contains(const QWidget *widget) const;

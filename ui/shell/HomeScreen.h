@@ -29,7 +29,6 @@ public:
     HomeScreen(store::AppStore &store, project::ProjectLifecycle &lifecycle, QWidget *parent = nullptr);
 
     QCoro::Task<> chooseProjectToOpen();
-    const core::Value &recentProjects() const { return m_recentProjects; }
 
 private:
     QHBoxLayout *buildHeader(QWidget *content);

@@ -33,7 +33,6 @@ public:
     // stays as it is.
     void toggleTheme();
 
-    ExportMenu *exportMenu() const { return m_exportMenu; }
 
 private:
     void showTitle();

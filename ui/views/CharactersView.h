@@ -11,11 +11,6 @@ class CharactersView : public ListDetailView
 
 public:
     explicit CharactersView(store::AppStore &store, QWidget *parent = nullptr);
-
-    void addCharacter() { addRecord(); }
-    void updateCharacter(const QString &id, const core::Value &changes) { updateRecord(id, changes); }
-    void deleteCharacter(const QString &id) { deleteRecord(id); }
-    QCoro::Task<> uploadCharacterPhoto(QString id) { return uploadPhoto(std::move(id)); }
 };
 
 // A character's second line in the list: the role, or "No role set".

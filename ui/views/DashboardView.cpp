@@ -217,6 +217,7 @@ QHBoxLayout *DashboardView::buildHeader(QWidget *page)
     auto *title = new QLineEdit(page);
     title->setObjectName(QStringLiteral("dashboardTitle"));
     title->setPlaceholderText(QStringLiteral("Project Title"));
+    title->setAccessibleName(QStringLiteral("Project Title"));
     m_fields.push_back({QStringLiteral("title"), title});
     metadata->addWidget(title);
     metadata->addSpacing(8);
@@ -242,6 +243,7 @@ QHBoxLayout *DashboardView::buildHeader(QWidget *page)
         auto *edit = new QLineEdit(page);
         edit->setProperty("class", QStringLiteral("dashboard-input"));
         edit->setPlaceholderText(QString::fromUtf8(detail.placeholder));
+        edit->setAccessibleName(label->text());
         cell->addWidget(label);
         cell->addWidget(edit);
         details->addLayout(cell, 1);
@@ -289,14 +291,6 @@ void DashboardView::connectControls()
     connect(m_continue, &QPushButton::clicked, this, [this] { m_store.setCurrentView(QStringLiteral("script")); });
 }
 
-QLineEdit *DashboardView::metadataField(const QString &key) const
-{
-    for (const MetadataField &field : m_fields) {
-        if (field.key == key)
-            return field.edit;
-    }
-    return nullptr;
-}
 
 void DashboardView::refresh()
 {

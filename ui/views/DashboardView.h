@@ -37,11 +37,6 @@ class DashboardView : public QWidget
 public:
     explicit DashboardView(store::AppStore &store, QWidget *parent = nullptr);
 
-    // The parts a person sees, for tests and screenshots.
-    QLineEdit *metadataField(const QString &key) const;
-    QPushButton *continueButton() const { return m_continue; }
-    const std::vector<StatCard *> &statCards() const { return m_cards; }
-
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

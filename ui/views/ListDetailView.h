@@ -85,7 +85,6 @@ public:
     void deleteRecord(const QString &id);
     QCoro::Task<> uploadPhoto(QString id);
 
-    const std::optional<QString> &selectedId() const { return m_selected; }
     void select(const std::optional<QString> &id);
 
 private:

@@ -412,19 +412,9 @@ void ListPane::repaintChangedRows()
         m_list->viewport()->update(m_list->visualRect(m_model->index(row)));
 }
 
-QPushButton *ListPane::addButton() const
-{
-    return m_add;
-}
-
 int ListPane::rowCount() const
 {
     return m_model->rowCount();
-}
-
-ListRow ListPane::row(int index) const
-{
-    return m_model->row(index);
 }
 
 void ListPane::revealRow(int index)

@@ -67,14 +67,11 @@ public:
     void setSelectedId(const std::optional<QString> &id);
 
     int rowCount() const;
-    ListRow row(int index) const;
     // Scrolls the rows so that row `index` is in sight.
     void revealRow(int index);
     // After the record of row `place` has gone: the keyboard focus goes to the row now at that
     // place, or to the last row when the last one went, or to the add button when none is left.
     void focusAfterRemoval(int place);
-    QPushButton *addButton() const;
-    QLabel *emptyLabel() const { return m_empty; }
 
 Q_SIGNALS:
     void addClicked();

@@ -143,11 +143,6 @@ EmptyStateBox::EmptyStateBox(const QString &icon, const QString &heading, const 
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { paintIcon(); });
 }
 
-QString EmptyStateBox::headingText() const
-{
-    return m_heading->text();
-}
-
 void EmptyStateBox::paintIcon()
 {
     const theme::ThemeColors &theme = theme::themeColors();

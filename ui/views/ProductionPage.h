@@ -25,7 +25,6 @@ public:
                    QWidget *parent = nullptr);
 
     QPushButton *actionButton() const { return m_action; }
-    QLabel *heading() const { return m_heading; }
     QVBoxLayout *body() const { return m_body; }
     QWidget *column() const { return m_column; }
     // Scrolls the page so that `added`, just put into the body, comes into sight.
@@ -49,7 +48,6 @@ public:
     EmptyStateBox(const QString &icon, const QString &heading, const QString &line, int height,
                   QWidget *parent = nullptr);
 
-    QString headingText() const;
 
 private:
     void paintIcon();

@@ -6,12 +6,6 @@
 
 namespace rq::views {
 
-void RowSyncBase::setEmptyState(QWidget *emptyState, QWidget *rowsBox)
-{
-    m_emptyState = emptyState;
-    m_rowsBox = rowsBox;
-}
-
 std::optional<QString> RowSyncBase::idAt(std::size_t index) const
 {
     const core::Value &record = recordAt(index);
@@ -25,11 +19,6 @@ bool RowSyncBase::take(const core::Value &list, bool hasRows)
     if (hasRows && list.isSameAs(m_shown) && list.kind() == m_shown.kind())
         return false;
     m_shown = list;
-    const bool empty = list.items().empty();
-    if (m_emptyState)
-        m_emptyState->setVisible(empty);
-    if (m_rowsBox)
-        m_rowsBox->setVisible(!empty);
     return true;
 }
 

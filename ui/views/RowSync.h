@@ -15,15 +15,13 @@ class QWidget;
 namespace rq::views {
 
 // What the row synchroniser does whatever its rows are: placing rows in the layout, taking them
-// out, the empty state, and the list the rows show.
+// out, and the list the rows show.
 class RowSyncBase
 {
 public:
     // `layout` holds the rows in list order ahead of anything else it holds (an add button, say).
     explicit RowSyncBase(QLayout *layout) : m_layout(layout) {}
 
-    // While the list is empty, `emptyState` shows in place of `rowsBox`.
-    void setEmptyState(QWidget *emptyState, QWidget *rowsBox);
     // Told of the first new row whenever a later sync adds rows after those shown (the first
     // sync, which builds the rows of a list just shown, tells nothing).
     void setOnRowsAdded(std::function<void(QWidget *firstNew)> onAdded) { m_onAdded = std::move(onAdded); }
@@ -49,8 +47,6 @@ protected:
 private:
     std::function<void(QWidget *)> m_onAdded;
     QLayout *m_layout;
-    QWidget *m_emptyState = nullptr;
-    QWidget *m_rowsBox = nullptr;
     core::Value m_shown;
 };
 

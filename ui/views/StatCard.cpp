@@ -17,6 +17,7 @@ StatCard::StatCard(const QString &icon, const QString &label, double value, std:
     : QFrame(parent), m_icon(icon), m_onClick(std::move(onClick))
 {
     setObjectName(QStringLiteral("statCard"));
+    setAccessibleName(label);
     setProperty("class", QStringLiteral("stat-card"));
     setCursor(Qt::PointingHandCursor);
     setMinimumWidth(200);
@@ -55,16 +56,6 @@ void StatCard::setValue(double value)
     const QString text = QString::number(value, 'g', 15);
     if (m_value->text() != text)
         m_value->setText(text);
-}
-
-QString StatCard::valueText() const
-{
-    return m_value->text();
-}
-
-QString StatCard::label() const
-{
-    return m_label->text();
 }
 
 void StatCard::mouseReleaseEvent(QMouseEvent *event)

@@ -19,8 +19,6 @@ public:
              QWidget *parent = nullptr);
 
     void setValue(double value);
-    QString valueText() const;
-    QString label() const;
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
