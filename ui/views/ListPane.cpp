@@ -444,8 +444,8 @@ void ListPane::focusAfterRemoval(int place)
     m_list->setFocus(Qt::OtherFocusReason);
 }
 
-DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form)
-    : m_pane(pane), m_scroll(new QScrollArea(view))
+DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, MakeForm makeForm)
+    : m_pane(pane), m_scroll(new QScrollArea(view)), m_makeForm(std::move(makeForm))
 {
     m_scroll->setObjectName(QStringLiteral("detailPane"));
     m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
@@ -466,7 +466,28 @@ DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWi
     m_prompt->setAlignment(Qt::AlignCenter);
     m_prompt->setWordWrap(true);
     m_pages->addWidget(m_prompt);
+    contentLayout->addWidget(m_pages, 1);
+    m_scroll->setWidget(content);
 
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pane);
+    layout->addWidget(m_scroll, 1);
+}
+
+DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form)
+    : DetailPane(view, pane, prompt, [form] { return form; })
+{
+    placeForm();
+}
+
+// The form's page, second in the stack, made once.
+void DetailPane::placeForm()
+{
+    if (!m_makeForm)
+        return;
+    QWidget *form = std::exchange(m_makeForm, nullptr)();
     auto *formPage = new StackPage;
     auto *formRow = new QHBoxLayout(formPage);
     formRow->setContentsMargins(0, 0, 0, 0);
@@ -476,14 +497,6 @@ DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWi
     formRow->addWidget(form, 1000, Qt::AlignTop);
     formRow->addStretch(1);
     m_pages->addWidget(formPage);
-    contentLayout->addWidget(m_pages, 1);
-    m_scroll->setWidget(content);
-
-    auto *layout = new QHBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pane);
-    layout->addWidget(m_scroll, 1);
 }
 
 QString DetailPane::styleRules()
@@ -506,8 +519,10 @@ core::Value DetailPane::showSelected(const core::Value &list, const std::optiona
         showStackPage(m_pages, 0);
         return {};
     }
-    if (!showsRecord())
+    if (!showsRecord()) {
+        placeForm();
         showStackPage(m_pages, 1);
+    }
     if (record.isSameAs(m_shown))
         return {};
     m_shown = record;
