@@ -306,7 +306,7 @@ const int formMaxWidth = 800;
 
 ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyText, std::shared_ptr<PhotoCache> photos,
                    QWidget *parent)
-    : QWidget(parent), m_photos(photos ? std::move(photos) : PhotoCache::shared())
+    : QWidget(parent), m_emptyText(emptyText), m_photos(photos ? std::move(photos) : PhotoCache::shared())
 {
     setObjectName(QStringLiteral("listPane"));
     setAttribute(Qt::WA_StyledBackground);
@@ -349,13 +349,7 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_list->viewport()->setAutoFillBackground(false);
 
-    m_empty = new QLabel(emptyText, this);
-    m_empty->setObjectName(QStringLiteral("listPaneEmpty"));
-    m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_empty->setWordWrap(true);
-
     m_body = new QStackedWidget(this);
-    m_body->addWidget(m_empty);
     m_body->addWidget(m_list);
 
     auto *layout = new QVBoxLayout(this);
@@ -394,10 +388,24 @@ ListPane::~ListPane() = default;
 void ListPane::setRecords(const core::Value &list, const MakeRow &makeRow)
 {
     m_model->setRecords(list.isArray() ? list : core::Value::emptyArray(), makeRow);
-    QWidget *shown = m_model->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_list;
+    QWidget *shown = m_model->rowCount() == 0 ? static_cast<QWidget *>(emptyLabelMade()) : m_list;
     if (m_body->currentWidget() != shown)
         m_body->setCurrentWidget(shown);
     repaintChangedRows();
+}
+
+// The text in place of the rows, made the first time the list is empty: a pane that always has
+// rows never builds or styles it.
+QLabel *ListPane::emptyLabelMade()
+{
+    if (!m_empty) {
+        m_empty = new QLabel(m_emptyText, m_body);
+        m_empty->setObjectName(QStringLiteral("listPaneEmpty"));
+        m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_empty->setWordWrap(true);
+        m_body->addWidget(m_empty);
+    }
+    return m_empty;
 }
 
 void ListPane::setSelectedId(const std::optional<QString> &id)

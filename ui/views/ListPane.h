@@ -85,10 +85,12 @@ protected:
 
 private:
     void repaintChangedRows();
+    QLabel *emptyLabelMade();
 
+    QString m_emptyText;
     theme::IconButton *m_add;
     QListView *m_list;
-    QLabel *m_empty;
+    QLabel *m_empty = nullptr;
     QStackedWidget *m_body;
     Internal::RecordListModel *m_model;
     std::shared_ptr<PhotoCache> m_photos;
