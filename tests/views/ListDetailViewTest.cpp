@@ -417,6 +417,11 @@ TEST(ListDeleteFocus, GoesToTheNextRowThePreviousOrTheAddButton)
         deleteThrough("a");
         EXPECT_EQ(store->state().projectData[key].size(), 0u);
         EXPECT_TRUE(add->hasFocus());
+        // The pane that had rows now shows its empty-list text.
+        auto *empty = view->findChild<QLabel *>(QStringLiteral("listPaneEmpty"));
+        ASSERT_TRUE(empty);
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_FALSE(rows->isVisible());
     }
 }
 
