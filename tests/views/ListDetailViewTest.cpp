@@ -392,11 +392,12 @@ TEST(ListDeleteFocus, GoesToTheNextRowThePreviousOrTheAddButton)
         view->resize(1200, 800);
         view->show();
         auto *rows = view->findChild<QListView *>(QStringLiteral("listPaneRows"));
-        auto *remove = view->findChild<QPushButton *>(QStringLiteral("deleteRecord"));
         auto *add = view->findChild<QPushButton *>(QStringLiteral("listPaneAdd"));
-        ASSERT_TRUE(rows && remove && add);
+        ASSERT_TRUE(rows && add);
         auto deleteThrough = [&](const char *id) {
             view->select(QString::fromLatin1(id));
+            auto *remove = view->findChild<QPushButton *>(QStringLiteral("deleteRecord"));
+            ASSERT_TRUE(remove);
             remove->setFocus(Qt::TabFocusReason);
             host.confirmAnswers.enqueue(true);
             QTest::keyClick(view->windowHandle(), Qt::Key_Space);
@@ -418,6 +419,11 @@ TEST(ListDeleteFocus, GoesToTheNextRowThePreviousOrTheAddButton)
         deleteThrough("a");
         EXPECT_EQ(store->state().projectData[key].size(), 0u);
         EXPECT_TRUE(add->hasFocus());
+        // The pane that had rows now shows its empty-list text.
+        auto *empty = view->findChild<QLabel *>(QStringLiteral("listPaneEmpty"));
+        ASSERT_TRUE(empty);
+        EXPECT_TRUE(empty->isVisible());
+        EXPECT_FALSE(rows->isVisible());
     }
 }
 
@@ -443,4 +449,59 @@ TEST_F(CharactersViewTest, OnlyThumbnailsInSightAreDecoded)
     auto thumbnail = [&] { return rows->viewport()->grab(place).toImage().pixelColor(16 + 16, place.height() / 2); };
     EXPECT_TRUE(FakeHost::waitUntil([&] { return thumbnail() == QColor(Qt::green); }));
     EXPECT_LT(PhotoCache::shared()->decodeCount() - before, 80);
+}
+
+// The form is built when a record is first selected, in the shell's window: the row picked through
+// the window shows it filled, and Tab walks from the list through its fields in order, on to the
+// title bar, and Shift+Tab back.
+TEST_F(CharactersViewTest, FirstSelectionBuildsTheFormInTabOrder)
+{
+    store = rq::testing::makeStore(projectWith("characters", Value::array({character("1", "Ann", "Hero")})));
+    rq::shell::App app(*store);
+    app.resize(1200, 800);
+    app.show();
+    store->setCurrentView(QStringLiteral("characters"));
+    auto *shown = qobject_cast<CharactersView *>(app.currentViewWidget());
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
+    EXPECT_EQ(shown->findChild<QWidget *>(QStringLiteral("recordForm")), nullptr);
+    QListView *rows = rq::testing::rowsOf(shown);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->isVisible() && !rows->visualRect(rows->model()->index(0, 0)).isEmpty(); }));
+    const QPoint rowCentre = rows->viewport()->mapTo(&app, rows->visualRect(rows->model()->index(0, 0)).center());
+    QTest::mouseClick(app.windowHandle(), Qt::LeftButton, {}, rowCentre);
+    ASSERT_TRUE(rq::testing::showsRecord(shown));
+    EXPECT_EQ(rq::testing::partOf<QLineEdit>(shown, "recordName")->text(), QStringLiteral("Ann"));
+
+    // Each focus stop by object name, or by accessible name where it has none.
+    auto focused = []() -> QString {
+        QWidget *widget = QApplication::focusWidget();
+        if (!widget)
+            return QString();
+        return widget->objectName().isEmpty() ? widget->accessibleName() : widget->objectName();
+    };
+    const QStringList forward{QStringLiteral("listPaneRows"), QStringLiteral("photoBox"),
+                              QStringLiteral("recordName"), QStringLiteral("ROLE / ARCHETYPE"),
+                              QStringLiteral("AGE / DEMOGRAPHIC"), QStringLiteral("largeField"),
+                              QStringLiteral("largeField"), QStringLiteral("deleteRecord"),
+                              QStringLiteral("minimizeButton")};
+    QStringList walked;
+    for (qsizetype i = 0; i < forward.size(); ++i) {
+        QTest::keyClick(app.windowHandle(), Qt::Key_Tab);
+        walked << focused();
+    }
+    EXPECT_EQ(walked, forward);
+    QStringList back;
+    for (qsizetype i = 0; i < forward.size() - 1; ++i) {
+        QTest::keyClick(app.windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+        back.prepend(focused());
+    }
+    EXPECT_EQ(back, forward.mid(0, forward.size() - 1));
+
+    // The name field reached by Tab writes to the record.
+    QTest::keyClick(app.windowHandle(), Qt::Key_Tab);
+    QTest::keyClick(app.windowHandle(), Qt::Key_Tab);
+    ASSERT_EQ(focused(), QStringLiteral("recordName"));
+    QTest::keyClick(app.windowHandle(), Qt::Key_End);
+    QTest::keyClick(app.windowHandle(), Qt::Key_E);
+    EXPECT_EQ(list().at(0)["name"].toQString(), QStringLiteral("Anne"));
 }

@@ -118,7 +118,8 @@ ListDetailView::ListDetailView(store::AppStore &store, ListMember member, QWidge
     look.thumbnail = m_member.circleThumbnail ? RowLook::Thumbnail::Circle : RowLook::Thumbnail::RoundedSquare;
     look.icon = m_member.icon;
     m_pane = new ListPane(m_member.heading, look, m_member.emptyText, m_photos, this);
-    m_detail = std::make_unique<DetailPane>(this, m_pane, m_member.prompt, buildForm());
+    // The form is built when a record is first selected; until then the prompt stands alone.
+    m_detail = std::make_unique<DetailPane>(this, m_pane, m_member.prompt, [this] { return buildForm(); });
 
     connect(m_pane, &ListPane::addClicked, this, [this] { addRecord(); });
     connect(m_pane, &ListPane::rowClicked, this, [this](const QString &id) { select(id); });

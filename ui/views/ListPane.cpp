@@ -306,7 +306,7 @@ const int formMaxWidth = 800;
 
 ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyText, std::shared_ptr<PhotoCache> photos,
                    QWidget *parent)
-    : QWidget(parent), m_photos(photos ? std::move(photos) : PhotoCache::shared())
+    : QWidget(parent), m_emptyText(emptyText), m_photos(photos ? std::move(photos) : PhotoCache::shared())
 {
     setObjectName(QStringLiteral("listPane"));
     setAttribute(Qt::WA_StyledBackground);
@@ -349,13 +349,7 @@ ListPane::ListPane(const QString &heading, RowLook look, const QString &emptyTex
     m_list->viewport()->setCursor(Qt::PointingHandCursor);
     m_list->viewport()->setAutoFillBackground(false);
 
-    m_empty = new QLabel(emptyText, this);
-    m_empty->setObjectName(QStringLiteral("listPaneEmpty"));
-    m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_empty->setWordWrap(true);
-
     m_body = new QStackedWidget(this);
-    m_body->addWidget(m_empty);
     m_body->addWidget(m_list);
 
     auto *layout = new QVBoxLayout(this);
@@ -394,10 +388,24 @@ ListPane::~ListPane() = default;
 void ListPane::setRecords(const core::Value &list, const MakeRow &makeRow)
 {
     m_model->setRecords(list.isArray() ? list : core::Value::emptyArray(), makeRow);
-    QWidget *shown = m_model->rowCount() == 0 ? static_cast<QWidget *>(m_empty) : m_list;
+    QWidget *shown = m_model->rowCount() == 0 ? static_cast<QWidget *>(emptyLabelMade()) : m_list;
     if (m_body->currentWidget() != shown)
         m_body->setCurrentWidget(shown);
     repaintChangedRows();
+}
+
+// The text in place of the rows, made the first time the list is empty: a pane that always has
+// rows never builds or styles it.
+QLabel *ListPane::emptyLabelMade()
+{
+    if (!m_empty) {
+        m_empty = new QLabel(m_emptyText, m_body);
+        m_empty->setObjectName(QStringLiteral("listPaneEmpty"));
+        m_empty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        m_empty->setWordWrap(true);
+        m_body->addWidget(m_empty);
+    }
+    return m_empty;
 }
 
 void ListPane::setSelectedId(const std::optional<QString> &id)
@@ -434,8 +442,8 @@ void ListPane::focusAfterRemoval(int place)
     m_list->setFocus(Qt::OtherFocusReason);
 }
 
-DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form)
-    : m_pane(pane), m_scroll(new QScrollArea(view))
+DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, MakeForm makeForm)
+    : m_pane(pane), m_scroll(new QScrollArea(view)), m_makeForm(std::move(makeForm))
 {
     m_scroll->setObjectName(QStringLiteral("detailPane"));
     m_scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the fields inside, not to the pane
@@ -456,7 +464,28 @@ DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWi
     m_prompt->setAlignment(Qt::AlignCenter);
     m_prompt->setWordWrap(true);
     m_pages->addWidget(m_prompt);
+    contentLayout->addWidget(m_pages, 1);
+    m_scroll->setWidget(content);
 
+    auto *layout = new QHBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pane);
+    layout->addWidget(m_scroll, 1);
+}
+
+DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form)
+    : DetailPane(view, pane, prompt, [form] { return form; })
+{
+    placeForm();
+}
+
+// The form's page, second in the stack, made once.
+void DetailPane::placeForm()
+{
+    if (!m_makeForm)
+        return;
+    QWidget *form = std::exchange(m_makeForm, nullptr)();
     auto *formPage = new StackPage;
     auto *formRow = new QHBoxLayout(formPage);
     formRow->setContentsMargins(0, 0, 0, 0);
@@ -466,14 +495,6 @@ DetailPane::DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWi
     formRow->addWidget(form, 1000, Qt::AlignTop);
     formRow->addStretch(1);
     m_pages->addWidget(formPage);
-    contentLayout->addWidget(m_pages, 1);
-    m_scroll->setWidget(content);
-
-    auto *layout = new QHBoxLayout(view);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(pane);
-    layout->addWidget(m_scroll, 1);
 }
 
 QString DetailPane::styleRules()
@@ -496,8 +517,10 @@ core::Value DetailPane::showSelected(const core::Value &list, const std::optiona
         showStackPage(m_pages, 0);
         return {};
     }
-    if (!showsRecord())
+    if (!showsRecord()) {
+        placeForm();
         showStackPage(m_pages, 1);
+    }
     if (record.isSameAs(m_shown))
         return {};
     m_shown = record;

@@ -82,10 +82,12 @@ protected:
 
 private:
     void repaintChangedRows();
+    QLabel *emptyLabelMade();
 
+    QString m_emptyText;
     theme::IconButton *m_add;
     QListView *m_list;
-    QLabel *m_empty;
+    QLabel *m_empty = nullptr;
     QStackedWidget *m_body;
     Internal::RecordListModel *m_model;
     std::shared_ptr<PhotoCache> m_photos;
@@ -98,6 +100,11 @@ private:
 class DetailPane
 {
 public:
+    using MakeForm = std::function<QWidget *()>;
+
+    // The form is made by `makeForm` when a record is first shown: until then only the prompt is built.
+    DetailPane(QWidget *view, ListPane *pane, const QString &prompt, MakeForm makeForm);
+    // The form is given, and placed at once.
     DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form);
 
     // The style-sheet rules of the detail side, for the sheet of the view that holds it.
@@ -113,10 +120,13 @@ public:
     core::Value showSelected(const core::Value &list, const std::optional<QString> &selectedId);
 
 private:
+    void placeForm();
+
     ListPane *m_pane;
     QScrollArea *m_scroll;
     QStackedWidget *m_pages;
     QLabel *m_prompt;
+    MakeForm m_makeForm;
     core::Value m_shown;
 };
 
