@@ -461,7 +461,7 @@ TEST_F(CharactersViewTest, FirstSelectionBuildsTheFormInTabOrder)
     app.resize(1200, 800);
     app.show();
     store->setCurrentView(QStringLiteral("characters"));
-    auto *shown = qobject_cast<CharactersView *>(app.currentViewWidget());
+    auto *shown = qobject_cast<CharactersView *>(rq::testing::currentView(&app));
     ASSERT_TRUE(shown);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&app));
     EXPECT_EQ(shown->findChild<QWidget *>(QStringLiteral("recordForm")), nullptr);
