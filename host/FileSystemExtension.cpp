@@ -3,13 +3,13 @@
 #include "ui/core/LargePageBuffers.h"
 
 #include <QFile>
-#include <QDateTime>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <new>
@@ -185,7 +185,11 @@ constexpr qint64 quietNanoseconds = 20'000'000;
 
 bool changedMomentsAgo(const FileStamp &stamp)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    // The clock in nanoseconds, as the stamps are: in whole milliseconds, a file changed 20 ms ago
+    // could look a fraction of a millisecond younger than that.
+    const qint64 now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::system_clock::now().time_since_epoch())
+                           .count();
     const qint64 age = now - std::max(stamp.modified, stamp.changed);
     // A time ahead of the clock (a file from a machine whose clock runs ahead) tells nothing.
     return age >= 0 && age < quietNanoseconds;
