@@ -1,6 +1,7 @@
 #include "ui/editor/SpellChecker.h"
 
 #include "ui/editor/ScriptEditor.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/editor/ScriptHighlighter.h"
 #include "ui/core/OnDemandLibrary.h"
 #include "ui/platform/PageServices.h"
@@ -307,7 +308,7 @@ QTextCharFormat misspeltFormat()
 {
     QTextCharFormat format;
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    format.setUnderlineColor(QColor(0xE8, 0x11, 0x23));
+    format.setUnderlineColor(theme::signalRedColor());
     return format;
 }
 

@@ -67,7 +67,6 @@ TitleField::TitleField(bool singleLine, QWidget *parent) : QTextEdit(parent), m_
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(singleLine ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
     setTabChangesFocus(true);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
     viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(0);
     m_spell = new SpellHighlighter(document());
@@ -291,11 +290,8 @@ void TitlePage::applyColors()
         palette.setColor(QPalette::WindowText, text);
         w->setPalette(palette);
     }
-    const QString color = text.name();
-    const QString field = QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }").arg(color);
-    for (TitleField *f : {m_title, m_author, m_contact})
-        f->setStyleSheet(field);
-    m_writtenBy->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: %1; }").arg(color));
+    // The style sheet prints the fields in the same colour.
+    setProperty("ink", theme::isDarkTheme() ? QString() : QStringLiteral("black"));
     update();
 }
 

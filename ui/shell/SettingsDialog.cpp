@@ -214,7 +214,6 @@ QVBoxLayout *SettingsDialog::buildGlobalSection(QWidget *body)
     m_fontSizeText->setObjectName(QStringLiteral("fontSizeText"));
     m_fontSizeText->setMinimumWidth(32);
     m_fontSizeText->setAlignment(Qt::AlignCenter);
-    m_fontSizeText->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     fontRow->addWidget(m_fontSize, 1);
     fontRow->addWidget(m_fontSizeText);
     addField(global, body, QStringLiteral("Editor Font Size"), fontRow);

@@ -79,12 +79,6 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
     connect(settings, &QPushButton::clicked, this, [this] { m_store.setSettingsOpen(true); });
     row->addWidget(settings);
 
-    auto applyTitleStyle = [this] {
-        m_title->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(theme::themeValue(QStringLiteral("--text-secondary"))));
-    };
-    applyTitleStyle();
-    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, applyTitleStyle);
-
     store.subscribe(this, [](const store::AppState &s) { return s.projectData["metadata"]["title"]; }, [this](const core::Value &) { showTitle(); });
     store.subscribe(this, [](const store::AppState &s) { return s.isDirty; }, [this](bool) { showTitle(); });
     store.subscribe(this, [](const store::AppState &s) { return s.currentView; }, [this](const QString &) { showSelector(); });
