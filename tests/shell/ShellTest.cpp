@@ -557,15 +557,14 @@ bool insideOwnSheetView(const QWidget *widget)
 } // namespace
 
 // The application's style sheet is the one place of rules: no widget of the shell or the views sets
-// style-sheet text of its own, in either theme. The script editor keeps its one rule, which also
-// holds its screenplay size when the sheet changes.
+// style-sheet text of its own, in either theme.
 TEST_F(ShellTest, NoWidgetCarriesStyleSheetTextOfItsOwn)
 {
     build();
     QTest::mouseClick(find<QWidget>(QStringLiteral("newProjectCard")), Qt::LeftButton);
     const auto expectNoOwnSheets = [](const char *screen) {
         for (QWidget *widget : QApplication::allWidgets()) {
-            if (widget->styleSheet().isEmpty() || insideOwnSheetView(widget) || qobject_cast<rq::editor::ScriptEditor *>(widget))
+            if (widget->styleSheet().isEmpty() || insideOwnSheetView(widget))
                 continue;
             ADD_FAILURE() << screen << ": " << widget->metaObject()->className() << " \""
                           << widget->objectName().toStdString() << "\" sets " << widget->styleSheet().toStdString();

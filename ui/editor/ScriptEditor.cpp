@@ -7,6 +7,7 @@
 #include "ui/editor/InlineFormats.h"
 #include "ui/editor/KeyboardFlow.h"
 #include "ui/editor/ListMarkers.h"
+#include "ui/editor/ScreenplaySize.h"
 #include "ui/editor/PageGeometry.h"
 #include "ui/editor/PastedText.h"
 #include "ui/editor/Placeholder.h"
@@ -82,6 +83,7 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     m_menu = new ScriptContextMenu(this);
     m_history = new UndoHistory(*m_document, this);
     new ListMarkers(*this);
+    new ScreenplaySize(*this);
     new EditingMarks(*this);
     connectChangeTracking();
     reportOpenedScript();
