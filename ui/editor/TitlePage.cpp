@@ -4,6 +4,7 @@
 #include "ui/editor/PagePainter.h"
 #include "ui/editor/SpellChecker.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
@@ -283,7 +284,7 @@ void TitlePage::applyColors()
 {
     const theme::ThemeColors &theme = theme::themeColors();
     // Black on the white sheet of the light theme; the theme's text colour on the dark sheet.
-    const QColor text = theme::isDarkTheme() ? theme.textPrimary : QColor(Qt::black);
+    const QColor text = theme::isDarkTheme() ? theme.textPrimary : theme::inkColor();
     for (QWidget *w : std::initializer_list<QWidget *>{m_title, m_author, m_contact, m_writtenBy}) {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Text, text);

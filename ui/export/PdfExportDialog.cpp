@@ -3,6 +3,7 @@
 #include "ui/export/PdfExport.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/DropShadow.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ModalLayer.h"
 #include "ui/theme/ThemeSignals.h"
@@ -149,7 +150,7 @@ void PdfExportDialog::confirmPdfExport()
 void PdfExportDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    painter.fillRect(rect(), theme::shadeColor(128));
 }
 
 bool PdfExportDialog::eventFilter(QObject *watched, QEvent *event)

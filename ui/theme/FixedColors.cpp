@@ -10,6 +10,7 @@ constexpr QRgb blue = 0x3b82f6;
 constexpr QRgb arrowGrey = 0x777777;
 // Text and icons on an accent fill.
 constexpr QRgb onAccent = 0xffffff;
+constexpr QRgb ink = 0x000000;
 // The page shown when building the interface failed: red text on white, whatever the theme.
 constexpr QRgb errorPage = 0xffffff;
 constexpr QRgb errorText = 0xff0000;
@@ -49,6 +50,16 @@ QColor onAccentColor()
     return QColor(onAccent);
 }
 
+QColor inkColor()
+{
+    return QColor(ink);
+}
+
+QColor shadeColor(int alpha)
+{
+    return QColor(0, 0, 0, alpha);
+}
+
 QString fixedColorValue(const QString &name)
 {
     if (name == QLatin1String("--danger"))
@@ -74,7 +85,7 @@ QString fixedColorValue(const QString &name)
     if (name == QLatin1String("--on-accent-80"))
         return cssRgba(onAccent, 0.8);
     if (name == QLatin1String("--ink"))
-        return QColor(Qt::black).name();
+        return inkColor().name();
     if (name == QLatin1String("--error-page"))
         return QColor(errorPage).name();
     if (name == QLatin1String("--error-text"))

@@ -28,6 +28,10 @@ QColor arrowGreyColor();
 
 // Text and icons on a button filled with the accent.
 QColor onAccentColor();
+// The black of a printed page, as the title page shows it on the light theme's white sheet.
+QColor inkColor();
+// Black at `alpha` (0 to 255): the window dimmed behind a dialog.
+QColor shadeColor(int alpha);
 
 // A fixed colour's value by its style-sheet name ("--danger"), in CSS form; an empty text for any
 // other name.
