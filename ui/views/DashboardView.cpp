@@ -233,7 +233,7 @@ QHBoxLayout *DashboardView::buildHeader(QWidget *page)
     m_continue = new QPushButton(QStringLiteral("Continue Writing"), page);
     m_continue->setObjectName(QStringLiteral("continueWriting"));
     m_continue->setProperty("class", QStringLiteral("accent-button"));
-    m_continue->setProperty("surface", QStringLiteral("--bg-secondary"));
+    m_continue->setProperty("surface", QStringLiteral("--bg-primary"));
     m_continue->setCursor(Qt::PointingHandCursor);
     header->addWidget(m_continue, 0, Qt::AlignTop);
     return header;
