@@ -4,7 +4,6 @@
 #include "ui/editor/ScriptEditor.h"
 #include "ui/theme/DropShadow.h"
 #include "ui/theme/MenuKeys.h"
-#include "ui/theme/ThemeTokens.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -10,8 +10,6 @@
 #include "ui/store/ViewId.h"
 #include "ui/theme/ElidedLabel.h"
 #include "ui/theme/IconButton.h"
-#include "ui/theme/ThemeSignals.h"
-#include "ui/theme/ThemeTable.h"
 
 #include <QHBoxLayout>
 
