@@ -11,6 +11,7 @@
 #include "ui/editor/SpellChecker.h"
 #include "ui/editor/TitlePage.h"
 #include "ui/project/ProjectRecord.h"
+#include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
@@ -870,8 +871,9 @@ bool waitUntil(const std::function<bool()> &done)
 class EditorLooks : public ::testing::TestWithParam<const char *>
 {
 protected:
-    void SetUp() override { rq::theme::ThemeSignals::instance().setTheme(QString::fromLatin1(GetParam())); }
-    void TearDown() override { rq::theme::ThemeSignals::instance().setTheme(QStringLiteral("light")); }
+    // The application's style sheet as the program sets it, which draws these widgets.
+    void SetUp() override { rq::shell::applyTheme(QString::fromLatin1(GetParam())); }
+    void TearDown() override { rq::shell::applyTheme(QStringLiteral("light")); }
     static QColor theme(const char *name) { return rq::theme::themeColor(QString::fromLatin1(name)); }
 };
 

@@ -3,6 +3,7 @@
 #include "ui/export/PdfExportDialog.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/shell/Theme.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 #include "ui/theme/TickCheckBox.h"
@@ -118,7 +119,7 @@ TEST_F(PdfExportDialogTest, ATickedBoxShowsAWhiteTickOnTheAccentInBothThemes)
 {
     for (const char *themeName : {"light", "dark"}) {
         SCOPED_TRACE(themeName);
-        theme::ThemeSignals::instance().setTheme(QString::fromLatin1(themeName));
+        shell::applyTheme(QString::fromLatin1(themeName)); // the application's style sheet draws the box
         auto dialog = open();
         const QColor accent = theme::themeColor(QStringLiteral("--accent"));
         for (const char *name : {"includeTitlePage", "includeCharacters"}) {
@@ -146,5 +147,5 @@ TEST_F(PdfExportDialogTest, ATickedBoxShowsAWhiteTickOnTheAccentInBothThemes)
             }
         }
     }
-    theme::ThemeSignals::instance().setTheme(QStringLiteral("light"));
+    shell::applyTheme(QStringLiteral("light"));
 }

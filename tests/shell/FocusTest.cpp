@@ -371,18 +371,28 @@ TEST_P(FocusMarksTest, TheExportEntryReachedByTheArrowsShowsTheAccentEdge)
 TEST_P(FocusMarksTest, TheRingOfAnAccentButtonStandsApartFromIt)
 {
     openProjectView(*this, "budget");
-    auto *add = find<QWidget>(QStringLiteral("pageAction"));
-    ASSERT_NE(add, nullptr);
-    find<QWidget>(QStringLiteral("settingsButton"))->setFocus(Qt::TabFocusReason);
-    press(Qt::Key_Tab);
-    ASSERT_EQ(focus(), add);
-    ASSERT_TRUE(ringAround(add));
-    const int middle = add->height() / 2;
-    const QColor behind = pixel(add, QPoint(-8, middle));
-    for (QPoint gap : {QPoint(-1, middle), QPoint(add->width(), middle), QPoint(add->width() / 2, -1)})
-        EXPECT_LE(distance(pixel(add, gap), behind), 24) << "the gap at " << gap.x() << "," << gap.y();
-    for (QPoint ring : {QPoint(-4, middle), QPoint(add->width() + 3, middle), QPoint(add->width() / 2, -4)})
-        EXPECT_LE(distance(pixel(add, ring), theme("--accent")), 40) << "the ring at " << ring.x() << "," << ring.y();
+    // "Add Expense" is reached by Tab; "Continue Writing" stands on the dashboard's other surface.
+    for (const char *view : {"budget", "dashboard"}) {
+        SCOPED_TRACE(view);
+        showView(QString::fromLatin1(view));
+        const bool budget = view[0] == 'b';
+        auto *add = find<QWidget>(QString::fromLatin1(budget ? "pageAction" : "continueWriting"));
+        ASSERT_NE(add, nullptr);
+        if (budget) {
+            find<QWidget>(QStringLiteral("settingsButton"))->setFocus(Qt::TabFocusReason);
+            press(Qt::Key_Tab);
+        } else {
+            add->setFocus(Qt::TabFocusReason);
+        }
+        ASSERT_EQ(focus(), add);
+        ASSERT_TRUE(ringAround(add));
+        const int middle = add->height() / 2;
+        const QColor behind = pixel(add, QPoint(-8, middle));
+        for (QPoint gap : {QPoint(-1, middle), QPoint(add->width(), middle), QPoint(add->width() / 2, -1)})
+            EXPECT_LE(distance(pixel(add, gap), behind), 3) << "the gap at " << gap.x() << "," << gap.y();
+        for (QPoint ring : {QPoint(-4, middle), QPoint(add->width() + 3, middle), QPoint(add->width() / 2, -4)})
+            EXPECT_LE(distance(pixel(add, ring), theme("--accent")), 40) << "the ring at " << ring.x() << "," << ring.y();
+    }
 }
 
 TEST_P(FocusMarksTest, ALargeTextAreaShowsTheFocusEdgeAsTheFieldsDo)

@@ -4,7 +4,9 @@
 // "Minimize", drawn four times as large), settings.png, pdf.png (the PDF dialog), budget.png, locations.png,
 // props.png (a record each), contact.png (the title page's contact lines as placeholder and typed,
 // twice as large), script.png (the title page and the script's context menu) and
-// suggestions.png (the name suggestions after an at sign).
+// suggestions.png (the name suggestions after an at sign), dashboard.png, timeline.png (a production page
+// with nothing in it yet), element-types.png (the toolbar's element-type list open) and error.png
+// (the page shown when building the interface failed).
 #include "tests/support/EmbeddedAssets.h"
 #include "tests/support/CurrentView.h"
 #include "tests/support/FakeHost.h"
@@ -18,12 +20,15 @@
 #include "ui/project/ProjectRecord.h"
 #include "ui/project/RecentProjects.h"
 #include "ui/shell/App.h"
+#include "ui/shell/ErrorBoundary.h"
 #include "ui/shell/RootViewState.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/views/ListDetailView.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QPainter>
 #include <QPushButton>
@@ -110,6 +115,12 @@ int main(int argc, char **argv)
     store->setProjectData(sampleProject());
     store->setCurrentView(QStringLiteral("dashboard"));
     settle();
+    save(QStringLiteral("dashboard.png"), app.grab());
+    store->setCurrentView(QStringLiteral("timeline"));
+    settle();
+    save(QStringLiteral("timeline.png"), app.grab());
+    store->setCurrentView(QStringLiteral("dashboard"));
+    settle();
     app.rootState().setPdfDialogOpen(true);
     settle();
     save(QStringLiteral("pdf.png"), app.grab());
@@ -144,6 +155,20 @@ int main(int argc, char **argv)
         painter.end();
         save(QStringLiteral("contact.png"), both);
     }
+    if (auto *select = app.findChild<QComboBox *>(QStringLiteral("elementTypeSelect"))) {
+        select->showPopup();
+        settle();
+        QWidget *list = select->view()->window();
+        const QRect area = QRect(select->mapTo(&app, QPoint(0, 0)), select->size()).united(
+            QRect(list->mapToGlobal(QPoint(0, 0)) - app.mapToGlobal(QPoint(0, 0)), list->size()));
+        QPixmap shot = app.grab(area.adjusted(-8, -8, 8, 8));
+        QPainter painter(&shot);
+        painter.drawPixmap(list->mapToGlobal(QPoint(0, 0)) - app.mapToGlobal(area.topLeft()) + QPoint(8, 8), list->grab());
+        painter.end();
+        save(QStringLiteral("element-types.png"), shot.scaled(shot.size() * 2));
+        select->hidePopup();
+        settle();
+    }
     editor->openContextMenuAt(editor->mapTo(&app, QPoint(200, 80)));
     settle();
     save(QStringLiteral("script.png"), app.grab());
@@ -161,5 +186,15 @@ int main(int argc, char **argv)
     settle();
     if (suggestions && suggestions->popup())
         save(QStringLiteral("suggestions-empty.png"), suggestions->popup()->grab());
+
+    rq::shell::ErrorBoundary boundary;
+    boundary.resize(600, 300);
+    boundary.show();
+    boundary.showError(QStringLiteral("Error: the script could not be shown"), QStringLiteral("\n    in App"));
+    settle();
+    if (auto *toggle = boundary.findChild<QAbstractButton *>(QStringLiteral("errorDetailsToggle")))
+        toggle->setChecked(true);
+    settle();
+    save(QStringLiteral("error.png"), boundary.grab());
     return saved ? 0 : 1;
 }

@@ -23,6 +23,7 @@
 #include "ui/theme/ThemeTable.h"
 #include "ui/editor/ScriptEditor.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -551,4 +552,58 @@ TEST_F(ShellTest, ApplicationWideFiltersEndWithTheStateTheyUse)
     EXPECT_EQ(lifecycle->savesInProgress(), 0);
     for (const rq::platform::BridgeRequest &request : host.requests)
         EXPECT_NE(request.command, rq::platform::Command::showSaveDialog);
+}
+
+namespace {
+
+// Whether a widget lies inside one of the views that still carry a sheet of their own, which are
+// being rebuilt apart from this check.
+bool insideOwnSheetView(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        for (const char *view : {"rq::views::ListDetailView", "rq::views::DocumentsView", "rq::views::MoodBoardView",
+                                 "rq::views::ChecklistsView"}) {
+            if (w->inherits(view))
+                return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The application's style sheet is the one place of rules: no widget of the shell or the views sets
+// style-sheet text of its own, in either theme.
+TEST_F(ShellTest, NoWidgetCarriesStyleSheetTextOfItsOwn)
+{
+    build();
+    QTest::mouseClick(find<QWidget>(QStringLiteral("newProjectCard")), Qt::LeftButton);
+    const auto expectNoOwnSheets = [](const char *screen) {
+        for (QWidget *widget : QApplication::allWidgets()) {
+            if (widget->styleSheet().isEmpty() || insideOwnSheetView(widget))
+                continue;
+            ADD_FAILURE() << screen << ": " << widget->metaObject()->className() << " \""
+                          << widget->objectName().toStdString() << "\" sets " << widget->styleSheet().toStdString();
+        }
+    };
+    for (const char *theme : {"light", "dark"}) {
+        shell::applyTheme(QString::fromLatin1(theme));
+        for (const char *view : {"dashboard", "budget", "timeline", "script"}) {
+            store->setCurrentView(QString::fromLatin1(view));
+            QCoreApplication::processEvents();
+            expectNoOwnSheets(view);
+        }
+        find<rq::editor::ScriptEditor>()->openContextMenuAt(QPoint(200, 80));
+        expectNoOwnSheets("context menu");
+        store->setCurrentView(QStringLiteral("dashboard"));
+        app->rootState().setPdfDialogOpen(true);
+        QCoreApplication::processEvents();
+        expectNoOwnSheets("PDF dialog");
+        app->rootState().setPdfDialogOpen(false);
+        store->setSettingsOpen(true);
+        QCoreApplication::processEvents();
+        expectNoOwnSheets("settings");
+        store->setSettingsOpen(false);
+    }
+    shell::applyTheme(QStringLiteral("light"));
 }

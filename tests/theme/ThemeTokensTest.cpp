@@ -71,6 +71,13 @@ TEST(ThemeTokens, TheApplicationSheetAlsoTurnsItsOwnColoursIntoQtsForm)
     EXPECT_EQ(resolveStyleSheet(QStringLiteral("a { color: var(--text-secondary); background: rgba(59, 130, 246, 0.05); }"),
                                 QStringLiteral("light")),
               QStringLiteral("a { color: #5C5C60; background: rgba(59, 130, 246, 13); }"));
+    // A theme colour at a fraction, in each theme; a malformed one stays as written.
+    EXPECT_EQ(resolveStyleSheet(QStringLiteral("a { color: rgba(var(--text-primary), .8); }"), QStringLiteral("light")),
+              QStringLiteral("a { color: rgba(26, 26, 26, 204); }"));
+    EXPECT_EQ(resolveStyleSheet(QStringLiteral("a { color: rgba( var(--text-primary) , 0.8); }"), QStringLiteral("dark")),
+              QStringLiteral("a { color: rgba(234, 234, 234, 204); }"));
+    EXPECT_EQ(resolveStyleSheet(QStringLiteral("a { color: rgba(#12, .8); }"), QStringLiteral("light")),
+              QStringLiteral("a { color: rgba(#12, .8); }"));
 }
 
 } // namespace

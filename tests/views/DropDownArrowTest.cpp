@@ -3,6 +3,7 @@
 #include "ui/core/Json.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/shell/Theme.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/views/BudgetView.h"
 #include "ui/views/LocationsView.h"
 #include "ui/views/PropsView.h"
@@ -21,7 +22,7 @@ namespace {
 int arrowPixels(QComboBox *box)
 {
     const QImage image = box->grab().toImage();
-    const QColor arrow(0x77, 0x77, 0x77);
+    const QColor arrow = rq::theme::arrowGreyColor();
     int count = 0;
     for (int y = 2; y < image.height() - 2; ++y) {
         for (int x = image.width() - 24; x < image.width() - 2; ++x) {

@@ -1,8 +1,6 @@
 #include "ui/editor/NameSuggestionList.h"
 
 #include "ui/platform/ShownText.h"
-#include "ui/theme/ThemeSignals.h"
-#include "ui/theme/ThemeTable.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -15,32 +13,6 @@
 namespace rq::editor {
 
 namespace {
-
-QString rgba(const QColor &c, double alpha)
-{
-    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(alpha);
-}
-
-// The list's look, from the theme in force.
-QString listStyleSheet(const theme::ThemeColors &t)
-{
-    const QString white = QStringLiteral("#FFFFFF");
-    return QStringLiteral(
-               "QFrame[class~=\"mention-dropdown\"] { background: %1; border: 1px solid %2; border-radius: 8px; }"
-               "QPushButton[class~=\"mention-item\"] { border: none; border-radius: 4px; background: transparent;"
-               "  color: %3; font-size: 13px; text-align: left; }"
-               "QPushButton[class~=\"mention-item\"][class~=\"is-selected\"] { background: %4; }"
-               "QPushButton[class~=\"mention-item\"] QLabel { background: transparent; font-size: 13px; color: %3; }"
-               "QPushButton[class~=\"is-selected\"] QLabel { color: %5; }"
-               "QPushButton[class~=\"mention-item\"] QLabel[class~=\"mention-badge\"] { font-size: 10px; color: %6;"
-               "  background: %7; border-radius: 4px; padding: 2px 6px; }"
-               "QPushButton[class~=\"is-selected\"] QLabel[class~=\"mention-badge\"] { color: %8;"
-               "  background: rgba(255, 255, 255, 0.2); }"
-               "QLabel[class~=\"mention-empty\"] { background: transparent; color: %9; font-size: 13px;"
-               "  padding: 8px 12px; }")
-        .arg(t.bgPrimary.name(), t.border.name(), t.textPrimary.name(), t.accent.name(), white,
-             rgba(t.textPrimary, 0.8), t.bgTertiary.name(), rgba(Qt::white, 0.8), t.textSecondary.name());
-}
 
 // A candidate's name: as wide as its text asks, and ending in an ellipsis where the row gives it
 // less room. Its text stays whole.
@@ -88,14 +60,7 @@ NameSuggestionList::NameSuggestionList(QWidget *parent) : QFrame(parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(4, 4, 4, 2);
     m_layout->setSpacing(2);
-    applyStyle();
-    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { applyStyle(); });
     rebuild();
-}
-
-void NameSuggestionList::applyStyle()
-{
-    setStyleSheet(listStyleSheet(theme::themeColors()));
 }
 
 void NameSuggestionList::setItems(const std::optional<QList<MentionItem>> &items)

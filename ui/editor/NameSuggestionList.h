@@ -51,7 +51,6 @@ private:
     void showItem(const Row &row, const MentionItem &item, bool selected);
     void setSelectedLook(const Row &row, bool selected);
     void select(int index);
-    void applyStyle();
 
     QVBoxLayout *m_layout = nullptr;
     QList<MentionItem> m_items;

@@ -46,7 +46,6 @@ PagedLayout::PagedLayout(ScriptEditor &editor) : QObject(&editor), m_editor(&edi
     // The editor paints the view's background between and around the sheets itself, so a repaint
     // of a few lines paints nothing of the widgets below it.
     editor.viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-    editor.setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
     editor.watchEvents(this);
     editor.viewport()->setMouseTracking(true);
 

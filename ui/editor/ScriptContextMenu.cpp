@@ -4,7 +4,6 @@
 #include "ui/editor/ScriptEditor.h"
 #include "ui/theme/DropShadow.h"
 #include "ui/theme/MenuKeys.h"
-#include "ui/theme/ThemeTokens.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -60,15 +59,6 @@ ScriptContextMenu::ScriptContextMenu(ScriptEditor *editor)
     setProperty("class", "context-menu");
     setFocusPolicy(Qt::NoFocus);
     setMinimumWidth(menuWidth);
-    theme::setThemedStyleSheet(this, QStringLiteral(
-        "#scriptContextMenu { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 8px; }"
-        "QLabel[class=\"context-menu-header\"] { font-size: 11px; font-weight: bold; color: var(--text-secondary);"
-        " padding: 4px 12px; }"
-        "QLabel[class=\"context-menu-item\"] { font-size: 13px; color: var(--text-primary); padding: 6px 12px;"
-        " border-radius: 4px; background: transparent; }"
-        "QLabel[class=\"context-menu-item\"]:hover, QLabel[class=\"context-menu-item\"][current=\"true\"]"
-        " { background: var(--accent); color: white; }"
-        "QFrame[class=\"context-menu-divider\"] { border: none; border-top: 1px solid var(--border); margin: 4px 0; }"));
     theme::addDropShadow(this, 4, 12, 77);
 
     auto *layout = new QVBoxLayout(this);

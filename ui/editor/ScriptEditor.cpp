@@ -3,6 +3,7 @@
 #include "ui/editor/BlockStructure.h"
 #include "ui/editor/EditingMarks.h"
 #include "ui/editor/ListMarkers.h"
+#include "ui/editor/ScreenplaySize.h"
 #include "ui/editor/Placeholder.h"
 #include "ui/editor/ScriptContextMenu.h"
 #include "ui/script/ScriptDocument.h"
@@ -57,6 +58,7 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     m_menu = new ScriptContextMenu(this);
     m_history = new UndoHistory(*m_document, this);
     new ListMarkers(*this);
+    new ScreenplaySize(*this);
     new EditingMarks(*this);
     connectChangeTracking();
     reportOpenedScript();

@@ -1,6 +1,7 @@
 #include "ui/editor/SpellChecker.h"
 
 #include "ui/editor/ScriptEditor.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/editor/ScriptHighlighter.h"
 
 #include <QEvent>
@@ -346,7 +347,7 @@ QTextCharFormat misspeltFormat()
 {
     QTextCharFormat format;
     format.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    format.setUnderlineColor(QColor(0xE8, 0x11, 0x23));
+    format.setUnderlineColor(theme::signalRedColor());
     return format;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/editor/PagePainter.h"
 #include "ui/editor/SpellChecker.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
 
@@ -67,7 +68,6 @@ TitleField::TitleField(bool singleLine, QWidget *parent) : QTextEdit(parent), m_
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(singleLine ? QTextEdit::NoWrap : QTextEdit::WidgetWidth);
     setTabChangesFocus(true);
-    setStyleSheet(QStringLiteral("QTextEdit { background: transparent; border: none; }"));
     viewport()->setAutoFillBackground(false);
     document()->setDocumentMargin(0);
     m_spell = new SpellHighlighter(document());
@@ -284,18 +284,15 @@ void TitlePage::applyColors()
 {
     const theme::ThemeColors &theme = theme::themeColors();
     // Black on the white sheet of the light theme; the theme's text colour on the dark sheet.
-    const QColor text = theme::isDarkTheme() ? theme.textPrimary : QColor(Qt::black);
+    const QColor text = theme::isDarkTheme() ? theme.textPrimary : theme::inkColor();
     for (QWidget *w : std::initializer_list<QWidget *>{m_title, m_author, m_contact, m_writtenBy}) {
         QPalette palette = w->palette();
         palette.setColor(QPalette::Text, text);
         palette.setColor(QPalette::WindowText, text);
         w->setPalette(palette);
     }
-    const QString color = text.name();
-    const QString field = QStringLiteral("QTextEdit { background: transparent; border: none; color: %1; }").arg(color);
-    for (TitleField *f : {m_title, m_author, m_contact})
-        f->setStyleSheet(field);
-    m_writtenBy->setStyleSheet(QStringLiteral("QLabel { background: transparent; color: %1; }").arg(color));
+    // The style sheet prints the fields in the same colour.
+    setProperty("ink", theme::isDarkTheme() ? QString() : QStringLiteral("black"));
     update();
 }
 

@@ -3,6 +3,7 @@
 #include "ui/export/PdfExport.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/DropShadow.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ModalLayer.h"
 #include "ui/theme/ThemeSignals.h"
@@ -93,6 +94,8 @@ PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &optio
     connect(cancel, &QPushButton::clicked, this, [this] { close(); });
     auto *confirm = new QPushButton(QStringLiteral("Export Now"), m_box);
     confirm->setObjectName(QStringLiteral("pdfExportConfirm"));
+    confirm->setProperty("class", QStringLiteral("accent-button"));
+    confirm->setProperty("surface", QStringLiteral("--bg-primary"));
     confirm->setCursor(Qt::PointingHandCursor);
     connect(confirm, &QPushButton::clicked, this, [this] { confirmPdfExport(); });
     buttons->addWidget(cancel);
@@ -121,22 +124,6 @@ PdfExportDialog::PdfExportDialog(store::AppStore &store, PdfExportOptions &optio
 
 void PdfExportDialog::applyStyle()
 {
-    m_box->setStyleSheet(QStringLiteral(
-        "QWidget#pdfExportBox { background: %1; border-radius: 12px; }"
-        "QLabel#pdfExportHeading { font-size: 20px; color: %2; background: transparent; }"
-        "QCheckBox { font-size: 15px; color: %2; spacing: 12px; background: transparent; }"
-        // 18 px square with its 1 px edge.
-        "QCheckBox::indicator { width: 16px; height: 16px; border-radius: 4px; }"
-        "QCheckBox::indicator:unchecked { border: 1px solid %4; background: %1; }"
-        "QCheckBox::indicator:checked { border: 1px solid %5; background: %5; }"
-        "QPushButton#pdfExportCancel { padding: 10px 20px; border-radius: 6px; border: 1px solid %4;"
-        " background: transparent; color: %2; font-weight: 500; }"
-        "QPushButton#pdfExportConfirm { padding: 10px 24px; border-radius: 6px; border: none;"
-        " background: %5; color: white; font-weight: 500; }"
-        "QPushButton#pdfExportClose { background: transparent; border: none; padding: 0; color: %3; }")
-                             .arg(theme::themeValue(QStringLiteral("--bg-primary")), theme::themeValue(QStringLiteral("--text-primary")),
-                                  theme::themeValue(QStringLiteral("--text-secondary")), theme::themeValue(QStringLiteral("--border")),
-                                  theme::themeValue(QStringLiteral("--accent"))));
     // Drawn at twice its size, so the cross stays sharp on a screen of any pixel ratio up to two.
     const QColor cross = theme::themeColor(QStringLiteral("--text-secondary"));
     m_closeButton->setIcon(QIcon(theme::iconPixmap(QStringLiteral("x"), 20, cross, 2)));
@@ -161,7 +148,7 @@ void PdfExportDialog::confirmPdfExport()
 void PdfExportDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 128));
+    painter.fillRect(rect(), theme::shadeColor(128));
 }
 
 bool PdfExportDialog::eventFilter(QObject *watched, QEvent *event)

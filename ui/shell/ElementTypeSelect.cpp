@@ -3,8 +3,7 @@
 #include "ui/platform/PageServices.h"
 #include "ui/script/ElementType.h"
 #include "ui/shell/RootViewState.h"
-#include "ui/theme/ThemeSignals.h"
-#include "ui/theme/ThemeTable.h"
+#include "ui/theme/FixedColors.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,10 +22,8 @@ ElementTypeSelect::ElementTypeSelect(RootViewState &state, QWidget *parent) : QC
     capitals.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     setFont(capitals);
     showCurrentType();
-    applyStyle();
 
     connect(&m_state, &RootViewState::currentElementTypeChanged, this, [this] { showCurrentType(); });
-    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { applyStyle(); });
     connect(this, &QComboBox::activated, this, [this](int index) {
         const int shown = std::max(0, findData(m_state.currentElementType()));
         // The editor reports the new type only once its caret moves; until then the selector
@@ -44,16 +41,6 @@ void ElementTypeSelect::showCurrentType()
     setCurrentIndex(index >= 0 ? index : 0);
 }
 
-void ElementTypeSelect::applyStyle()
-{
-    setStyleSheet(QStringLiteral("QComboBox#elementTypeSelect { background: %1; border: 1px solid %2; border-radius: 12px;"
-                                 " padding: 4px 24px 4px 12px; font-size: 11px; font-weight: bold; color: %3; }"
-                                 "QComboBox#elementTypeSelect::drop-down { border: none; width: 0px; }"
-                                 "QComboBox#elementTypeSelect::down-arrow { image: none; width: 0px; height: 0px; }")
-                      .arg(theme::themeValue(QStringLiteral("--bg-primary")), theme::themeValue(QStringLiteral("--border")),
-                           theme::themeValue(QStringLiteral("--text-primary"))));
-}
-
 void ElementTypeSelect::paintEvent(QPaintEvent *event)
 {
     QComboBox::paintEvent(event);
@@ -67,7 +54,7 @@ void ElementTypeSelect::paintEvent(QPaintEvent *event)
     triangle.lineTo(right, middle - 2.5);
     triangle.lineTo(right - 4, middle + 2.5);
     triangle.closeSubpath();
-    painter.fillPath(triangle, QColor(0x77, 0x77, 0x77));
+    painter.fillPath(triangle, theme::arrowGreyColor());
 }
 
 } // namespace rq::shell

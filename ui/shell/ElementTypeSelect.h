@@ -23,7 +23,6 @@ protected:
 
 private:
     void showCurrentType();
-    void applyStyle();
 
     RootViewState &m_state;
 };

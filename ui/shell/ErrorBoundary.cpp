@@ -90,7 +90,7 @@ void ErrorBoundary::showError(const QString &error, const QString &componentStac
     auto *content = new QWidget(page);
     content->setProperty("class", QStringLiteral("error-page"));
     content->setAttribute(Qt::WA_StyledBackground);
-    content->setStyleSheet(QStringLiteral("background: #FFFFFF; color: red;"));
+    content->setObjectName(QStringLiteral("errorContent")); // red on white, whatever the theme
     auto *layout = new QVBoxLayout(content);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);

@@ -2,6 +2,7 @@
 
 #include "ui/platform/KeyValueStore.h"
 #include "ui/theme/DropShadow.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/shell/Theme.h"
 #include "ui/store/AppStore.h"
 #include "ui/theme/IconButton.h"
@@ -59,7 +60,7 @@ protected:
             painter.setPen(Qt::NoPen);
             painter.setBrush(accent);
             painter.drawRoundedRect(box, 3, 3);
-            QPen tick(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+            QPen tick(theme::onAccentColor(), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
             painter.setPen(tick);
             painter.setBrush(Qt::NoBrush);
             const QPointF o = box.topLeft();
@@ -214,7 +215,6 @@ QVBoxLayout *SettingsDialog::buildGlobalSection(QWidget *body)
     m_fontSizeText->setObjectName(QStringLiteral("fontSizeText"));
     m_fontSizeText->setMinimumWidth(32);
     m_fontSizeText->setAlignment(Qt::AlignCenter);
-    m_fontSizeText->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     fontRow->addWidget(m_fontSize, 1);
     fontRow->addWidget(m_fontSizeText);
     addField(global, body, QStringLiteral("Editor Font Size"), fontRow);
@@ -321,7 +321,7 @@ bool SettingsDialog::eventFilter(QObject *watched, QEvent *event)
 void SettingsDialog::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, 153));
+    painter.fillRect(rect(), theme::shadeColor(153));
 }
 
 void SettingsDialog::mousePressEvent(QMouseEvent *event)

@@ -10,8 +10,6 @@
 #include "ui/store/ViewId.h"
 #include "ui/theme/ElidedLabel.h"
 #include "ui/theme/IconButton.h"
-#include "ui/theme/ThemeSignals.h"
-#include "ui/theme/ThemeTable.h"
 
 #include <QHBoxLayout>
 
@@ -78,12 +76,6 @@ Toolbar::Toolbar(store::AppStore &store, RootViewState &state, project::ProjectL
     auto *settings = toolbarButton("settingsButton", "settings", "Settings", this);
     connect(settings, &QPushButton::clicked, this, [this] { m_store.setSettingsOpen(true); });
     row->addWidget(settings);
-
-    auto applyTitleStyle = [this] {
-        m_title->setStyleSheet(QStringLiteral("font-size: 13px; color: %1;").arg(theme::themeValue(QStringLiteral("--text-secondary"))));
-    };
-    applyTitleStyle();
-    connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, applyTitleStyle);
 
     store.subscribe(this, [](const store::AppState &s) { return s.projectData["metadata"]["title"]; }, [this](const core::Value &) { showTitle(); });
     store.subscribe(this, [](const store::AppState &s) { return s.isDirty; }, [this](bool) { showTitle(); });

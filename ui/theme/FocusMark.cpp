@@ -12,8 +12,6 @@
 #include <QPainter>
 #include <QWidget>
 
-#include <cstdlib>
-
 namespace rq::theme {
 
 namespace {
@@ -59,26 +57,11 @@ protected:
     }
 };
 
-bool isNear(const QColor &a, const QColor &b)
+// Whether the control is filled with the accent colour, as the main action buttons are: the style
+// sheet's class "accent-button".
+bool isAccentFilled(const QWidget *widget)
 {
-    constexpr int tolerance = 12;
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
-        && std::abs(a.blue() - b.blue()) <= tolerance;
-}
-
-// The colour the widget shows at a point of its own, as drawn on the screen.
-QColor colorAt(QWidget *widget, const QPoint &point)
-{
-    if (!widget->rect().contains(point))
-        return {};
-    return widget->grab(QRect(point, QSize(1, 1))).toImage().pixelColor(0, 0);
-}
-
-// Whether the control is filled with the accent colour, as the main action buttons are.
-bool isAccentFilled(QWidget *widget)
-{
-    const QColor fill = colorAt(widget, QPoint(3, widget->height() / 2));
-    return fill.isValid() && isNear(fill, themeColor(QStringLiteral("--accent")));
+    return widget->property("class").toString().split(QLatin1Char(' ')).contains(QLatin1String("accent-button"));
 }
 
 // The widget the ring is drawn on: the control's parent, or an ancestor further up where the parent
@@ -209,11 +192,9 @@ void FocusMark::measureGap()
     ring->gap = QColor();
     if (!isAccentFilled(m_target))
         return;
-    // The colour just outside the control, where the gap goes.
-    const QPoint beside = m_target->geometry().topLeft() + QPoint(-gapWidth, m_target->height() / 2);
-    ring->gap = colorAt(m_target->parentWidget(), beside);
-    if (!ring->gap.isValid())
-        ring->gap = themeColor(QStringLiteral("--bg-primary"));
+    // The gap is the colour of the surface the control stands on, which the control names.
+    const QString surface = m_target->property("surface").toString();
+    ring->gap = themeColor(surface.isEmpty() ? QStringLiteral("--bg-primary") : surface);
 }
 
 void FocusMark::place()

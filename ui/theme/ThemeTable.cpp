@@ -1,5 +1,6 @@
 #include "ui/theme/ThemeTable.h"
 
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/ThemeSignals.h"
 
 #include <array>
@@ -33,7 +34,7 @@ constexpr ThemeProperty themeTable[] = {
     {"--border-focus", "#C59F74", "#D4AF37"},
     {"--titlebar-bg", "#F9F8F6", "#0F0F0F"},
     {"--titlebar-hover", "#F0EFEA", "#222222"},
-    {"--titlebar-close-hover", "#E81123", nullptr},
+    {"--titlebar-close-hover", signalRed, nullptr},
     {"--titlebar-close-text", "#FFFFFF", nullptr},
     {"--radius-sm", "4px", nullptr},
     {"--radius-md", "8px", nullptr},

@@ -85,13 +85,33 @@ std::optional<ThemeReference> readThemeReference(QStringView text, qsizetype at)
 }
 
 // One "rgba(r, g, b, a)" whose alpha is written as a fraction ("0.1", ".5"), read from `at`; the
-// alpha in Qt's 0 to 255 and the end of the call, or nothing for any other text.
+// alpha in Qt's 0 to 255 and the end of the call, or nothing for any other text. The colour may
+// also be one "#RRGGBB" in place of the three channels, as "rgba(var(--text-primary), .8)" reads
+// once its token is resolved: a theme colour at a fraction.
 struct FractionalRgba
 {
-    QStringView red, green, blue;
+    QString red, green, blue;
     int alpha = 0;
     qsizetype end = 0;
 };
+
+// "#RRGGBB" followed by a comma at `at`, as three channels; `at` moves past the comma.
+bool readHexChannels(QStringView text, qsizetype &at, FractionalRgba &color)
+{
+    if (at >= text.size() || text[at] != QLatin1Char('#'))
+        return false;
+    const QColor hex(text.mid(at, 7));
+    at += 7;
+    while (isSpaceAt(text, at))
+        ++at;
+    if (!hex.isValid() || at >= text.size() || text[at] != QLatin1Char(','))
+        return false;
+    ++at;
+    color.red = QString::number(hex.red());
+    color.green = QString::number(hex.green());
+    color.blue = QString::number(hex.blue());
+    return true;
+}
 
 std::optional<FractionalRgba> readFractionalRgba(QStringView text, qsizetype at)
 {
@@ -116,13 +136,19 @@ std::optional<FractionalRgba> readFractionalRgba(QStringView text, qsizetype at)
     };
     at += 5; // "rgba("
     FractionalRgba color;
-    QStringView *channels[] = {&color.red, &color.green, &color.blue};
-    for (QStringView *channel : channels) {
-        skipSpaces();
-        const std::optional<QStringView> value = digits(false);
-        if (!value || !expect(QLatin1Char(',')))
+    skipSpaces();
+    if (at < text.size() && text[at] == QLatin1Char('#')) {
+        if (!readHexChannels(text, at, color))
             return std::nullopt;
-        *channel = *value;
+    } else {
+        QString *channels[] = {&color.red, &color.green, &color.blue};
+        for (QString *channel : channels) {
+            skipSpaces();
+            const std::optional<QStringView> value = digits(false);
+            if (!value || !expect(QLatin1Char(',')))
+                return std::nullopt;
+            *channel = value->toString();
+        }
     }
     skipSpaces();
     const qsizetype alphaFrom = at;

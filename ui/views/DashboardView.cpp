@@ -1,7 +1,6 @@
 #include "ui/views/DashboardView.h"
 
 #include "ui/store/AppStore.h"
-#include "ui/theme/ThemeTokens.h"
 #include "ui/views/CentredColumn.h"
 #include "ui/views/OneLineField.h"
 #include "ui/views/StatCard.h"
@@ -143,23 +142,6 @@ double listLength(const core::Value &list)
     return list.isArray() ? double(list.size()) : 0.0;
 }
 
-const char *const dashboardStyle = R"(
-#dashboardTitle { font-size: 32px; font-weight: 700; border: none; background: transparent;
-                  color: var(--text-primary); padding: 0px; }
-#metadataLabel { font-size: 13px; font-weight: 500; color: var(--text-secondary); }
-QLineEdit[class~="dashboard-input"] { background: transparent; border: 1px solid transparent;
-    border-bottom: 1px solid var(--border); color: var(--text-secondary); padding: 4px 8px; font-size: 14px; }
-QLineEdit[class~="dashboard-input"]:focus { border-bottom: 1px solid var(--accent); }
-#continueWriting { background: var(--accent); color: white; border: none; border-radius: 6px;
-                   font-size: 14px; font-weight: 500; padding: 12px 24px; }
-#overviewHeading { font-size: 24px; font-weight: 500; color: var(--text-primary); }
-QFrame#statCard { background: var(--bg-primary); border: 1px solid var(--border); border-radius: 8px; }
-QFrame#statCard:hover { border: 1px solid var(--accent); }
-#statIcon { background: var(--blue-10); border-radius: 8px; }
-#statValue { font-size: 24px; font-weight: 600; color: var(--text-primary); }
-#statLabel { font-size: 13px; color: var(--text-secondary); }
-)";
-
 } // namespace
 
 QString flattenScriptText(const core::Value &node)
@@ -182,8 +164,6 @@ int estimatePageCount(const core::Value &scriptContent)
 
 DashboardView::DashboardView(store::AppStore &store, QWidget *parent) : QWidget(parent), m_store(store)
 {
-    // Before any child exists, so each child is polished once, when it is first shown.
-    theme::setThemedStyleSheet(this, QString::fromUtf8(dashboardStyle));
     setObjectName(QStringLiteral("DashboardView"));
     auto *page = new QWidget(this);
     new CentredColumnLayout(page, maxPageWidth, this);
@@ -254,6 +234,8 @@ QHBoxLayout *DashboardView::buildHeader(QWidget *page)
 
     m_continue = new QPushButton(QStringLiteral("Continue Writing"), page);
     m_continue->setObjectName(QStringLiteral("continueWriting"));
+    m_continue->setProperty("class", QStringLiteral("accent-button"));
+    m_continue->setProperty("surface", QStringLiteral("--bg-primary"));
     m_continue->setCursor(Qt::PointingHandCursor);
     header->addWidget(m_continue, 0, Qt::AlignTop);
     return header;

@@ -3,10 +3,11 @@
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
 #include "ui/theme/ThemeTable.h"
-#include "ui/theme/ThemeTokens.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/views/CentredColumn.h"
 #include "ui/views/ScrollFollow.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -21,18 +22,6 @@
 namespace rq::views {
 
 namespace {
-
-const char *const pageStyle = R"(
-QScrollArea#productionPage { background: var(--bg-secondary); border: none; }
-QWidget#productionContent { background: var(--bg-secondary); }
-QLabel#pageHeading { font-size: 32px; font-weight: bold; color: var(--text-primary); }
-QLabel#pageLine { font-size: 16px; color: var(--text-secondary); }
-QPushButton#pageAction { background: var(--accent); color: white; font-weight: 500; border: none;
-                         border-radius: 6px; padding: 12px 24px; }
-QFrame#emptyState { border: 2px dashed var(--border); border-radius: 12px; background: var(--bg-primary); }
-QFrame#emptyState QLabel { color: var(--text-secondary); background: transparent; border: none; }
-QLabel#emptyHeading { font-size: 18px; font-weight: 500; }
-)";
 
 QColor faded(QColor color, qreal opacity)
 {
@@ -86,6 +75,8 @@ ProductionPage::ProductionPage(const QString &heading, const QString &line, cons
 
     m_action = new QPushButton(actionText, m_column);
     m_action->setObjectName(QStringLiteral("pageAction"));
+    m_action->setProperty("class", QStringLiteral("accent-button"));
+    m_action->setProperty("surface", QStringLiteral("--bg-secondary"));
     m_action->setCursor(Qt::PointingHandCursor);
     m_action->setIconSize(QSize(18, 18));
     header->addWidget(m_action, 0, Qt::AlignVCenter);
@@ -98,7 +89,6 @@ ProductionPage::ProductionPage(const QString &heading, const QString &line, cons
     column->addLayout(m_body);
 
     setWidget(content);
-    theme::setThemedStyleSheet(this, QString::fromUtf8(pageStyle));
     paintActionIcon();
     connect(&theme::ThemeSignals::instance(), &theme::ThemeSignals::themeChanged, this, [this] { paintActionIcon(); });
 }
@@ -110,7 +100,7 @@ void ProductionPage::revealSoon(QWidget *added)
 
 void ProductionPage::paintActionIcon()
 {
-    m_action->setIcon(QIcon(theme::iconPixmap(QStringLiteral("plus"), 18, Qt::white, devicePixelRatioF())));
+    m_action->setIcon(QIcon(theme::iconPixmap(QStringLiteral("plus"), 18, theme::onAccentColor(), devicePixelRatioF())));
 }
 
 EmptyStateBox::EmptyStateBox(const QString &icon, const QString &heading, const QString &line, int height,
@@ -137,6 +127,10 @@ EmptyStateBox::EmptyStateBox(const QString &icon, const QString &heading, const 
     m_line->setObjectName(QStringLiteral("emptyLine"));
     m_line->setAlignment(Qt::AlignCenter);
     m_line->setWordWrap(true);
+    // The line is the heading's colour, a little fainter.
+    auto *faint = new QGraphicsOpacityEffect(m_line);
+    faint->setOpacity(0.8);
+    m_line->setGraphicsEffect(faint);
     layout->addWidget(m_line);
     layout->addStretch(1);
     paintIcon();
@@ -147,8 +141,6 @@ void EmptyStateBox::paintIcon()
 {
     const theme::ThemeColors &theme = theme::themeColors();
     m_icon->setPixmap(theme::iconPixmap(m_iconName, 48, faded(theme.textSecondary, 0.5), devicePixelRatioF()));
-    m_line->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
-                              .arg(faded(theme.textSecondary, 0.8).name(QColor::HexArgb)));
 }
 
 CardGridLayout::CardGridLayout(int minColumnWidth, int gap, bool stretchRows, QWidget *parent)
