@@ -554,24 +554,6 @@ TEST_F(ShellTest, ApplicationWideFiltersEndWithTheStateTheyUse)
         EXPECT_NE(request.command, rq::platform::Command::showSaveDialog);
 }
 
-namespace {
-
-// Whether a widget lies inside one of the views that still carry a sheet of their own, which are
-// being rebuilt apart from this check.
-bool insideOwnSheetView(const QWidget *widget)
-{
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        for (const char *view : {"rq::views::ListDetailView", "rq::views::DocumentsView", "rq::views::MoodBoardView",
-                                 "rq::views::ChecklistsView"}) {
-            if (w->inherits(view))
-                return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
-
 // The application's style sheet is the one place of rules: no widget of the shell or the views sets
 // style-sheet text of its own, in either theme.
 TEST_F(ShellTest, NoWidgetCarriesStyleSheetTextOfItsOwn)
@@ -580,7 +562,7 @@ TEST_F(ShellTest, NoWidgetCarriesStyleSheetTextOfItsOwn)
     QTest::mouseClick(find<QWidget>(QStringLiteral("newProjectCard")), Qt::LeftButton);
     const auto expectNoOwnSheets = [](const char *screen) {
         for (QWidget *widget : QApplication::allWidgets()) {
-            if (widget->styleSheet().isEmpty() || insideOwnSheetView(widget))
+            if (widget->styleSheet().isEmpty())
                 continue;
             ADD_FAILURE() << screen << ": " << widget->metaObject()->className() << " \""
                           << widget->objectName().toStdString() << "\" sets " << widget->styleSheet().toStdString();
@@ -588,7 +570,7 @@ TEST_F(ShellTest, NoWidgetCarriesStyleSheetTextOfItsOwn)
     };
     for (const char *theme : {"light", "dark"}) {
         shell::applyTheme(QString::fromLatin1(theme));
-        for (const char *view : {"dashboard", "budget", "timeline", "script"}) {
+        for (const char *view : {"dashboard", "characters", "moodboard", "checklists", "budget", "timeline", "documents", "script"}) {
             store->setCurrentView(QString::fromLatin1(view));
             QCoreApplication::processEvents();
             expectNoOwnSheets(view);

@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 using rq::core::Value;
 using rq::testing::FakeHost;
 using rq::views::MoodBoardView;
@@ -262,6 +265,27 @@ TEST_F(MoodBoardViewTest, ADeletedCardLeavesNoTraceOnScreen)
     EXPECT_EQ(stale, 0) << "pixels of the deleted card left in " << around.x() << "," << around.y();
 }
 
+namespace {
+
+// The largest difference of one colour channel between two images of one size. A soft shadow cut at
+// the edge of the view may round one level apart when moved rather than painted anew; what a stale
+// or missing strip leaves is far more.
+int largestChannelDifference(const QImage &a, const QImage &b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto *rowA = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const auto *rowB = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            largest = std::max({largest, std::abs(qRed(rowA[x]) - qRed(rowB[x])),
+                                std::abs(qGreen(rowA[x]) - qGreen(rowB[x])), std::abs(qBlue(rowA[x]) - qBlue(rowB[x]))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
 TEST_F(MoodBoardViewTest, ScrollingShowsWhatAFreshPaintShows)
 {
     rq::core::Array images;
@@ -281,7 +305,7 @@ TEST_F(MoodBoardViewTest, ScrollingShowsWhatAFreshPaintShows)
         const QImage onScreen = view->screen()->grabWindow(view->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         const QImage fresh = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(onScreen.size(), fresh.size());
-        EXPECT_TRUE(onScreen == fresh) << "at scroll position " << y;
+        EXPECT_LE(largestChannelDifference(onScreen, fresh), 2) << "at scroll position " << y;
     }
 }
 

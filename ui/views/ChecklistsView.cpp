@@ -65,7 +65,7 @@ protected:
         painter.drawRoundedRect(box, 3, 3);
         if (m_done)
             painter.drawPixmap(QRect(4, 4, 16, 16),
-                               theme::iconPixmap(QStringLiteral("check"), 16, Qt::white, devicePixelRatioF(), 3));
+                               theme::iconPixmap(QStringLiteral("check"), 16, theme::onAccentColor(), devicePixelRatioF(), 3));
     }
 
 private:
@@ -201,7 +201,6 @@ ChecklistsView::ChecklistsView(store::AppStore &store, QWidget *parent)
     m_pane = new ListPane(QStringLiteral("Checklists"), look, QStringLiteral("No checklists yet."), nullptr, this);
     m_detail = std::make_unique<DetailPane>(this, m_pane, QStringLiteral("Select a checklist or create a new one."),
                                             buildForm());
-    theme::setThemedStyleSheet(this, DetailPane::styleRules());
     paintIconsInTheme();
     connectControls();
 

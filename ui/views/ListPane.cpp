@@ -1,6 +1,7 @@
 #include "ui/views/ListPane.h"
 
 #include "ui/platform/ShownText.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
@@ -208,7 +209,7 @@ public:
         const ListRow row = m_model->row(index.row());
         const bool selected = m_model->isSelected(index.row());
         const theme::ThemeColors &theme = theme::themeColors();
-        const QColor text = selected ? QColor(Qt::white) : theme.textPrimary;
+        const QColor text = selected ? theme::onAccentColor() : theme.textPrimary;
         const QRect r = option.rect;
 
         painter->save();
@@ -245,7 +246,7 @@ public:
         // ring, in white on the selected row's accent.
         if (m_list && m_list->hasFocus() && m_list->currentIndex() == index) {
             painter->setOpacity(1.0);
-            painter->setPen(QPen(selected ? QColor(Qt::white) : theme.accent, 2));
+            painter->setPen(QPen(selected ? theme::onAccentColor() : theme.accent, 2));
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(QRectF(r).adjusted(2, 2, -2, -3), 6, 6);
         }
@@ -271,7 +272,9 @@ public:
             shape.addEllipse(thumb);
         else
             shape.addRoundedRect(thumb, 4, 4);
-        painter->fillPath(shape, selected ? QColor(255, 255, 255, 51) : QColor(0, 0, 0, 13));
+        QColor onAccentVeil = theme::onAccentColor();
+        onAccentVeil.setAlpha(51);
+        painter->fillPath(shape, selected ? onAccentVeil : theme::shadeColor(13));
         // A photo not decoded yet comes on a worker thread; the icon stands in until it is ready.
         const QPixmap photo = m_photos->coverSoon(
             row.photo, QSize(qRound(thumbnailSide * ratio), qRound(thumbnailSide * ratio)), m_list,
@@ -495,12 +498,6 @@ void DetailPane::placeForm()
     formRow->addWidget(form, 1000, Qt::AlignTop);
     formRow->addStretch(1);
     m_pages->addWidget(formPage);
-}
-
-QString DetailPane::styleRules()
-{
-    // The detail side's rules stand in the application's style sheet.
-    return QString();
 }
 
 bool DetailPane::showsRecord() const

@@ -107,8 +107,6 @@ public:
     // The form is given, and placed at once.
     DetailPane(QWidget *view, ListPane *pane, const QString &prompt, QWidget *form);
 
-    // The style-sheet rules of the detail side, for the sheet of the view that holds it.
-    static QString styleRules();
 
     QScrollArea *area() const { return m_scroll; }
     QLabel *prompt() const { return m_prompt; }

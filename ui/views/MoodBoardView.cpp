@@ -3,6 +3,7 @@
 #include "ui/core/RecordId.h"
 #include "ui/project/ProjectRecord.h"
 #include "ui/store/AppStore.h"
+#include "ui/theme/FixedColors.h"
 #include "ui/theme/IconButton.h"
 #include "ui/theme/Icons.h"
 #include "ui/theme/ThemeSignals.h"
@@ -175,7 +176,7 @@ public:
         remove->setObjectName(QStringLiteral("moodDelete"));
         remove->setProperty("class", QStringLiteral("mood-delete-btn"));
         remove->setToolTip(QStringLiteral("Delete image"));
-        remove->setCircle(QColor(0, 0, 0, 153));
+        remove->setCircle(theme::shadeColor(153));
         remove->setOpacity(0.0);
         caption = new QLineEdit(this);
         showStartWhenIdle(caption);
