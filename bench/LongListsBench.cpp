@@ -4,6 +4,7 @@
 // time in a fresh process and in the steady state, beside the same work with 20 entries; and
 // scrolling through all 2,000, frame by frame.
 #include "ui/core/Value.h"
+#include "bench/ViewPaintWatch.h"
 #include "tests/support/CurrentView.h"
 #include "ui/platform/Bridge.h"
 #include "ui/shell/App.h"
@@ -87,40 +88,8 @@ Value projectWith(List list, int count)
     return project.with(viewName(list), Value(std::move(entries)));
 }
 
-// Notes the first paint of anything inside the current view after arm().
-class ViewPaintWatch : public QObject
-{
-public:
-    explicit ViewPaintWatch(rq::shell::App &app) : m_app(app) { qApp->installEventFilter(this); }
-    ~ViewPaintWatch() override { qApp->removeEventFilter(this); }
-
-    void arm() { m_painted = false; }
-    bool painted() const { return m_painted; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            QWidget *view = rq::testing::currentView(&m_app);
-            auto *widget = static_cast<QWidget *>(watched);
-            if (view && (widget == view || view->isAncestorOf(widget)))
-                m_painted = true;
-        }
-        return false;
-    }
-
-private:
-    rq::shell::App &m_app;
-    bool m_painted = false;
-};
-
-// Turns the event loop until `done` holds; the turn in which it became true is finished, so the
-// paint that set it has been drawn.
-void runEventLoopUntil(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
+using rq::bench::runEventLoopUntil;
+using rq::bench::ViewPaintWatch;
 
 void setUpLikeTheProgram()
 {

@@ -2,6 +2,7 @@
 // save, how long a view switch takes, and how opening compares with decoding the file alone.
 
 #include "bench/BenchScript.h"
+#include "bench/ViewPaintWatch.h"
 #include "tests/support/CurrentView.h"
 #include "host/FileSystemExtension.h"
 #include "host/context/EmbeddedAssetSource.h"
@@ -195,41 +196,8 @@ void BM_SaveLargeProject_LongestGuiStall(benchmark::State &state)
 }
 BENCHMARK(BM_SaveLargeProject_LongestGuiStall)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Notes the first paint of the current view, or of anything inside it, after arm(): the frame that
-// shows the view to the user.
-class ViewPaintWatch : public QObject
-{
-public:
-    explicit ViewPaintWatch(rq::shell::App &app) : m_app(app) { QCoreApplication::instance()->installEventFilter(this); }
-    ~ViewPaintWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-
-    void arm() { m_painted = false; }
-    bool painted() const { return m_painted; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (!m_painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
-            QWidget *view = rq::testing::currentView(&m_app);
-            auto *widget = static_cast<QWidget *>(watched);
-            if (view && (widget == view || view->isAncestorOf(widget)))
-                m_painted = true;
-        }
-        return false;
-    }
-
-private:
-    rq::shell::App &m_app;
-    bool m_painted = false;
-};
-
-// Turns the event loop until `done` holds; the turn in which it became true is finished, so a paint
-// that set it has been flushed.
-void runEventLoopUntil(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
+using rq::bench::runEventLoopUntil;
+using rq::bench::ViewPaintWatch;
 
 double percentile(std::vector<double> samples, double fraction)
 {

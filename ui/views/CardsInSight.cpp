@@ -127,6 +127,17 @@ QSize CardsInSight::sizeHint() const
     return QSize(m_minColumn, heightForWidth(w));
 }
 
+void CardsInSight::showRecords(const core::Value &list, QWidget *emptyState, bool revealAdded)
+{
+    const std::size_t before = count();
+    const bool empty = list.items().empty();
+    setRecords(list);
+    emptyState->setVisible(empty);
+    setVisible(!empty);
+    if (revealAdded && count() > before)
+        reveal(before);
+}
+
 void CardsInSight::setRecords(const core::Value &list)
 {
     const std::size_t before = count();

@@ -39,6 +39,9 @@ public:
 
     // Shows the records of `list` (anything but a list shows none).
     void setRecords(const core::Value &list);
+    // Shows the records of `list`, with the grid hidden and `emptyState` shown when there are none;
+    // with `revealAdded`, records added since the last call are brought into sight.
+    void showRecords(const core::Value &list, QWidget *emptyState, bool revealAdded);
     const core::Value &records() const { return m_list; }
     std::size_t count() const { return m_list.items().size(); }
     int columnCount() const;

@@ -333,15 +333,9 @@ DocumentsView::~DocumentsView() = default;
 
 void DocumentsView::refresh()
 {
-    const std::size_t before = m_grid->count();
     const core::Value list = m_list.records();
-    const bool empty = list.items().empty();
-    m_grid->setRecords(list);
-    m_empty->setVisible(empty);
-    m_grid->setVisible(!empty);
     // A document added after the view came up is brought into sight.
-    if (m_shown && m_grid->count() > before)
-        m_grid->reveal(before);
+    m_grid->showRecords(list, m_empty, m_shown);
     m_shown = true;
 }
 

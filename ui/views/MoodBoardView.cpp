@@ -465,15 +465,9 @@ Internal::MoodCard *MoodBoardView::makeCard(QWidget *grid)
 
 void MoodBoardView::refresh()
 {
-    const std::size_t before = m_grid->count();
     const core::Value list = m_list.records();
-    const bool empty = list.items().empty();
-    m_grid->setRecords(list);
-    m_empty->setVisible(empty);
-    m_grid->setVisible(!empty);
     // Pictures added after the board came up are brought into sight.
-    if (m_shown && m_grid->count() > before)
-        m_grid->reveal(before);
+    m_grid->showRecords(list, m_empty, m_shown);
     m_shown = true;
     std::vector<core::Value> live;
     live.reserve(list.items().size());
