@@ -4,7 +4,7 @@
 // time in a fresh process and in the steady state, beside the same work with 20 entries; and
 // scrolling through all 2,000, frame by frame.
 #include "ui/core/Value.h"
-#include "bench/ViewPaintWatch.h"
+#include "bench/WindowBench.h"
 #include "tests/support/CurrentView.h"
 #include "ui/platform/Bridge.h"
 #include "ui/shell/App.h"
@@ -91,15 +91,7 @@ Value projectWith(List list, int count)
 using rq::bench::runEventLoopUntil;
 using rq::bench::ViewPaintWatch;
 
-void setUpLikeTheProgram()
-{
-    static const bool done = [] {
-        rq::shell::registerEmbeddedFonts();
-        rq::shell::applyTheme(QStringLiteral("light"));
-        return true;
-    }();
-    (void)done;
-}
+using rq::bench::setUpLikeTheProgram;
 
 // The window on the dashboard of a project holding one long list.
 struct Workspace

@@ -2,7 +2,7 @@
 // save, how long a view switch takes, and how opening compares with decoding the file alone.
 
 #include "bench/BenchScript.h"
-#include "bench/ViewPaintWatch.h"
+#include "bench/WindowBench.h"
 #include "tests/support/CurrentView.h"
 #include "host/FileSystemExtension.h"
 #include "host/context/EmbeddedAssetSource.h"
@@ -208,16 +208,7 @@ double percentile(std::vector<double> samples, double fraction)
     return samples[std::min(samples.size() - 1, rank == 0 ? 0 : rank - 1)];
 }
 
-// The program's fonts and style sheet, as the interface sets them up before its first window.
-void setUpLikeTheProgram()
-{
-    static const bool done = [] {
-        rq::shell::registerEmbeddedFonts();
-        rq::shell::applyTheme(QStringLiteral("light"));
-        return true;
-    }();
-    (void)done;
-}
+using rq::bench::setUpLikeTheProgram;
 
 // The large project shown in the workspace, on the dashboard, painted.
 struct LargeProjectWorkspace

@@ -2,6 +2,7 @@
 
 #include "tests/support/CurrentView.h"
 #include "ui/shell/App.h"
+#include "ui/shell/Theme.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -11,7 +12,21 @@
 
 #include <functional>
 
+// What the benchmarks of the program's window share: its set-up, the watch of the current view's
+// paint and the turn of the event loop until a condition holds.
 namespace rq::bench {
+
+// The program's fonts and style sheet, as the interface sets them up before its first window.
+inline void setUpLikeTheProgram()
+{
+    static const bool done = [] {
+        rq::shell::registerEmbeddedFonts();
+        rq::shell::applyTheme(QStringLiteral("light"));
+        return true;
+    }();
+    (void)done;
+}
+
 
 // Notes the first paint of the current view, or of anything inside it, after arm(): the frame that
 // shows the view to the user.
