@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace rq::editor {
@@ -56,6 +57,11 @@ const QImage &PagePainter::shadowFor(const PageGeometry &geometry)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        // Down the length of the sheet the rows are alike: each is the one above it again.
+        if (y > 0 && down[size_t(y)] == down[size_t(y - 1)]) {
+            std::memcpy(line, image.constScanLine(y - 1), size_t(width) * sizeof(QRgb));
+            continue;
+        }
         const float row = down[size_t(y)] * 0.15f * 255.0f;
         for (int x = 0; x < width; ++x)
             line[x] = qRgba(0, 0, 0, int(across[size_t(x)] * row + 0.5f));
