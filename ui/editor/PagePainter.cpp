@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace rq::editor {
@@ -56,6 +57,11 @@ const QImage &PagePainter::shadowFor(const PageGeometry &geometry)
     QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        // Down the length of the sheet the rows are alike: each is the one above it again.
+        if (y > 0 && down[size_t(y)] == down[size_t(y - 1)]) {
+            std::memcpy(line, image.constScanLine(y - 1), size_t(width) * sizeof(QRgb));
+            continue;
+        }
         const float row = down[size_t(y)] * 0.15f * 255.0f;
         for (int x = 0; x < width; ++x)
             line[x] = qRgba(0, 0, 0, int(across[size_t(x)] * row + 0.5f));
@@ -70,12 +76,31 @@ const QImage &PagePainter::shadowFor(const PageGeometry &geometry)
 void PagePainter::paintSheet(QPainter &painter, const QPointF &topLeft, const PageGeometry &geometry,
                              const QColor &sheet)
 {
-    painter.drawImage(topLeft + QPointF(-shadowBlur, -shadowBlur + shadowOffsetY), shadowFor(geometry));
+    const QImage &shadow = shadowFor(geometry);
+    const QPointF origin = topLeft + QPointF(-shadowBlur, -shadowBlur + shadowOffsetY);
+    if (sheet.alpha() != 255) {
+        painter.drawImage(origin, shadow);
+    } else {
+        // An opaque sheet hides the shadow under it but for its rounded corners: only the frame
+        // around the sheet, reaching under its corners, is blended.
+        const double top = shadowBlur - shadowOffsetY;
+        const QRect hidden = QRectF(shadowBlur, top, geometry.pageWidth, geometry.pageHeight)
+                                 .adjusted(sheetRadius, sheetRadius, -sheetRadius, -sheetRadius)
+                                 .toAlignedRect()
+                                 .adjusted(1, 1, -1, -1);
+        const QRect whole(QPoint(0, 0), shadow.size());
+        const QRect bands[] = {QRect(0, 0, whole.width(), hidden.top()),
+                               QRect(QPoint(0, hidden.bottom() + 1), whole.bottomRight()),
+                               QRect(QPoint(0, hidden.top()), QPoint(hidden.left() - 1, hidden.bottom())),
+                               QRect(QPoint(hidden.right() + 1, hidden.top()), QPoint(whole.right(), hidden.bottom()))};
+        for (const QRect &band : bands)
+            painter.drawImage(origin + band.topLeft(), shadow, band);
+    }
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(sheet);
-    painter.drawRoundedRect(QRectF(topLeft, QSizeF(geometry.pageWidth, geometry.pageHeight)), 2, 2);
+    painter.drawRoundedRect(QRectF(topLeft, QSizeF(geometry.pageWidth, geometry.pageHeight)), sheetRadius, sheetRadius);
     painter.restore();
 }
 

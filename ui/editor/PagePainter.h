@@ -34,6 +34,8 @@ public:
     // The area a sheet's shadow reaches around it.
     static constexpr double shadowBlur = 48;
     static constexpr double shadowOffsetY = 12;
+    // The rounding of a lone sheet's corners.
+    static constexpr double sheetRadius = 2;
 
 private:
     const QImage &shadowFor(const PageGeometry &geometry);

@@ -55,7 +55,6 @@ ScriptEditor::ScriptEditor(const Value &initialContent, int fontPixelSize, Updat
     createDocument(fontPixelSize > 0 ? fontPixelSize : 16);
     loadOpenedScript(openStoredScript(initialContent));
     setEditingBehaviour();
-    m_menu = new ScriptContextMenu(this);
     m_history = new UndoHistory(*m_document, this);
     new ListMarkers(*this);
     new ScreenplaySize(*this);

@@ -129,6 +129,7 @@ private:
     void setEditingBehaviour();
     void connectChangeTracking();
     void reportOpenedScript();
+    void closeContextMenu();
     // The keyboard flow's handlers, in the order in which a key is offered to them; each runs the
     // edits of its unit as editing steps.
     bool moveFocusByKey(QKeyEvent *event);

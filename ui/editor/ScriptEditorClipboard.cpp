@@ -69,7 +69,7 @@ void ScriptEditor::copySelection()
         platform::copySelectionToClipboard(writeScriptHtml(selected), scriptPlainText(selected));
     }
     setFocus(Qt::OtherFocusReason);
-    m_menu->closeMenu();
+    closeContextMenu();
 }
 
 void ScriptEditor::pasteFromClipboard()
@@ -87,18 +87,27 @@ void ScriptEditor::pasteFromClipboard()
         if (failed) {
             platform::showAlert(QStringLiteral("Please grant clipboard permissions, or use Ctrl+V"));
             self->setFocus(Qt::OtherFocusReason);
-            self->m_menu->closeMenu();
+            self->closeContextMenu();
             co_return;
         }
         self->setFocus(Qt::OtherFocusReason);
         self->pasteText(text, looksLikeMarkup(text));
-        self->m_menu->closeMenu();
+        self->closeContextMenu();
     }(QPointer<ScriptEditor>(this));
 }
 
 void ScriptEditor::openContextMenuAt(const QPoint &windowPos)
 {
+    // The menu is made when it is first asked for, not with every opened script.
+    if (!m_menu)
+        m_menu = new ScriptContextMenu(this);
     m_menu->openAt(windowPos);
+}
+
+void ScriptEditor::closeContextMenu()
+{
+    if (m_menu)
+        m_menu->closeMenu();
 }
 
 void ScriptEditor::contextMenuEvent(QContextMenuEvent *event)

@@ -8,6 +8,7 @@
 #include "ui/script/ScriptDocument.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHash>
 #include <QTextBlock>
 #include <QTextBlockUserData>
 #include <QSignalBlocker>
@@ -585,11 +586,26 @@ void ScriptTextDocument::loadScript(const Value &document, const std::function<v
     setUndoRedoEnabled(false);
     clear();
     QTextCursor cursor(this);
+    // One edit: the cursor does not measure its place after every insertion, and the document
+    // closes one change instead of one per block.
+    cursor.beginEditBlock();
     bool first = true;
     const std::vector<Leaf> leaves = flatten(document);
+    // Outside lists and quotations, the blocks of one kind share one format (only headings and code
+    // blocks take theirs from their attributes): it is worked out once for each kind.
+    QHash<QString, QTextBlockFormat> formatOfKind;
+    auto formatFor = [&](const QString &kind, const Value &attrs, const QList<Container> &containers) {
+        if (!containers.isEmpty() || kind == QLatin1String(NodeType::heading)
+            || kind == QLatin1String(NodeType::codeBlock))
+            return blockFormatFor(kind, attrs, containers);
+        auto known = formatOfKind.constFind(kind);
+        if (known == formatOfKind.cend())
+            known = formatOfKind.insert(kind, blockFormatFor(kind, attrs, containers));
+        return *known;
+    };
     for (const auto &[containers, node] : leaves) {
         const QString kind = node["type"].toQString();
-        const QTextBlockFormat format = blockFormatFor(kind, node["attrs"], containers);
+        const QTextBlockFormat format = formatFor(kind, node["attrs"], containers);
         if (first) {
             cursor.setBlockFormat(format);
             cursor.setBlockCharFormat(QTextCharFormat());
@@ -599,6 +615,7 @@ void ScriptTextDocument::loadScript(const Value &document, const std::function<v
         }
         insertInline(cursor, node, kind == QLatin1String(NodeType::codeBlock));
     }
+    cursor.endEditBlock();
     setUndoRedoEnabled(true);
     if (beforeLayout)
         beforeLayout();
