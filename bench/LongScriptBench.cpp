@@ -3,6 +3,7 @@
 // of 300 KB, 1 MB and 10 MB of Latin and of mixed-script text. Every figure runs from the event that
 // starts the work, through the event loop, to the end of the paint that shows it.
 #include "bench/BenchScript.h"
+#include "tests/support/PasteText.h"
 #include "ui/core/Value.h"
 #include "ui/editor/PagedLayout.h"
 #include "ui/editor/ScriptEditor.h"
@@ -319,32 +320,7 @@ BENCHMARK(BM_LongScriptKeystroke)->Arg(30)->Arg(300)->Arg(1000)->UseManualTime()
 
 // ---- Pasting -----------------------------------------------------------------------------------
 
-// Plain text of about `bytes` bytes of UTF-8 in lines of one sentence each; mixed text takes its lines
-// by turns from six scripts, and every sixth line mixes two of them.
-QString pasteText(qsizetype bytes, bool mixed)
-{
-    static const QString latin[] = {
-        QStringLiteral("She paces between the crates, counting under her breath, then stops at the door."),
-        QStringLiteral("Rain hammers the skylights while a single bulb swings over the loading dock.")};
-    static const QString scripts[] = {
-        QStringLiteral("The keeper climbs the spiral stairs and counts every step out loud tonight."),
-        QString::fromUtf8("Ο φύλακας ανεβαίνει τη σκάλα και μετράει κάθε σκαλί δυνατά απόψε."),
-        QString::fromUtf8("השומר עולה במדרגות הלולייניות וסופר כל מדרגה בקול רם הלילה."),
-        QString::fromUtf8("يصعد الحارس الدرج الحلزوني ويعد كل درجة بصوت عال الليلة."),
-        QString::fromUtf8("看守人爬上螺旋楼梯，今晚大声数着每一级台阶，雨一直在下。"),
-        QString::fromUtf8("रखवाला घुमावदार सीढ़ियाँ चढ़ता है और आज रात हर सीढ़ी ज़ोर से गिनता है।")};
-    QString text;
-    qsizetype size = 0;
-    for (int i = 0; size < bytes; ++i) {
-        QString line = mixed ? scripts[i % 6] : latin[i % 2];
-        if (mixed && i % 6 == 5)
-            line = scripts[(i / 6) % 6].left(30) + QLatin1Char(' ') + scripts[(i / 6 + 3) % 6];
-        size += line.toUtf8().size() + 1;
-        text += line;
-        text += QLatin1Char('\n');
-    }
-    return text;
-}
+using rq::testing::pasteText;
 
 struct PasteFigures
 {

@@ -3,6 +3,7 @@
 // OUT_PREFIX-open.png: right after opening; -middle.png: a line typed in the middle; -paste-N.png:
 // the view after pasting N kilobytes of mixed-script text into a short script.
 #include "bench/BenchScript.h"
+#include "tests/support/PasteText.h"
 #include "ui/editor/ScriptEditor.h"
 #include "ui/editor/ScriptView.h"
 #include "ui/project/ProjectRecord.h"
@@ -15,23 +16,6 @@
 #include <QTextBlock>
 
 namespace {
-
-QString mixedText(int kilobytes)
-{
-    const QString lines[] = {
-        QStringLiteral("The keeper climbs the spiral stairs and counts every step out loud tonight."),
-        QString::fromUtf8("Ο φύλακας ανεβαίνει τη σκάλα και μετράει κάθε σκαλί δυνατά απόψε."),
-        QString::fromUtf8("השומר עולה במדרגות הלולייניות וסופר כל מדרגה בקול רם הלילה."),
-        QString::fromUtf8("يصعد الحارس الدرج الحلزوني ويعد كل درجة بصوت عال الليلة."),
-        QString::fromUtf8("看守人爬上螺旋楼梯，今晚大声数着每一级台阶，雨一直在下。"),
-        QString::fromUtf8("रखवाला घुमावदार सीढ़ियाँ चढ़ता है और आज रात हर सीढ़ी ज़ोर से गिनता है।")};
-    QString text;
-    for (int i = 0; text.toUtf8().size() < kilobytes * 1024; ++i) {
-        for (int j = 0; j < 200; ++j)
-            text += lines[(i * 200 + j) % 6] + QLatin1Char('\n');
-    }
-    return text;
-}
 
 struct Window
 {
@@ -80,7 +64,7 @@ int main(int argc, char **argv)
     for (const int kilobytes : {300, 1024, 10240}) {
         Window w(rq::bench::longScript(9));
         w.caretAt(1);
-        QApplication::clipboard()->setText(mixedText(kilobytes));
+        QApplication::clipboard()->setText(rq::testing::pasteText(qsizetype(kilobytes) * 1024, true));
         QTest::keyClick(w.area.windowHandle(), Qt::Key_V, Qt::ControlModifier);
         QTest::qWait(300);
         QTest::keyClicks(w.view->editor(), QStringLiteral(" END"));
